@@ -1,0 +1,54 @@
+# Windows build: the Win32 backend, QZR.exe, the hook libraries, the tests that run under Wine.
+enable_language(RC)
+add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00 WINVER=0x0A00)
+# No MinGW runtime DLLs: the program folder holds only our own files.
+add_link_options(-static -static-libgcc -static-libstdc++)
+
+file(GLOB_RECURSE QZR_WIN32_SOURCES CONFIGURE_DEPENDS src/platform/win32/*.cpp)
+list(FILTER QZR_WIN32_SOURCES EXCLUDE REGEX "/entry/")
+add_library(qzr_win32 STATIC ${QZR_WIN32_SOURCES})
+target_link_libraries(qzr_win32 PUBLIC qzr_core user32 gdi32 comctl32 comdlg32 shell32 ole32 oleaut32
+  uuid winmm shlwapi advapi32 psapi)
+
+add_executable(QZR WIN32 src/platform/win32/entry/qzr_main.cpp res/qzr.rc)
+target_link_options(QZR PRIVATE -municode)
+target_link_libraries(QZR PRIVATE qzr_win32)
+set_target_properties(QZR PROPERTIES OUTPUT_NAME QZR)
+
+if(EXISTS ${CMAKE_SOURCE_DIR}/hooks/CMakeLists.txt)
+  add_subdirectory(hooks)
+endif()
+
+# GoogleTest from Debian's source package, built with the cross compiler.
+set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+
+# End-to-end tests: the real QZR.exe driven from another Wine process.
+file(GLOB_RECURSE QZR_E2E_SOURCES CONFIGURE_DEPENDS tests/e2e/*.cpp)
+if(QZR_E2E_SOURCES)
+  add_executable(qzr_e2e ${QZR_E2E_SOURCES})
+  target_include_directories(qzr_e2e PRIVATE tests/e2e)
+  target_link_libraries(qzr_e2e PRIVATE qzr_win32 gtest gmock)
+  target_compile_definitions(qzr_e2e PRIVATE QZR_EXE_PATH="$<TARGET_FILE:QZR>")
+  add_dependencies(qzr_e2e QZR)
+  add_test(NAME e2e COMMAND qzr_e2e --gtest_color=no)
+  set_tests_properties(e2e PROPERTIES TIMEOUT 1800)
+endif()
+
+# Our INI engine against the Windows private-profile functions.
+file(GLOB_RECURSE QZR_DIFF_SOURCES CONFIGURE_DEPENDS tests/diff/*.cpp)
+if(QZR_DIFF_SOURCES)
+  add_executable(qzr_ini_diff ${QZR_DIFF_SOURCES})
+  target_link_libraries(qzr_ini_diff PRIVATE qzr_win32 gtest gtest_main)
+  add_test(NAME ini_diff COMMAND qzr_ini_diff --gtest_color=no)
+  set_tests_properties(ini_diff PROPERTIES TIMEOUT 600)
+endif()
+
+# Benchmarks under Wine (run by `make bench`, not by the tests).
+file(GLOB QZR_WIN32_BENCH_SOURCES CONFIGURE_DEPENDS bench/win32/*.cpp)
+foreach(src ${QZR_WIN32_BENCH_SOURCES})
+  get_filename_component(name ${src} NAME_WE)
+  add_executable(${name} ${src})
+  target_link_libraries(${name} PRIVATE qzr_win32)
+endforeach()

@@ -1,0 +1,48 @@
+#pragma once
+// The desktop the program drives: pointer, synthesized buttons, screen pixels, global hotkeys,
+// key state and the process-wide services that go with them.
+#include <cstdint>
+#include <string>
+
+namespace qzr {
+
+class Form;
+
+struct Point {
+  int32_t x = 0;
+  int32_t y = 0;
+  bool operator==(const Point&) const = default;
+};
+
+// RegisterHotKey's modifier values.
+enum HotkeyModifier : uint32_t { kModAlt = 1, kModControl = 2, kModShift = 4 };
+
+class Desktop {
+ public:
+  virtual ~Desktop() = default;
+
+  // Pointer, in physical virtual-screen pixels.
+  virtual Point cursor_pos() = 0;
+  virtual void set_cursor_pos(Point p) = 0;
+
+  // Global hotkeys, delivered to the form's on_hotkey. False when the system refuses.
+  virtual bool register_hotkey(Form& form, int32_t id, uint32_t modifiers, int32_t vk) = 0;
+  virtual void unregister_hotkey(Form& form, int32_t id) = 0;
+
+  // The most significant bit of the asynchronous key state.
+  virtual bool key_held(int32_t vk) = 0;
+
+  virtual void message_beep(uint32_t type) = 0;
+  // RegisterWindowMessage; the number the system assigns to the name.
+  virtual uint32_t register_window_message(const std::string& name) = 0;
+
+  // A top-level window of this window class exists (the single-instance check).
+  virtual bool top_level_window_exists(const std::string& window_class) = 0;
+  // Takes the named process-wide token; false when another process holds it already.
+  virtual bool claim_instance(const std::string& name) = 0;
+
+  // Trims the process's working set (nothing on systems without one).
+  virtual void trim_working_set() = 0;
+};
+
+}  // namespace qzr

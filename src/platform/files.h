@@ -1,0 +1,41 @@
+#pragma once
+// Files, as the program's data needs them. Paths are UTF-8 and use the program's own form
+// (app_path + relative name, with '\' separators); the backend translates.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qzr {
+
+// What identifies one state of a file, so that a parsed index can prove the file unchanged.
+struct FileStamp {
+  uint64_t size = 0;
+  uint64_t write_time = 0;  // backend units; only compared for equality
+  uint64_t identity = 0;    // file id / inode; changes when the file is replaced
+  bool operator==(const FileStamp&) const = default;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  virtual bool exists(const std::string& path) = 0;
+  virtual bool is_directory(const std::string& path) = 0;
+  // Whole file as bytes; nothing when it does not exist or cannot be read.
+  virtual std::optional<std::string> read(const std::string& path) = 0;
+  virtual std::optional<FileStamp> stamp(const std::string& path) = 0;
+  // Replaces the file atomically: a temporary file beside it, flushed, renamed over.
+  // False when the system refuses (missing folder, read-only file or folder).
+  virtual bool replace(const std::string& path, const std::string& bytes) = 0;
+  // Keeps the first keep_bytes bytes of an existing file (or creates an empty one) and writes
+  // tail after them, flushed. The cheap write for changes at the end of a file.
+  virtual bool rewrite_tail(const std::string& path, uint64_t keep_bytes,
+                            const std::string& tail) = 0;
+  virtual bool remove(const std::string& path) = 0;
+  virtual bool copy(const std::string& from, const std::string& to, bool fail_if_exists) = 0;
+  virtual bool create_directory(const std::string& path) = 0;
+  // Names of the entries of a folder, in the file system's order.
+  virtual std::vector<std::string> list(const std::string& folder) = 0;
+};
+
+}  // namespace qzr

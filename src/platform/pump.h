@@ -1,0 +1,22 @@
+#pragma once
+
+namespace qzr {
+
+// The window thread's message queue.
+class MessagePump {
+ public:
+  virtual ~MessagePump() = default;
+  // Handles every message that is pending now (keeping modal windows usable), then returns.
+  // A quit request is kept for the main loop, never swallowed.
+  virtual void process_messages() = 0;
+  // Sleeps until a message arrives or the clock reaches deadline_ms (Clock::now_ms), whichever
+  // comes first. Does not handle the message.
+  virtual void wait_message_until(double deadline_ms) = 0;
+  // The main message loop; returns after quit().
+  virtual void run_main_loop() = 0;
+  virtual void quit() = 0;
+  // True once quit() has been asked for: nested loops unwind by their flags, not by this.
+  virtual bool quit_requested() const = 0;
+};
+
+}  // namespace qzr
