@@ -128,6 +128,7 @@ class Form {
   virtual Control* find(const std::string& name) = 0;
 
   virtual void show() = 0;
+  virtual void hide() = 0;
   // Shows the form modally and returns when end_modal is called or the form is closed.
   virtual int show_modal() = 0;
   virtual void end_modal(int result) = 0;

@@ -1,0 +1,64 @@
+#pragma once
+// Every text of the main window and its messages, as the user sees them.
+
+namespace qzr::main_texts {
+
+inline constexpr const char* kCaption = "墨穗鼠标自动点击器V3.20";
+inline constexpr const char* kAlreadyRunning = "该程序已经有一个在运行中！";
+inline constexpr const char* kRemind = "提醒！";
+inline constexpr const char* kRemindAscii = "提醒!";
+inline constexpr const char* kExitQuestion = "是否要退出墨穗鼠标自动点击器！";
+inline constexpr const char* kTrayTip = "欢迎使用墨穗鼠标自动点击器";
+inline constexpr const char* kMenuShow = "显示枫铃按键";
+inline constexpr const char* kMenuExit = "退出";
+
+inline constexpr const char* kClickingNoRecord = "鼠标点击正在运行无法录制！";
+inline constexpr const char* kTaskRunning = "在任务启动情况下无法进行此操作!请先停止任务!";
+inline constexpr const char* kRecordingNoClick = "正在运行录制在无法自动点击！";
+inline constexpr const char* kClickingNoPlay = "鼠标点击正在运行无法播放！";
+
+inline constexpr const char* kPanelFile = "文件名:";
+inline constexpr const char* kPanelFrames = "帧数:";
+inline constexpr const char* kTaskOff = "任务:未启";
+inline constexpr const char* kTaskOn = "任务:已启";
+
+// The tabs and their controls.
+inline constexpr const char* kTabClicker = "简单鼠标点击";
+inline constexpr const char* kTabRecord = "录制播放鼠标点击";
+inline constexpr const char* kTabMore = "更多模拟操作";
+inline constexpr const char* kTabRecordKeys = "录制按键";
+inline constexpr const char* kTabPlayOptions = "播放选项";
+inline constexpr const char* kTabSettings = "设置";
+inline constexpr const char* kTabInfo = "软件信息";
+
+inline constexpr const char* kClickKinds[] = {"单击鼠标左键", "双击鼠标左键", "单击鼠标右键",
+                                              "双击鼠标右键"};
+inline constexpr const char* kSpeedIs = "速度为";
+inline constexpr const char* kUnits[] = {"毫秒", "秒", "分"};
+inline constexpr const char* kPerClick = "/次";
+inline constexpr const char* kClickStartKey = "启动鼠标自动点击热键";
+inline constexpr const char* kClickStopKey = "停止鼠标自动点击热键";
+inline constexpr const char* kHotkeySettings = "热键设置";
+inline constexpr const char* kFixedPosition = "固定鼠标位置";
+
+inline constexpr const char* kRecordStartLabel = "开始录制    CTRl+Q    ";
+inline constexpr const char* kRecordStopLabel = "结束录制  CTRl+W    ";
+// Both playback labels start with this caption until the settings name a playback hotkey.
+inline constexpr const char* kPlayLabelInitial = "结束录制  CTRl+W    ";
+inline constexpr const char* kSaveRecording = "保存录制";
+inline constexpr const char* kLoadRecording = "读取录制";
+
+inline constexpr const char* kPlayCount = "播放次数(0为无限次):";
+inline constexpr const char* kSpeedScale = "慢                         中                       快";
+
+inline constexpr const char* kTaskSettings = "任务设置";
+inline constexpr const char* kHelp = "帮助文档";
+inline constexpr const char* kFiles = "文件管理";
+inline constexpr const char* kOptions = "选项设置";
+inline constexpr const char* kDesktopIcon = "创建桌面图标";
+
+inline constexpr const char* kAbout =
+    "本软件是枫铃按键的简化版，专做鼠标的自动点击、录制与播放。\r\n"
+    "需要更强大的键盘鼠标自动化功能，请搜索并下载枫铃按键完整版。";
+
+}  // namespace qzr::main_texts

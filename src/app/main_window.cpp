@@ -1,0 +1,193 @@
+#include "app/main_window.h"
+
+#include "app/main_texts.h"
+#include "core/text.h"
+#include "hotkeys/registration.h"
+#include "resource_ids.h"
+
+namespace qzr {
+
+namespace t = main_texts;
+
+TForm_mainb::TForm_mainb(Platform& platform) : platform_(platform) {
+  FormSpec spec;
+  spec.window_class = "TForm_mainb";
+  spec.caption = t::kCaption;
+  spec.client_w = 338;
+  spec.client_h = 208;
+  spec.minimize_box = true;
+  spec.maximize_box = false;
+  spec.icon_id = QZR_ICON_APP;
+  form_ = platform_.ui().create_form(spec);
+  build_layout();
+
+  Timer_main = platform_.ui().create_timer(*form_, 200, false);
+  Timer_task = platform_.ui().create_timer(*form_, 500, false);
+  Timer1 = platform_.ui().create_timer(*form_, 1000, true);
+  Timer_main->on_timer = [this] { Timer_mainTimer(); };
+  // The watcher's tick and the web panes' first load belong to their own subsystems.
+  Timer1->on_timer = [this] { Timer1->set_enabled(false); };
+
+  form_->events.on_close_query = [this] { return close_query(); };
+  form_->events.on_destroy = [this] { FormDestroy(); };
+  form_->events.on_hotkey = [this](int32_t id) { on_hotkey(id); };
+  form_->events.on_message = [this](const WindowMessage& m) { return on_message(m); };
+  form_->events.on_minimize = [this] { ApplicationEvents1Minimize(); };
+  form_->events.on_restore = [this] { ApplicationEvents1Restore(); };
+  E_delay->events.on_key_press = [this](KeyPressEvent& e) { Edit_playtKeyPress(e); };
+  Edit_playt->events.on_key_press = [this](KeyPressEvent& e) { Edit_playtKeyPress(e); };
+  Edit_playt->events.on_change = [this] { Edit_playtChange(); };
+
+  FormCreate();
+}
+
+TForm_mainb::~TForm_mainb() = default;
+
+void TForm_mainb::FormCreate() {
+  std::string exe = platform_.executable_path();
+  size_t slash = exe.find_last_of("\\/");
+  state.app_path = slash == std::string::npos ? std::string() : exe.substr(0, slash + 1);
+
+  Desktop& desktop = platform_.desktop();
+  for (int i = 1; i <= 1199; ++i) state.key_msgs[i] = desktop.register_window_message(std::to_string(i));
+
+  task_ini = std::make_unique<IniFile>(platform_.files(), platform_.codec(), state.app_path + "btask.ini");
+  option_ini =
+      std::make_unique<IniFile>(platform_.files(), platform_.codec(), state.app_path + "option.ini");
+  reg_hotkeys();
+}
+
+void TForm_mainb::FormShow() {
+  if (shown_once_) return;
+  shown_once_ = true;
+
+  gg_loaded = false;
+  P_main->set_position(0);
+  CB_me->set_selected_index(0);
+  CB_s->set_selected_index(0);
+
+  RunState& f = flags();
+  f.play_stop = false;
+  clicking = false;
+  f.play_pause = false;
+  Timer_task->set_enabled(false);
+  f.playing = false;
+
+  ListBox_task->set_items(task_ini->read_section_names());
+
+  if (option_ini->read_integer("autotask", "x", 0) == 1) set_task_watcher(true);
+
+  Label9->set_text(option_ini->read_string("ma", "a", ""));
+  Label11->set_text(option_ini->read_string("mo", "a", ""));
+
+  if (form_->minimized()) form_->restore();
+
+  state.tray_data.id = kTrayIconId;
+  state.tray_data.callback_message = kTrayCallbackMessage;
+  state.tray_data.image = TrayImage::Normal;
+  state.tray_data.tip = t::kTrayTip;
+  platform_.ui().tray_add(*form_, state.tray_data);
+}
+
+void TForm_mainb::set_task_watcher(bool on) {
+  Timer_task->set_enabled(on);
+  SB_main->set_panel_text(2, on ? t::kTaskOn : t::kTaskOff);
+}
+
+bool TForm_mainb::close_query() {
+  MbResult answer =
+      platform_.ui().message_box(nullptr, t::kExitQuestion, t::kRemind, MbButtons::YesNo, MbIcon::None);
+  if (answer != MbResult::Yes) return false;
+
+  RunState& f = flags();
+  f.play_pause = false;
+  f.play_stop = true;
+  Timer_task->set_enabled(false);
+  platform_.ui().tray_delete(*form_, state.tray_data);
+  f.recording = false;
+  // A click loop would otherwise keep the program alive until its stop key is pressed.
+  clicking = false;
+  // Loops further down the stack still use the window: it is hidden now and goes away once
+  // they have unwound and the main loop has ended.
+  form_->hide();
+  platform_.pump().quit();
+  return false;
+}
+
+void TForm_mainb::FormDestroy() {}
+
+bool TForm_mainb::on_message(const WindowMessage& message) {
+  if (message.msg == kTrayCallbackMessage) {
+    on_tray_icon(message.lparam);
+    return true;
+  }
+  return false;
+}
+
+void TForm_mainb::on_tray_icon(intptr_t mouse_message) {
+  constexpr intptr_t kRightButtonUp = 517;
+  constexpr intptr_t kLeftDoubleClick = 515;
+  if (mouse_message == kRightButtonUp) {
+    form_->bring_to_front();
+    Point p = platform_.desktop().cursor_pos();
+    int chosen = platform_.ui().popup_menu(*form_, p.x, p.y, {t::kMenuShow, t::kMenuExit});
+    if (chosen == 0) N2Click();
+    if (chosen == 1) N1Click();
+  } else if (mouse_message == kLeftDoubleClick) {
+    restore_and_front();
+  }
+}
+
+void TForm_mainb::N2Click() { restore_and_front(); }
+
+void TForm_mainb::N1Click() { form_->close(); }
+
+void TForm_mainb::restore_and_front() {
+  form_->restore();
+  form_->bring_to_front();
+}
+
+void TForm_mainb::ApplicationEvents1Minimize() { form_->set_taskbar_button(false); }
+
+void TForm_mainb::ApplicationEvents1Restore() { form_->set_taskbar_button(true); }
+
+void TForm_mainb::Timer_mainTimer() {
+  Panel_time->set_color(Panel_time->color() == kSkyBlue ? kRed : kSkyBlue);
+  if (state.tray_blink) {
+    state.tray_data.image = TrayImage::Normal;
+    state.tray_blink = false;
+  } else {
+    state.tray_data.image = TrayImage::Alternate;
+    state.tray_blink = true;
+  }
+  platform_.ui().tray_modify(*form_, state.tray_data);
+}
+
+void TForm_mainb::Edit_playtKeyPress(KeyPressEvent& event) {
+  if (event.ch != 8 && !(event.ch >= '0' && event.ch <= '9')) {
+    event.discard = true;
+    platform_.desktop().message_beep(1);
+  }
+}
+
+void TForm_mainb::Edit_playtChange() {
+  if (trim(Edit_playt->text()).empty()) {
+    Edit_playt->set_text("1");
+    Edit_playt->select_all();
+  }
+}
+
+void TForm_mainb::reg_hotkeys() {
+  qzr::reg_hotkeys(*option_ini, platform_.desktop(), *form_, *Label_hot1, *Label_hot2);
+}
+
+void TForm_mainb::trim_memory() {
+  platform_.desktop().trim_working_set();
+  platform_.pump().process_messages();
+}
+
+void TForm_mainb::refuse(const char* text, const char* caption) {
+  platform_.ui().message_box(nullptr, text, caption, MbButtons::Ok, MbIcon::None);
+}
+
+}  // namespace qzr

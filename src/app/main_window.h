@@ -1,0 +1,104 @@
+#pragma once
+// The main window: the program. It owns the settings files, the run-state flags and every
+// control of the user interface, receives the global hotkeys and lives in the tray.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "app/run_state.h"
+#include "ini/ini_file.h"
+#include "platform/platform.h"
+
+namespace qzr {
+
+// Program-wide state, one instance for the life of the process.
+struct ProgramState {
+  std::string app_path;                    // the executable's folder, with a trailing '\'
+  std::array<uint32_t, 1200> key_msgs{};   // [1..1199]: messages registered as "1" .. "1199"
+  TrayIconSpec tray_data;
+  bool tray_blink = false;
+  RunState flags;
+};
+
+class TForm_mainb {
+  // First, so that the window outlives the timers and controls that refer to it.
+  Platform& platform_;
+  std::unique_ptr<Form> form_;
+
+ public:
+  static constexpr uint32_t kTrayCallbackMessage = 1025;  // WM_USER + 1
+  static constexpr uint32_t kTrayIconId = 100;
+  static constexpr uint32_t kSkyBlue = 0xF0CAA6;
+  static constexpr uint32_t kRed = 0x0000FF;
+
+  // Creates the window and its controls, then runs FormCreate.
+  explicit TForm_mainb(Platform& platform);
+  ~TForm_mainb();
+
+  void FormShow();
+  void on_hotkey(int32_t id);
+  void reg_hotkeys();
+  void trim_memory();
+
+  // The controls, by the program's own names.
+  Form& form() { return *form_; }
+  Control* PageControl1 = nullptr;
+  Control* CB_me = nullptr;
+  Control* E_delay = nullptr;
+  Control* CB_s = nullptr;
+  Control* Label9 = nullptr;
+  Control* Label11 = nullptr;
+  Control* CB1 = nullptr;
+  Control* wb_gg1 = nullptr;
+  Control* P_main = nullptr;
+  Control* SB_main = nullptr;
+  Control* Label_hot1 = nullptr;
+  Control* Label_hot2 = nullptr;
+  Control* Edit_playt = nullptr;
+  Control* TrackBar_main = nullptr;
+  Control* ListBox_task = nullptr;
+  Control* WB_gg = nullptr;
+  Control* Panel_time = nullptr;
+  std::unique_ptr<Timer> Timer_main;
+  std::unique_ptr<Timer> Timer_task;
+  std::unique_ptr<Timer> Timer1;
+
+  // Fields of the main window.
+  int32_t fix_x = 0;
+  int32_t fix_y = 0;
+  bool gg_loaded = false;
+  bool clicking = false;
+  std::unique_ptr<IniFile> task_ini;
+  std::unique_ptr<IniFile> option_ini;
+  std::string jb_name;
+
+  ProgramState state;
+  RunState& flags() { return state.flags; }
+  Platform& platform() { return platform_; }
+
+  bool task_watcher_on() { return Timer_task->enabled(); }
+  // Switches the watcher and shows its state in the status line.
+  void set_task_watcher(bool on);
+
+ private:
+  void build_layout();
+  void FormCreate();
+  bool close_query();
+  void FormDestroy();
+  bool on_message(const WindowMessage& message);
+  void on_tray_icon(intptr_t mouse_message);
+  void N1Click();
+  void N2Click();
+  void ApplicationEvents1Minimize();
+  void ApplicationEvents1Restore();
+  void Timer_mainTimer();
+  void Edit_playtKeyPress(KeyPressEvent& event);
+  void Edit_playtChange();
+  void refuse(const char* text, const char* caption);
+  void restore_and_front();
+
+  bool shown_once_ = false;
+};
+
+}  // namespace qzr

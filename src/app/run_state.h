@@ -1,0 +1,17 @@
+#pragma once
+// The flags through which the activities are started, stopped and paused. Who sets and
+// clears each one is fixed; see the hotkey dispatch and the activities themselves.
+#include <cstdint>
+
+namespace qzr {
+
+struct RunState {
+  bool recording = false;
+  bool play_stop = false;
+  bool playing = false;
+  bool play_pause = false;
+  // N + 2 for a repeat run of N passes, 0 for an endless run; 1 and 2: no further pass.
+  int32_t play_count = 0;
+};
+
+}  // namespace qzr

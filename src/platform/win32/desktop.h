@@ -1,0 +1,27 @@
+#pragma once
+// Pointer, hotkeys, key state and the process-wide services over Win32.
+#include <windows.h>
+
+#include "platform/desktop.h"
+
+namespace qzr::win32 {
+
+class Win32Desktop : public Desktop {
+ public:
+  ~Win32Desktop() override;
+  Point cursor_pos() override;
+  void set_cursor_pos(Point p) override;
+  bool register_hotkey(Form& form, int32_t id, uint32_t modifiers, int32_t vk) override;
+  void unregister_hotkey(Form& form, int32_t id) override;
+  bool key_held(int32_t vk) override;
+  void message_beep(uint32_t type) override;
+  uint32_t register_window_message(const std::string& name) override;
+  bool top_level_window_exists(const std::string& window_class) override;
+  bool claim_instance(const std::string& name) override;
+  void trim_working_set() override;
+
+ private:
+  HANDLE instance_token_ = nullptr;
+};
+
+}  // namespace qzr::win32

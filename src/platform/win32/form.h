@@ -1,0 +1,160 @@
+#pragma once
+// Forms and native controls over Win32. One window procedure for our own window classes:
+// `this` is stored at creation and every later message goes to the object; the standard
+// controls hand their notifications back to their own objects through the container.
+#include <windows.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/ui.h"
+
+namespace qzr {
+class Platform;
+}
+
+namespace qzr::win32 {
+
+class Win32Form;
+class Win32Timer;
+
+class Win32Control : public Control {
+ public:
+  Win32Control(Win32Form& form, const ControlSpec& spec, Win32Control* parent);
+  ~Win32Control() override;
+
+  const std::string& name() const override { return spec_.name; }
+  ControlKind kind() const override { return spec_.kind; }
+  std::string text() override;
+  void set_text(const std::string& text) override;
+  bool visible() override;
+  void set_visible(bool visible) override;
+  bool enabled() override;
+  void set_enabled(bool enabled) override;
+  void select_all() override;
+  std::vector<std::string> items() override;
+  void set_items(const std::vector<std::string>& items) override;
+  int selected_index() override;
+  void set_selected_index(int index) override;
+  bool checked() override;
+  void set_checked(bool checked) override;
+  int position() override;
+  void set_position(int position) override;
+  std::string panel_text(int panel) override;
+  void set_panel_text(int panel, const std::string& text) override;
+  uint32_t color() override { return color_; }
+  void set_color(uint32_t color) override;
+
+  HWND hwnd() const { return hwnd_; }
+  // The window that children of this control live in (a tab control's pages live beside it).
+  HWND container() const;
+  Win32Control* parent() const { return parent_; }
+  const ControlSpec& spec() const { return spec_; }
+
+  // Notifications the container reflects back to the control that sent them.
+  void on_command(WORD code);
+  void on_notify(const NMHDR& header);
+  void on_scroll();
+
+  void apply_font(HFONT font);
+  void apply_dpi(UINT dpi);
+  // Tab controls: the page rectangle in the parent container's coordinates.
+  RECT page_rect();
+  void add_page(Win32Control* page);
+  void show_page(int index);
+
+ private:
+  void create();
+  void fire(const std::function<void()>& handler);
+  static LRESULT CALLBACK edit_proc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+
+  Win32Form& form_;
+  ControlSpec spec_;
+  Win32Control* parent_;
+  HWND hwnd_ = nullptr;
+  uint32_t color_ = 0;
+  HICON icon_ = nullptr;
+  std::vector<Win32Control*> pages_;
+  int page_ = 0;
+  bool visible_ = true;
+  friend class Win32Form;
+};
+
+class Win32Form : public Form {
+ public:
+  Win32Form(Platform& platform, const FormSpec& spec, Win32Form* owner);
+  ~Win32Form() override;
+
+  Control& add(const ControlSpec& spec, Control* parent) override;
+  Control* find(const std::string& name) override;
+  void show() override;
+  void hide() override;
+  int show_modal() override;
+  void end_modal(int result) override;
+  void close() override;
+  void destroy() override;
+  bool minimized() override;
+  void minimize() override;
+  void restore() override;
+  void bring_to_front() override;
+  void set_taskbar_button(bool shown) override;
+  uintptr_t native_handle() override { return reinterpret_cast<uintptr_t>(hwnd_); }
+
+  HWND hwnd() const { return hwnd_; }
+  UINT dpi() const { return dpi_; }
+  Platform& platform() { return platform_; }
+  // Runs an event handler the way every entry point does.
+  void fire(const std::function<void()>& handler);
+  void add_timer(UINT_PTR id, Win32Timer* timer) { timers_[id] = timer; }
+  void remove_timer(UINT_PTR id) { timers_.erase(id); }
+  // Lays a control out inside its container, taking aligned space in creation order.
+  void place(Win32Control& control);
+
+  static void register_classes();
+  // Messages every container of ours (form, tab page) hands to the controls inside it.
+  static bool reflect(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT* result);
+
+ private:
+  static LRESULT CALLBACK form_proc(HWND, UINT, WPARAM, LPARAM);
+  LRESULT handle(UINT msg, WPARAM wparam, LPARAM lparam);
+  void relayout();
+  void make_font();
+
+  Platform& platform_;
+  FormSpec spec_;
+  Win32Form* owner_;
+  HWND hwnd_ = nullptr;
+  UINT dpi_ = 96;
+  HFONT font_ = nullptr;
+  std::vector<std::unique_ptr<Win32Control>> controls_;
+  std::map<HWND, RECT> free_space_;
+  std::map<UINT_PTR, Win32Timer*> timers_;
+  bool was_minimized_ = false;
+  bool modal_running_ = false;
+  bool modal_ended_ = false;
+  int modal_result_ = 0;
+  bool destroyed_ = false;
+};
+
+class Win32Timer : public Timer {
+ public:
+  Win32Timer(Win32Form& form, int interval_ms, bool enabled);
+  ~Win32Timer() override;
+  bool enabled() override { return enabled_; }
+  void set_enabled(bool enabled) override;
+  int interval_ms() override { return interval_; }
+  void set_interval_ms(int ms) override;
+  void tick();
+
+ private:
+  void apply();
+  Win32Form& form_;
+  UINT_PTR id_;
+  int interval_;
+  bool enabled_;
+};
+
+Control* control_from_hwnd(HWND hwnd);
+
+}  // namespace qzr::win32
