@@ -15,6 +15,13 @@ constexpr const char* kApplicationTitle = "Qzr";
 
 }  // namespace
 
+void install_error_report(Platform& platform) {
+  Ui& ui = platform.ui();
+  platform.set_error_report([&ui](const std::string& text) {
+    ui.message_box(nullptr, with_full_stop(text), kApplicationTitle, MbButtons::Ok, MbIcon::Error);
+  });
+}
+
 int run_qzr(Platform& platform) {
   Ui& ui = platform.ui();
   Desktop& desktop = platform.desktop();
@@ -24,9 +31,7 @@ int run_qzr(Platform& platform) {
     return 0;
   }
 
-  platform.set_error_report([&ui](const std::string& text) {
-    ui.message_box(nullptr, with_full_stop(text), kApplicationTitle, MbButtons::Ok, MbIcon::Error);
-  });
+  install_error_report(platform);
 
   TForm_mainb main_window(platform);
   main_window.form().show();

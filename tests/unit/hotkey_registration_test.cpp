@@ -1,0 +1,134 @@
+// Which combinations the main window registers from option.ini, and what the labels show.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "hotkeys/hotkey_ids.h"
+#include "hotkeys/registration.h"
+#include "main_window_fixture.h"
+
+namespace qzr::testing {
+namespace {
+
+using HotkeyRegistration = MainWindowTest;
+
+std::optional<headless::Registration> find(const std::vector<headless::Registration>& all, int32_t id) {
+  for (const auto& r : all)
+    if (r.id == id) return r;
+  return std::nullopt;
+}
+
+struct PlaybackCase {
+  const char* ini;
+  std::optional<std::pair<uint32_t, int32_t>> start;  // modifiers, key
+  const char* label;  // nullptr: keeps its first caption
+};
+
+TEST(HotkeyRegistrationTable, PlaybackStartFromModifierAndKey) {
+  const PlaybackCase cases[] = {
+      {"[start]\r\nZ=SHIFT\r\nD=F2\r\n", std::pair<uint32_t, int32_t>{4, 113}, "开始播放SHIFT+F2"},
+      {"[start]\r\nZ=无\r\nD=A\r\n", std::pair<uint32_t, int32_t>{0, 65}, "开始播放A"},
+      {"[start]\r\nZ=CTRL\r\nD=7\r\n", std::pair<uint32_t, int32_t>{2, 55}, "开始播放CTRL+7"},
+      {"[start]\r\nZ=ALT\r\nD=F12\r\n", std::pair<uint32_t, int32_t>{1, 123}, "开始播放ALT+F12"},
+      {"[start]\r\nZ=ALT\r\nD=NumLock\r\n", std::pair<uint32_t, int32_t>{1, 144}, "开始播放ALT+NumLock"},
+      // A one-character key is its own character code, without the name table.
+      {"[start]\r\nZ=ALT\r\nD=/\r\n", std::pair<uint32_t, int32_t>{1, '/'}, "开始播放ALT+/"},
+      // Names the table does not know and an empty key register nothing.
+      {"[start]\r\nZ=ALT\r\nD=f5\r\n", std::nullopt, "开始播放ALT+f5"},
+      {"[start]\r\nZ=CTRL\r\n", std::nullopt, "开始播放CTRL+"},
+      // Modifier texts are compared exactly.
+      {"[start]\r\nZ=ctrl\r\nD=A\r\n", std::nullopt, nullptr},
+      {"[start]\r\nZ=\r\nD=A\r\n", std::nullopt, nullptr},
+      {"[start]\r\nD=A\r\n", std::nullopt, nullptr},
+      {"", std::nullopt, nullptr},
+  };
+  for (const PlaybackCase& c : cases) {
+    TempFolder folder;
+    headless::HeadlessPlatform p(folder.path() + "/QZR.exe");
+    folder.put("option.ini", *p.codec().to_cp936(c.ini));
+    TForm_mainb w(p);
+    auto r = find(p.registrations(), kHotkeyPlayStart);
+    if (c.start) {
+      ASSERT_TRUE(r.has_value()) << c.ini;
+      EXPECT_EQ(r->modifiers, c.start->first) << c.ini;
+      EXPECT_EQ(r->vk, c.start->second) << c.ini;
+    } else {
+      EXPECT_FALSE(r.has_value()) << c.ini;
+    }
+    EXPECT_EQ(p.control("Label_hot1")->text(), c.label ? c.label : "结束录制  CTRl+W    ") << c.ini;
+  }
+}
+
+TEST_F(HotkeyRegistration, PlaybackStopHasItsOwnLabelAndEveryFixedKeyIsRegistered) {
+  put_ini("option.ini", "[stop]\r\nZ=CTRL\r\nD=B\r\n[ma]\r\na=F9\r\n[mo]\r\na=F10\r\n");
+  start();
+  auto all = platform().registrations();
+  const std::tuple<int32_t, uint32_t, int32_t> expected[] = {
+      {kHotkeyPlayStop, 2, 'B'}, {kHotkeyRecordStart, 2, 81}, {kHotkeyRecordStop, 2, 87},
+      {kHotkeyPause, 1, 84},     {kHotkeyTaskStop, 1, 70},    {kHotkeyClickStart, 0, 120},
+      {kHotkeyClickStop, 0, 121}};
+  for (const auto& [id, mods, vk] : expected) {
+    auto r = find(all, id);
+    ASSERT_TRUE(r.has_value()) << id;
+    EXPECT_EQ(r->modifiers, mods) << id;
+    EXPECT_EQ(r->vk, vk) << id;
+    EXPECT_EQ(r->form, window().form().native_handle());
+  }
+  EXPECT_FALSE(find(all, kHotkeyPlayStart).has_value());
+  EXPECT_FALSE(find(all, kHotkeyColorCapture).has_value());
+  EXPECT_EQ(control("Label_hot2").text(), "结束播放CTRL+B");
+}
+
+TEST_F(HotkeyRegistration, ClickerKeysAlwaysGoThroughTheNameTable) {
+  put_ini("option.ini", "[ma]\r\na=7\r\n[mo]\r\na=-(s)\r\n");
+  start();
+  auto all = platform().registrations();
+  EXPECT_EQ(find(all, kHotkeyClickStart)->vk, 55);
+  EXPECT_EQ(find(all, kHotkeyClickStop)->vk, 109);
+}
+
+TEST_F(HotkeyRegistration, EmptyOrUnknownClickerKeysRegisterNothing) {
+  put_ini("option.ini", "[ma]\r\na=\r\n[mo]\r\na=numlock\r\n");
+  start();
+  auto all = platform().registrations();
+  EXPECT_FALSE(find(all, kHotkeyClickStart).has_value());
+  EXPECT_FALSE(find(all, kHotkeyClickStop).has_value());
+  EXPECT_TRUE(find(all, kHotkeyRecordStart).has_value());
+}
+
+TEST_F(HotkeyRegistration, TheSameKeyForBothClickerHotkeysLeavesTheStopWithout) {
+  put_ini("option.ini", "[ma]\r\na=F9\r\n[mo]\r\na=F9\r\n");
+  start();
+  auto all = platform().registrations();
+  EXPECT_EQ(find(all, kHotkeyClickStart)->vk, 120);
+  EXPECT_FALSE(find(all, kHotkeyClickStop).has_value());
+}
+
+TEST_F(HotkeyRegistration, PlaybackStartTakesCtrlQBeforeTheRecorderCan) {
+  put_ini("option.ini", "[start]\r\nZ=CTRL\r\nD=Q\r\n");
+  start();
+  auto all = platform().registrations();
+  EXPECT_TRUE(find(all, kHotkeyPlayStart).has_value());
+  EXPECT_FALSE(find(all, kHotkeyRecordStart).has_value());
+}
+
+TEST_F(HotkeyRegistration, AfterReleaseOnlyTheNewChoiceIsRegistered) {
+  put_ini("option.ini", "[start]\r\nZ=SHIFT\r\nD=F2\r\n[ma]\r\na=F9\r\n[mo]\r\na=F10\r\n");
+  TForm_mainb& w = start();
+  put_ini("option.ini", "[start]\r\nZ=ALT\r\nD=P\r\n[ma]\r\na=F7\r\n[mo]\r\na=F8\r\n");
+  release_configurable_hotkeys(platform().desktop(), w.form());
+  w.reg_hotkeys();
+  auto all = platform().registrations();
+  EXPECT_EQ(find(all, kHotkeyPlayStart)->modifiers, 1u);
+  EXPECT_EQ(find(all, kHotkeyPlayStart)->vk, 'P');
+  EXPECT_EQ(find(all, kHotkeyClickStart)->vk, 118);
+  EXPECT_EQ(find(all, kHotkeyClickStop)->vk, 119);
+  EXPECT_FALSE(press(kModShift, 113));
+  EXPECT_TRUE(press(kModAlt, 'P'));
+  EXPECT_EQ(control("Label_hot1").text(), "开始播放ALT+P");
+  // The fixed four stay registered once.
+  EXPECT_EQ(all.size(), 7u);
+}
+
+}  // namespace
+}  // namespace qzr::testing

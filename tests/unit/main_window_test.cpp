@@ -1,0 +1,309 @@
+// Start-up, the first showing, the tray, the exit question and the number fields.
+#include <gtest/gtest.h>
+
+#include "app/main_texts.h"
+#include "core/errors.h"
+#include "main_window_fixture.h"
+
+namespace qzr::testing {
+namespace {
+
+namespace t = main_texts;
+using MainWindow = MainWindowTest;
+
+TEST_F(MainWindow, FirstShowingSetsTheControlsAndAddsTheTrayIcon) {
+  TForm_mainb& w = start();
+  EXPECT_EQ(w.form().native_handle(), platform().forms().front()->native_handle());
+  EXPECT_EQ(control("CB_me").selected_index(), 0);
+  EXPECT_EQ(control("CB_me").items(),
+            (std::vector<std::string>{"单击鼠标左键", "双击鼠标左键", "单击鼠标右键", "双击鼠标右键"}));
+  EXPECT_EQ(control("CB_s").selected_index(), 0);
+  EXPECT_EQ(control("CB_s").items(), (std::vector<std::string>{"毫秒", "秒", "分"}));
+  EXPECT_EQ(control("E_delay").text(), "1000");
+  EXPECT_EQ(control("Edit_playt").text(), "1");
+  EXPECT_FALSE(control("CB1").checked());
+  EXPECT_EQ(control("P_main").position(), 0);
+  EXPECT_EQ(control("PageControl1").position(), 0);
+  EXPECT_EQ(control("TrackBar_main").position(), 10);
+  EXPECT_EQ(control("SB_main").panel_text(0), "文件名:");
+  EXPECT_EQ(control("SB_main").panel_text(1), "帧数:");
+  EXPECT_EQ(control("SB_main").panel_text(2), "任务:未启");
+  EXPECT_EQ(control("Panel_time").color(), TForm_mainb::kSkyBlue);
+  EXPECT_FALSE(control("ListBox_task").visible());
+  EXPECT_FALSE(w.Timer_main->enabled());
+  EXPECT_FALSE(w.Timer_task->enabled());
+  EXPECT_TRUE(w.Timer1->enabled());
+  EXPECT_EQ(w.state.app_path, folder.path() + "/");
+
+  const headless::TrayState& tray = platform().tray();
+  ASSERT_TRUE(tray.present);
+  EXPECT_EQ(tray.spec.id, 100u);
+  EXPECT_EQ(tray.spec.callback_message, 1025u);
+  EXPECT_EQ(tray.spec.tip, "欢迎使用墨穗鼠标自动点击器");
+  EXPECT_EQ(tray.spec.image, TrayImage::Normal);
+}
+
+TEST_F(MainWindow, EveryButtonOfTheLaterWindowsIsPresentWithItsCaption) {
+  start();
+  const std::pair<const char*, const char*> buttons[] = {
+      {"SpeedButton7", "热键设置"}, {"SpeedButton1", "热键设置"}, {"sbu_task", "任务设置"},
+      {"sbu_help", "帮助文档"},     {"SpeedButton4", "文件管理"}, {"sbu_set", "选项设置"},
+      {"SpeedButton6", "创建桌面图标"}, {"SpeedButton2", "保存录制"}, {"SpeedButton3", "读取录制"}};
+  for (const auto& [name, caption] : buttons) EXPECT_EQ(control(name).text(), caption) << name;
+}
+
+TEST_F(MainWindow, KeyMessageNamesAreRegisteredOncePerNumber) {
+  TForm_mainb& w = start();
+  EXPECT_NE(w.state.key_msgs[1], 0u);
+  EXPECT_NE(w.state.key_msgs[1199], 0u);
+  EXPECT_NE(w.state.key_msgs[1], w.state.key_msgs[2]);
+  EXPECT_EQ(w.state.key_msgs[300], platform().desktop().register_window_message("300"));
+}
+
+TEST_F(MainWindow, AutomaticTaskStartOnlyForOne) {
+  const std::pair<const char*, bool> cases[] = {
+      {"1", true}, {"0x1", true}, {"0X1", true}, {"0", false}, {"2", false},
+      {"yes", false}, {"", false}, {"0x", false}, {nullptr, false}};
+  for (const auto& [value, on] : cases) {
+    TempFolder own;
+    headless::HeadlessPlatform p(own.path() + "/QZR.exe");
+    if (value) own.put("option.ini", std::string("[autotask]\r\nx=") + value + "\r\n");
+    TForm_mainb w(p);
+    w.form().show();
+    w.FormShow();
+    const char* label = value ? value : "(missing)";
+    EXPECT_EQ(w.Timer_task->enabled(), on) << label;
+    EXPECT_EQ(p.control("SB_main")->panel_text(2), on ? "任务:已启" : "任务:未启") << label;
+  }
+}
+
+TEST_F(MainWindow, ClickerLabelsShowTheStoredKeysAndStayEmptyWithoutSettings) {
+  put_ini("option.ini", "[ma]\r\na=F9\r\n[mo]\r\na=F10\r\n");
+  start();
+  EXPECT_EQ(control("Label9").text(), "F9");
+  EXPECT_EQ(control("Label11").text(), "F10");
+}
+
+TEST_F(MainWindow, WithoutOptionFileEverythingHasItsDefault) {
+  start();
+  EXPECT_EQ(control("Label9").text(), "");
+  EXPECT_EQ(control("Label11").text(), "");
+  EXPECT_EQ(control("Label_hot1").text(), "结束录制  CTRl+W    ");
+  EXPECT_EQ(control("Label_hot2").text(), "结束录制  CTRl+W    ");
+  EXPECT_TRUE(platform().boxes().empty());
+}
+
+TEST_F(MainWindow, TaskListHoldsTheSectionsOfTheTaskFileInOrder) {
+  put_ini("btask.ini", "[zeta]\r\nx=1\r\n[脚本一]\r\nx=2\r\n[alpha]\r\nx=3\r\n");
+  start();
+  EXPECT_EQ(control("ListBox_task").items(), (std::vector<std::string>{"zeta", "脚本一", "alpha"}));
+}
+
+TEST_F(MainWindow, FirstShowingResetsTheRunStateOnce) {
+  TForm_mainb w(platform());
+  w.flags().play_stop = true;
+  w.flags().play_pause = true;
+  w.flags().playing = true;
+  w.clicking = true;
+  w.FormShow();
+  EXPECT_FALSE(w.flags().play_stop);
+  EXPECT_FALSE(w.flags().play_pause);
+  EXPECT_FALSE(w.flags().playing);
+  EXPECT_FALSE(w.clicking);
+  // Showing again (after a colour capture) repeats nothing.
+  w.flags().play_stop = true;
+  w.FormShow();
+  EXPECT_TRUE(w.flags().play_stop);
+  EXPECT_EQ(platform().tray().modify_count, 0);
+}
+
+TEST_F(MainWindow, NoToTheExitQuestionKeepsEverything) {
+  put_ini("option.ini", "[autotask]\r\nx=1\r\n");
+  TForm_mainb& w = start();
+  w.flags().play_pause = true;
+  platform().answer(MbResult::No);
+  platform().close_box(w.form());
+
+  ASSERT_EQ(box_count(), 1u);
+  EXPECT_EQ(last_box().text, "是否要退出墨穗鼠标自动点击器！");
+  EXPECT_EQ(last_box().caption, "提醒！");
+  EXPECT_EQ(last_box().buttons, MbButtons::YesNo);
+  EXPECT_EQ(last_box().owner, nullptr);
+  EXPECT_TRUE(platform().tray().present);
+  EXPECT_TRUE(w.Timer_task->enabled());
+  EXPECT_EQ(control("SB_main").panel_text(2), "任务:已启");
+  EXPECT_TRUE(w.flags().play_pause);
+  EXPECT_FALSE(w.flags().play_stop);
+  EXPECT_FALSE(platform().pump().quit_requested());
+  EXPECT_FALSE(platform().forms().front()->destroyed());
+}
+
+TEST_F(MainWindow, YesStopsEverythingAndEndsTheLoop) {
+  put_ini("option.ini", "[autotask]\r\nx=1\r\n");
+  TForm_mainb& w = start();
+  w.flags().play_pause = true;
+  w.flags().recording = true;
+  w.clicking = true;
+  platform().answer(MbResult::Yes);
+  platform().close_box(w.form());
+
+  EXPECT_FALSE(w.flags().play_pause);
+  EXPECT_TRUE(w.flags().play_stop);
+  EXPECT_FALSE(w.flags().recording);
+  EXPECT_FALSE(w.clicking);
+  EXPECT_FALSE(w.Timer_task->enabled());
+  // The exit sequence leaves the status line as it was.
+  EXPECT_EQ(control("SB_main").panel_text(2), "任务:已启");
+  EXPECT_FALSE(platform().tray().present);
+  EXPECT_TRUE(platform().pump().quit_requested());
+  EXPECT_FALSE(platform().forms().front()->shown());
+}
+
+TEST_F(MainWindow, TrayRightClickOpensTheMenuAtThePointer) {
+  TForm_mainb& w = start();
+  platform().set_cursor({1200, 790});
+  platform().choose_menu_item(-1);
+  platform().send_message(w.form(), 1025, 100, 517);
+  ASSERT_EQ(platform().menus().size(), 1u);
+  EXPECT_EQ(platform().menus()[0].x, 1200);
+  EXPECT_EQ(platform().menus()[0].y, 790);
+  EXPECT_EQ(platform().menus()[0].items, (std::vector<std::string>{"显示枫铃按键", "退出"}));
+  EXPECT_GE(platform().forms().front()->bring_to_front_count(), 1);
+}
+
+TEST_F(MainWindow, TrayMenuShowRestoresAndExitAsks) {
+  TForm_mainb& w = start();
+  platform().user_minimize(w.form());
+  EXPECT_FALSE(platform().forms().front()->taskbar_button());
+
+  platform().choose_menu_item(0);
+  platform().send_message(w.form(), 1025, 100, 517);
+  EXPECT_FALSE(w.form().minimized());
+  EXPECT_TRUE(platform().forms().front()->taskbar_button());
+
+  platform().choose_menu_item(1);
+  platform().answer(MbResult::No);
+  platform().send_message(w.form(), 1025, 100, 517);
+  ASSERT_EQ(box_count(), 1u);
+  EXPECT_EQ(last_box().text, "是否要退出墨穗鼠标自动点击器！");
+}
+
+TEST_F(MainWindow, TrayDoubleClickRestoresAndSingleClickDoesNothing) {
+  TForm_mainb& w = start();
+  platform().user_minimize(w.form());
+  platform().send_message(w.form(), 1025, 100, 514);  // left button up
+  platform().send_message(w.form(), 1025, 100, 513);  // left button down
+  EXPECT_TRUE(w.form().minimized());
+  EXPECT_TRUE(platform().menus().empty());
+  platform().send_message(w.form(), 1025, 100, 515);
+  EXPECT_FALSE(w.form().minimized());
+  EXPECT_TRUE(platform().forms().front()->taskbar_button());
+}
+
+TEST_F(MainWindow, BlinkAlternatesIndicatorAndTrayIconBeginningWithRedAndTheAlternateIcon) {
+  TForm_mainb& w = start();
+  w.Timer_main->set_enabled(true);
+  platform().run_until(200);
+  EXPECT_EQ(control("Panel_time").color(), TForm_mainb::kRed);
+  EXPECT_EQ(platform().tray().spec.image, TrayImage::Alternate);
+  platform().run_until(400);
+  EXPECT_EQ(control("Panel_time").color(), TForm_mainb::kSkyBlue);
+  EXPECT_EQ(platform().tray().spec.image, TrayImage::Normal);
+  platform().run_until(600);
+  EXPECT_EQ(control("Panel_time").color(), TForm_mainb::kRed);
+  EXPECT_EQ(platform().tray().modify_count, 3);
+}
+
+TEST_F(MainWindow, NumberFieldsTakeDigitsAndBackspaceOnlyWithABeepForTheRest) {
+  start();
+  for (const char* name : {"Edit_playt", "E_delay"}) {
+    headless::HeadlessControl& edit = control(name);
+    platform().user_set_text(edit, "12");
+    size_t beeps = platform().beeps().size();
+    for (char32_t ch : {U'a', U' ', U'-', U'.', U'中'}) platform().type_char(edit, ch);
+    EXPECT_EQ(edit.text(), "12") << name;
+    EXPECT_EQ(platform().beeps().size(), beeps + 5) << name;
+    EXPECT_EQ(platform().beeps().back(), 1u);
+    platform().type_char(edit, U'7');
+    platform().type_char(edit, 8);
+    platform().type_char(edit, U'0');
+    EXPECT_EQ(edit.text(), "120") << name;
+    EXPECT_EQ(platform().beeps().size(), beeps + 5) << name;
+  }
+}
+
+TEST_F(MainWindow, EmptiedCountFieldGetsOneBackSelectedButTheIntervalMayStayEmpty) {
+  start();
+  headless::HeadlessControl& count = control("Edit_playt");
+  platform().user_set_text(count, "25");
+  platform().type_char(count, 8);
+  platform().type_char(count, 8);
+  EXPECT_EQ(count.text(), "1");
+  EXPECT_TRUE(count.selection_all());
+  platform().user_set_text(count, "   ");
+  EXPECT_EQ(count.text(), "1");
+
+  headless::HeadlessControl& interval = control("E_delay");
+  platform().user_set_text(interval, "");
+  EXPECT_EQ(interval.text(), "");
+}
+
+TEST_F(MainWindow, TrimMemoryTrimsAndHandlesPendingMessages) {
+  TForm_mainb& w = start();
+  bool handled = false;
+  platform().at(0, [&] { handled = true; });
+  w.trim_memory();
+  EXPECT_EQ(platform().working_set_trims(), 1);
+  EXPECT_TRUE(handled);
+}
+
+TEST_F(MainWindow, ErrorsEscapingAHandlerGoToTheGeneralReport) {
+  TForm_mainb& w = start();
+  w.Timer1->on_timer = [] { throw AppError("'x1' is not a valid integer value"); };
+  platform().run_until(1000);
+  ASSERT_EQ(box_count(), 1u);
+  EXPECT_EQ(last_box().text, "'x1' is not a valid integer value.");
+  EXPECT_EQ(last_box().caption, "Qzr");
+  EXPECT_EQ(last_box().icon, MbIcon::Error);
+  w.Timer1->on_timer = [] { throw SilentAbort(); };
+  w.Timer1->set_enabled(true);
+  platform().run_until(2000);
+  EXPECT_EQ(box_count(), 1u);
+}
+
+TEST(Program, SecondStartShowsTheMessageAndCreatesNothing) {
+  for (bool by_window : {true, false}) {
+    TempFolder folder;
+    headless::HeadlessPlatform p(folder.path() + "/QZR.exe");
+    if (by_window) {
+      p.add_foreign_window("TForm_mainb");
+    } else {
+      p.hold_instance("QZR.TForm_mainb.instance");
+    }
+    EXPECT_EQ(run_qzr(p), 0);
+    ASSERT_EQ(p.boxes().size(), 1u);
+    EXPECT_EQ(p.boxes()[0].text, "该程序已经有一个在运行中！");
+    EXPECT_EQ(p.boxes()[0].caption, "提醒！");
+    EXPECT_EQ(p.boxes()[0].owner, nullptr);
+    EXPECT_TRUE(p.forms().empty());
+    EXPECT_TRUE(p.registrations().empty());
+    EXPECT_FALSE(p.tray().present);
+  }
+}
+
+TEST(Program, RunsUntilTheExitIsConfirmedThenDestroysTheWindow) {
+  TempFolder folder;
+  headless::HeadlessPlatform p(folder.path() + "/QZR.exe");
+  p.at(1500, [&p] {
+    p.answer(MbResult::Yes);
+    p.close_box(*p.forms().front());
+  });
+  EXPECT_EQ(run_qzr(p), 0);
+  EXPECT_GE(p.now(), 1500);
+  EXPECT_TRUE(p.forms().empty());
+  EXPECT_FALSE(p.tray().present);
+  EXPECT_TRUE(p.unanswered_questions().empty());
+}
+
+}  // namespace
+}  // namespace qzr::testing
