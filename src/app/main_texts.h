@@ -58,7 +58,7 @@ inline constexpr const char* kOptions = "选项设置";
 inline constexpr const char* kDesktopIcon = "创建桌面图标";
 
 inline constexpr const char* kAbout =
-    "本软件是枫铃按键的简化版，专做鼠标的自动点击、录制与播放。\r\n"
-    "需要更强大的键盘鼠标自动化功能，请搜索并下载枫铃按键完整版。";
+    "本软件是枫铃按键的简化版，专做鼠标点击、录制与播放。\r\n"
+    "需要更强的键鼠自动化功能，请搜索下载枫铃按键完整版。";
 
 }  // namespace qzr::main_texts
