@@ -1,1 +1,70 @@
-// Filled in by the headless backend implementation.
+#include "platform/headless/headless_platform.h"
+
+#include "platform/headless/backend.h"
+
+namespace qzr::headless {
+
+HeadlessPlatform::HeadlessPlatform(std::string executable_path)
+    : executable_path_(std::move(executable_path)), backend_(std::make_unique<Backend>(*this)) {
+  // Until the program sets its own report, errors are kept for the test to read.
+  set_error_report([this](const std::string& text) { reported_errors_.push_back(text); });
+}
+
+HeadlessPlatform::~HeadlessPlatform() = default;
+
+Clock& HeadlessPlatform::clock() { return backend_->loop; }
+MessagePump& HeadlessPlatform::pump() { return backend_->loop; }
+Desktop& HeadlessPlatform::desktop() { return backend_->desktop; }
+FileSystem& HeadlessPlatform::files() { return backend_->files; }
+TextCodec& HeadlessPlatform::codec() { return backend_->codec; }
+Ui& HeadlessPlatform::ui() { return backend_->ui; }
+
+double HeadlessPlatform::now() const { return backend_->loop.now(); }
+void HeadlessPlatform::at(double at_ms, std::function<void()> action) {
+  backend_->loop.at(at_ms, std::move(action));
+}
+void HeadlessPlatform::run_until(double at_ms) { backend_->loop.run_until(at_ms); }
+bool HeadlessPlatform::run_main_loop_until(double limit_ms) {
+  return backend_->loop.run_main_loop_until(limit_ms);
+}
+
+bool HeadlessPlatform::press_hotkey(uint32_t modifiers, int32_t vk) {
+  return backend_->desktop.press_hotkey(modifiers, vk);
+}
+void HeadlessPlatform::set_cursor(Point p) { backend_->desktop.move_cursor(p); }
+void HeadlessPlatform::set_key_held(int32_t vk, bool held) { backend_->desktop.set_key_held(vk, held); }
+void HeadlessPlatform::add_foreign_window(const std::string& window_class) {
+  backend_->desktop.add_foreign_window(window_class);
+}
+void HeadlessPlatform::hold_instance(const std::string& name) { backend_->desktop.hold_instance(name); }
+
+void HeadlessPlatform::answer(MbResult result) { backend_->ui.answer(result); }
+void HeadlessPlatform::choose_menu_item(int index) { backend_->ui.choose_menu_item(index); }
+
+const std::vector<ShownBox>& HeadlessPlatform::boxes() const { return backend_->ui.boxes(); }
+const std::vector<ShownMenu>& HeadlessPlatform::menus() const { return backend_->ui.menus(); }
+std::vector<Registration> HeadlessPlatform::registrations() const {
+  return backend_->desktop.registrations();
+}
+const std::vector<uint32_t>& HeadlessPlatform::beeps() const { return backend_->desktop.beeps(); }
+Point HeadlessPlatform::cursor() const { return backend_->desktop.cursor(); }
+const std::vector<Point>& HeadlessPlatform::pointer_moves() const { return backend_->desktop.moves(); }
+const TrayState& HeadlessPlatform::tray() const { return backend_->ui.tray(); }
+const std::vector<std::string>& HeadlessPlatform::unanswered_questions() const {
+  return backend_->ui.unanswered();
+}
+const std::vector<std::string>& HeadlessPlatform::reported_errors() const {
+  return reported_errors_;
+}
+int HeadlessPlatform::working_set_trims() const { return backend_->desktop.trims(); }
+
+std::vector<HeadlessForm*> HeadlessPlatform::forms() const { return backend_->ui.live_forms(); }
+
+HeadlessControl* HeadlessPlatform::control(const std::string& name) {
+  for (HeadlessForm* f : backend_->ui.live_forms()) {
+    if (HeadlessControl* c = f->find(name)) return c;
+  }
+  return nullptr;
+}
+
+}  // namespace qzr::headless

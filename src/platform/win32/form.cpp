@@ -339,7 +339,7 @@ int Win32Form::show_modal() {
   if (owner) EnableWindow(owner, FALSE);
   modal_running_ = true;
   modal_ended_ = false;
-  modal_result_ = 0;
+  modal_result_ = IDCANCEL;  // what a form closed without an answer returns
   show();
   SetForegroundWindow(hwnd_);
   MessagePump& pump = platform_.pump();

@@ -1,0 +1,52 @@
+#include "platform/headless/headless_control.h"
+
+#include <algorithm>
+
+namespace qzr::headless {
+
+HeadlessControl::HeadlessControl(const ControlSpec& spec, Control* parent)
+    : spec_(spec),
+      parent_(parent),
+      text_(spec.text),
+      visible_(spec.visible),
+      items_(spec.items),
+      position_(spec.position),
+      color_(spec.color) {
+  const size_t panels = std::max<size_t>({1, spec.panel_widths.size(), spec.panel_texts.size()});
+  panels_ = spec.panel_texts;
+  panels_.resize(panels);
+  set_position(spec.position);
+}
+
+void HeadlessControl::set_text(const std::string& text) {
+  text_ = text;
+  selection_all_ = false;
+}
+
+void HeadlessControl::set_items(const std::vector<std::string>& items) {
+  items_ = items;
+  set_selected_index(-1);
+}
+
+void HeadlessControl::set_selected_index(int index) {
+  selected_ = index >= 0 && index < static_cast<int>(items_.size()) ? index : -1;
+  if (spec_.kind == ControlKind::ComboBox) set_text(selected_ >= 0 ? items_[selected_] : "");
+}
+
+void HeadlessControl::set_position(int position) {
+  if (spec_.kind == ControlKind::TrackBar && spec_.range_max > spec_.range_min)
+    position = std::clamp(position, spec_.range_min, spec_.range_max);
+  position_ = position;
+}
+
+std::string HeadlessControl::panel_text(int panel) {
+  if (panel < 0 || panel >= static_cast<int>(panels_.size())) return {};
+  return panels_[panel];
+}
+
+void HeadlessControl::set_panel_text(int panel, const std::string& text) {
+  if (panel < 0 || panel >= static_cast<int>(panels_.size())) return;
+  panels_[panel] = text;
+}
+
+}  // namespace qzr::headless

@@ -1,0 +1,85 @@
+#include "platform/headless/headless_desktop.h"
+
+#include <algorithm>
+
+#include "core/text.h"
+#include "platform/headless/backend.h"
+#include "platform/headless/headless_form.h"
+
+namespace qzr::headless {
+
+namespace {
+
+constexpr uint32_t kFirstWindowMessage = 0xC000;
+// MOD_NOREPEAT changes the delivery, not the combination: Wine refuses Ctrl+F1 with it when
+// Ctrl+F1 is taken.
+constexpr uint32_t kModNoRepeat = 0x4000;
+
+bool same_combination(const Registration& r, uint32_t modifiers, int32_t vk) {
+  return (r.modifiers & ~kModNoRepeat) == (modifiers & ~kModNoRepeat) && r.vk == vk;
+}
+
+}  // namespace
+
+bool HeadlessDesktop::register_hotkey(Form& form, int32_t id, uint32_t modifiers, int32_t vk) {
+  const uintptr_t handle = form.native_handle();
+  for (const Registration& r : registrations_) {
+    if (same_combination(r, modifiers, vk)) return false;
+    // Windows keeps both and Wine replaces the old one; refusing makes a program that
+    // re-registers without unregistering fail here instead of differing between the two.
+    if (r.form == handle && r.id == id) return false;
+  }
+  registrations_.push_back({handle, id, modifiers, vk});
+  return true;
+}
+
+void HeadlessDesktop::unregister_hotkey(Form& form, int32_t id) {
+  const uintptr_t handle = form.native_handle();
+  std::erase_if(registrations_,
+                [&](const Registration& r) { return r.form == handle && r.id == id; });
+}
+
+void HeadlessDesktop::drop_registrations_of(uintptr_t form) {
+  std::erase_if(registrations_, [&](const Registration& r) { return r.form == form; });
+}
+
+bool HeadlessDesktop::press_hotkey(uint32_t modifiers, int32_t vk) {
+  for (const Registration& r : registrations_) {
+    if (!same_combination(r, modifiers, vk)) continue;
+    HeadlessForm* form = backend_.ui.live_form(r.form);
+    if (!form) return false;
+    const int32_t id = r.id;
+    const auto on_hotkey = form->events.on_hotkey;
+    if (on_hotkey) backend_.run([&] { on_hotkey(id); });
+    return true;
+  }
+  return false;
+}
+
+bool HeadlessDesktop::key_held(int32_t vk) {
+  const auto it = held_keys_.find(vk);
+  return it != held_keys_.end() && it->second;
+}
+
+uint32_t HeadlessDesktop::register_window_message(const std::string& name) {
+  const auto [it, added] = window_messages_.try_emplace(
+      to_lower_ascii(name), kFirstWindowMessage + static_cast<uint32_t>(window_messages_.size()));
+  return it->second;
+}
+
+bool HeadlessDesktop::top_level_window_exists(const std::string& window_class) {
+  for (HeadlessForm* f : backend_.ui.live_forms()) {
+    if (equals_ascii_nocase(f->spec().window_class, window_class)) return true;
+  }
+  return std::any_of(foreign_windows_.begin(), foreign_windows_.end(),
+                     [&](const std::string& c) { return equals_ascii_nocase(c, window_class); });
+}
+
+bool HeadlessDesktop::claim_instance(const std::string& name) {
+  // Mutex names are case-sensitive.
+  if (std::find(claimed_.begin(), claimed_.end(), name) != claimed_.end()) return false;
+  claimed_.push_back(name);
+  return true;
+}
+
+}  // namespace qzr::headless

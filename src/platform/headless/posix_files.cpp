@@ -1,0 +1,188 @@
+#include "platform/headless/posix_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+namespace qzr::headless {
+
+namespace {
+
+// Owns one descriptor; closes it on every path.
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  bool ok() const { return fd_ >= 0; }
+  // Closes now so that the caller sees the error of the close.
+  bool close() {
+    int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+bool write_all(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+uint64_t nanoseconds(const struct timespec& t) {
+  return static_cast<uint64_t>(t.tv_sec) * 1000000000ull + static_cast<uint64_t>(t.tv_nsec);
+}
+
+// The folder part of a path, for the fsync that makes a rename durable.
+std::string folder_of(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+void sync_folder(const std::string& path) {
+  Fd dir(::open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.ok()) ::fsync(dir.get());
+}
+
+}  // namespace
+
+std::string posix_path(const std::string& path) {
+  std::string out = path;
+  for (char& c : out)
+    if (c == '\\') c = '/';
+  return out;
+}
+
+bool PosixFileSystem::exists(const std::string& path) {
+  struct stat st;
+  return ::stat(posix_path(path).c_str(), &st) == 0;
+}
+
+bool PosixFileSystem::is_directory(const std::string& path) {
+  struct stat st;
+  return ::stat(posix_path(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::optional<std::string> PosixFileSystem::read(const std::string& path) {
+  Fd fd(::open(posix_path(path).c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.ok()) return std::nullopt;
+  struct stat st;
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  std::string bytes;
+  bytes.reserve(static_cast<size_t>(st.st_size));
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    bytes.append(buffer, static_cast<size_t>(n));
+  }
+  return bytes;
+}
+
+std::optional<FileStamp> PosixFileSystem::stamp(const std::string& path) {
+  struct stat st;
+  if (::stat(posix_path(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  FileStamp s;
+  s.size = static_cast<uint64_t>(st.st_size);
+  // ctime joins mtime: tools that restore a modification time (cp -p, rsync -t) cannot set it.
+  uint64_t ctime = nanoseconds(st.st_ctim);
+  s.write_time = nanoseconds(st.st_mtim) ^ ((ctime << 32) | (ctime >> 32));
+  s.identity = static_cast<uint64_t>(st.st_ino) ^ (static_cast<uint64_t>(st.st_dev) << 40);
+  return s;
+}
+
+bool PosixFileSystem::replace(const std::string& path, const std::string& bytes) {
+  const std::string target = posix_path(path);
+  std::string temp = target + ".XXXXXX";
+  Fd fd(::mkstemp(temp.data()));
+  if (!fd.ok()) return false;
+  // mkstemp makes the file 0600; give it what a newly created file would get.
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  struct stat old;
+  mode_t mode = ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : (0666 & ~mask);
+  bool ok = ::fchmod(fd.get(), mode) == 0 && write_all(fd.get(), bytes.data(), bytes.size()) &&
+            ::fsync(fd.get()) == 0;
+  ok = fd.close() && ok;
+  // A read-only target refuses the write, as it would on Windows; root would rename over it.
+  if (ok && ::stat(target.c_str(), &old) == 0 && ::access(target.c_str(), W_OK) != 0) ok = false;
+  if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  sync_folder(target);
+  return true;
+}
+
+bool PosixFileSystem::rewrite_tail(const std::string& path, uint64_t keep_bytes,
+                                   const std::string& tail) {
+  const std::string target = posix_path(path);
+  Fd fd(::open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
+  if (!fd.ok()) return false;
+  struct stat st;
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (keep_bytes > static_cast<uint64_t>(st.st_size)) return false;
+  // Write first, then cut: a shorter tail must not leave old bytes behind it.
+  if (::lseek(fd.get(), static_cast<off_t>(keep_bytes), SEEK_SET) < 0) return false;
+  if (!write_all(fd.get(), tail.data(), tail.size())) return false;
+  uint64_t end = keep_bytes + tail.size();
+  if (end < static_cast<uint64_t>(st.st_size) && ::ftruncate(fd.get(), static_cast<off_t>(end)) != 0)
+    return false;
+  if (::fdatasync(fd.get()) != 0) return false;
+  return fd.close();
+}
+
+bool PosixFileSystem::remove(const std::string& path) {
+  return ::unlink(posix_path(path).c_str()) == 0;
+}
+
+bool PosixFileSystem::copy(const std::string& from, const std::string& to, bool fail_if_exists) {
+  if (fail_if_exists && exists(to)) return false;
+  auto bytes = read(from);
+  if (!bytes) return false;
+  return replace(to, *bytes);
+}
+
+bool PosixFileSystem::create_directory(const std::string& path) {
+  return ::mkdir(posix_path(path).c_str(), 0777) == 0;
+}
+
+std::vector<std::string> PosixFileSystem::list(const std::string& folder) {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(posix_path(folder).c_str());
+  if (!dir) return names;
+  while (struct dirent* entry = ::readdir(dir)) {
+    std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(std::move(name));
+  }
+  ::closedir(dir);
+  return names;
+}
+
+}  // namespace qzr::headless

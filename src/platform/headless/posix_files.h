@@ -1,0 +1,27 @@
+#pragma once
+// Real files on a POSIX system, for the headless backend and the native tests.
+#include "platform/files.h"
+
+namespace qzr::headless {
+
+// Paths arrive in the program's form ('\' separators) and are used with '/'.
+class PosixFileSystem : public FileSystem {
+ public:
+  bool exists(const std::string& path) override;
+  bool is_directory(const std::string& path) override;
+  std::optional<std::string> read(const std::string& path) override;
+  // size, mtime and ctime (nanoseconds, mixed into write_time), device and inode.
+  std::optional<FileStamp> stamp(const std::string& path) override;
+  bool replace(const std::string& path, const std::string& bytes) override;
+  bool rewrite_tail(const std::string& path, uint64_t keep_bytes,
+                    const std::string& tail) override;
+  bool remove(const std::string& path) override;
+  bool copy(const std::string& from, const std::string& to, bool fail_if_exists) override;
+  bool create_directory(const std::string& path) override;
+  std::vector<std::string> list(const std::string& folder) override;
+};
+
+// The program's path with '/' for '\'.
+std::string posix_path(const std::string& path);
+
+}  // namespace qzr::headless
