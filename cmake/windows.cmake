@@ -42,7 +42,8 @@ if(QZR_DIFF_SOURCES)
   add_executable(qzr_ini_diff ${QZR_DIFF_SOURCES})
   target_link_libraries(qzr_ini_diff PRIVATE qzr_win32 gtest gtest_main)
   add_test(NAME ini_diff COMMAND qzr_ini_diff --gtest_color=no)
-  set_tests_properties(ini_diff PROPERTIES TIMEOUT 600)
+  # Code page 936 as the ANSI code page, so that the A functions read the files as on Chinese Windows.
+  set_tests_properties(ini_diff PROPERTIES TIMEOUT 600 ENVIRONMENT "LC_ALL=zh_CN.UTF-8")
 endif()
 
 # Benchmarks under Wine (run by `make bench`, not by the tests).

@@ -17,4 +17,7 @@ export DISPLAY="$display"
 
 qzr_make_prefix
 wineserver -p >/dev/null 2>&1
+# Start the prefix's services now, detached from our output: started by the command below,
+# they would inherit its pipes and keep a caller such as ctest waiting for them to close.
+wine cmd /c exit >/dev/null 2>&1 </dev/null || true
 "$@"

@@ -1,6 +1,7 @@
 #pragma once
 // The program's INI files (option.ini, btask.ini, scripts), with the observable rules of the
 // Windows private-profile functions, code page 936 in the files, and nothing cached.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,24 +22,37 @@ class IniFile {
 
   const std::string& path() const { return path_; }
 
-  // A value longer than 2047 characters comes back cut to 2047; missing file, section or
-  // key gives the default.
+  // A value longer than 2047 bytes comes back cut to 2047, never inside a double-byte
+  // character; missing file, section or key gives the default (without trailing spaces).
   std::string read_string(const std::string& section, const std::string& key,
                           const std::string& default_value);
-  // "0x"/"0X" and at least three characters: hexadecimal; else decimal; empty or
-  // non-numeric text gives the default.
+  // Reads the string (default ""). A text of at least three characters that starts with "0x" or
+  // "0X" is hexadecimal (up to 32 bits, read as signed: "0xFFFFFFFF" is -1); any other text goes
+  // through the program's integer conversion (core/int_conv): "-5", "+5" and "007" are decimal,
+  // "$10" and "x10" are hexadecimal as everywhere in the program, and empty or non-numeric text
+  // ("12abc", "yes", "0x", "1.5"), or a decimal beyond int32, gives the default.
   int32_t read_integer(const std::string& section, const std::string& key, int32_t default_value);
   // Creates file and section when missing. A refusal throws AppError
-  // "Unable to write to <path>" and leaves the file as it was.
+  // "Unable to write to <path>" and leaves the file as it was; text that code page 936 cannot
+  // hold throws AppError naming it. Writing the value a key already has touches nothing.
   void write_string(const std::string& section, const std::string& key, const std::string& value);
   void write_integer(const std::string& section, const std::string& key, int32_t value);
-  // The section and all its keys go; a refusal throws as a write does.
+  // The first section of that name and all its lines go; a missing file is left empty (as
+  // Windows does); a refusal throws as a write does.
   void erase_section(const std::string& section);
-  // Every section name in file order.
+  // Every section name in file order, duplicates included, "[]" left out; no size cap.
   std::vector<std::string> read_section_names();
 
  private:
   struct Index;
+  // Makes the index match the file: reads it anew unless its stamp and this process's write
+  // count prove it unchanged.
+  void sync();
+  // The cp936 bytes of a name or value to write; AppError when code page 936 lacks a character.
+  std::string encode_for_write(const std::string& utf8);
+  // Replaces the bytes [begin, end) of the file by `text` and brings the index along.
+  void write_range(size_t begin, size_t end, const std::string& text);
+  [[noreturn]] void refuse_write();
   FileSystem& files_;
   TextCodec& codec_;
   std::string path_;

@@ -1,0 +1,189 @@
+#include "platform/win32/files.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+
+#include "platform/win32/wide.h"
+
+namespace qzr::win32 {
+
+namespace {
+
+// Owns one file handle.
+class Handle {
+ public:
+  explicit Handle(HANDLE h) : h_(h) {}
+  ~Handle() {
+    if (ok()) CloseHandle(h_);
+  }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  HANDLE get() const { return h_; }
+  bool ok() const { return h_ != INVALID_HANDLE_VALUE; }
+  bool close() {
+    HANDLE h = h_;
+    h_ = INVALID_HANDLE_VALUE;
+    return CloseHandle(h) != 0;
+  }
+
+ private:
+  HANDLE h_;
+};
+
+// Readers and writers of other processes (an editor, a second instance) may hold the file.
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+bool write_all(HANDLE h, const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 24));
+    DWORD written = 0;
+    if (!WriteFile(h, bytes.data() + done, chunk, &written, nullptr) || written == 0) return false;
+    done += written;
+  }
+  return true;
+}
+
+// Overwrites an existing file with bytes, flushed.
+bool write_in_place(const std::wstring& path, const std::string& bytes) {
+  Handle h(CreateFileW(path.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!h.ok()) return false;
+  if (!write_all(h.get(), bytes) || !SetEndOfFile(h.get()) || !FlushFileBuffers(h.get()))
+    return false;
+  return h.close();
+}
+
+uint64_t join(DWORD high, DWORD low) { return (static_cast<uint64_t>(high) << 32) | low; }
+
+uint64_t filetime(const LARGE_INTEGER& t) { return static_cast<uint64_t>(t.QuadPart); }
+
+}  // namespace
+
+bool Win32FileSystem::exists(const std::string& path) {
+  return GetFileAttributesW(widen(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool Win32FileSystem::is_directory(const std::string& path) {
+  DWORD attributes = GetFileAttributesW(widen(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::optional<std::string> Win32FileSystem::read(const std::string& path) {
+  Handle h(CreateFileW(widen(path).c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  if (!h.ok()) return std::nullopt;
+  LARGE_INTEGER size;
+  if (!GetFileSizeEx(h.get(), &size)) return std::nullopt;
+  std::string bytes;
+  bytes.reserve(static_cast<size_t>(size.QuadPart));
+  char buffer[65536];
+  for (;;) {
+    DWORD got = 0;
+    if (!ReadFile(h.get(), buffer, sizeof buffer, &got, nullptr)) return std::nullopt;
+    if (got == 0) break;
+    bytes.append(buffer, got);
+  }
+  return bytes;
+}
+
+std::optional<FileStamp> Win32FileSystem::stamp(const std::string& path) {
+  Handle h(CreateFileW(widen(path).c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!h.ok()) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(h.get(), &info)) return std::nullopt;
+  if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return std::nullopt;
+  FileStamp s;
+  s.size = join(info.nFileSizeHigh, info.nFileSizeLow);
+  s.write_time = join(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime);
+  // The change time joins the write time: SetFileTime can restore a write time, not this one.
+  FILE_BASIC_INFO basic;
+  if (GetFileInformationByHandleEx(h.get(), FileBasicInfo, &basic, sizeof basic)) {
+    uint64_t change = filetime(basic.ChangeTime);
+    s.write_time ^= (change << 32) | (change >> 32);
+  }
+  s.identity = join(info.nFileIndexHigh, info.nFileIndexLow) ^
+               (static_cast<uint64_t>(info.dwVolumeSerialNumber) << 32);
+  return s;
+}
+
+bool Win32FileSystem::replace(const std::string& path, const std::string& bytes) {
+  static std::atomic<unsigned> counter{0};
+  const std::wstring target = widen(path);
+  const std::wstring temp = target + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                            std::to_wstring(counter++) + L".tmp";
+  {
+    Handle h(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                         FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!h.ok()) return false;
+    bool ok = write_all(h.get(), bytes) && FlushFileBuffers(h.get());
+    ok = h.close() && ok;
+    if (!ok) {
+      DeleteFileW(temp.c_str());
+      return false;
+    }
+  }
+  // A read-only target makes MoveFileExW fail, as a direct write to it would.
+  if (MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return true;
+  DWORD error = GetLastError();
+  DeleteFileW(temp.c_str());
+  // Another program holds the file open without delete sharing (a viewer, a scanner): the
+  // rename cannot happen, but Windows' own profile functions would write in place, so do that.
+  DWORD attributes = GetFileAttributesW(target.c_str());
+  if ((error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) ||
+      attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY))
+    return false;
+  return write_in_place(target, bytes);
+}
+
+bool Win32FileSystem::rewrite_tail(const std::string& path, uint64_t keep_bytes,
+                                   const std::string& tail) {
+  Handle h(CreateFileW(widen(path).c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_ALWAYS,
+                       FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!h.ok()) return false;
+  LARGE_INTEGER size;
+  if (!GetFileSizeEx(h.get(), &size) || keep_bytes > static_cast<uint64_t>(size.QuadPart))
+    return false;
+  LARGE_INTEGER at;
+  at.QuadPart = static_cast<LONGLONG>(keep_bytes);
+  if (!SetFilePointerEx(h.get(), at, nullptr, FILE_BEGIN)) return false;
+  if (!write_all(h.get(), tail)) return false;
+  if (keep_bytes + tail.size() < static_cast<uint64_t>(size.QuadPart) && !SetEndOfFile(h.get()))
+    return false;
+  if (!FlushFileBuffers(h.get())) return false;
+  return h.close();
+}
+
+bool Win32FileSystem::remove(const std::string& path) {
+  return DeleteFileW(widen(path).c_str()) != 0;
+}
+
+bool Win32FileSystem::copy(const std::string& from, const std::string& to, bool fail_if_exists) {
+  return CopyFileW(widen(from).c_str(), widen(to).c_str(), fail_if_exists ? TRUE : FALSE) != 0;
+}
+
+bool Win32FileSystem::create_directory(const std::string& path) {
+  return CreateDirectoryW(widen(path).c_str(), nullptr) != 0;
+}
+
+std::vector<std::string> Win32FileSystem::list(const std::string& folder) {
+  std::vector<std::string> names;
+  std::wstring pattern = widen(folder);
+  if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/') pattern += L'\\';
+  pattern += L'*';
+  WIN32_FIND_DATAW data;
+  HANDLE find = FindFirstFileW(pattern.c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do {
+    std::wstring name = data.cFileName;
+    if (name != L"." && name != L"..") names.push_back(narrow(name));
+  } while (FindNextFileW(find, &data));
+  FindClose(find);
+  return names;
+}
+
+}  // namespace qzr::win32

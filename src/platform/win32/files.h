@@ -1,0 +1,23 @@
+#pragma once
+// Files through the W functions of the Windows API.
+#include "platform/files.h"
+
+namespace qzr::win32 {
+
+class Win32FileSystem : public FileSystem {
+ public:
+  bool exists(const std::string& path) override;
+  bool is_directory(const std::string& path) override;
+  std::optional<std::string> read(const std::string& path) override;
+  // Size, last write time mixed with the change time, volume serial and file index.
+  std::optional<FileStamp> stamp(const std::string& path) override;
+  bool replace(const std::string& path, const std::string& bytes) override;
+  bool rewrite_tail(const std::string& path, uint64_t keep_bytes,
+                    const std::string& tail) override;
+  bool remove(const std::string& path) override;
+  bool copy(const std::string& from, const std::string& to, bool fail_if_exists) override;
+  bool create_directory(const std::string& path) override;
+  std::vector<std::string> list(const std::string& folder) override;
+};
+
+}  // namespace qzr::win32

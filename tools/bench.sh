@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Runs every benchmark: the native ones (bench/native/*.cpp) directly, the Windows ones
+# (bench/win32/*.cpp) under Wine. Each benchmark is an executable named after its source file.
+#   NATIVE_BUILD=build/native WIN32_BUILD=build/win32 tools/bench.sh [name ...]
+# With names, runs only those benchmarks.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+native_build="$(realpath -m "${NATIVE_BUILD:-$root/build/native}")"
+win32_build="$(realpath -m "${WIN32_BUILD:-$root/build/win32}")"
+
+wanted() {
+  [ $# -gt 1 ] || return 0
+  local name="$1"; shift
+  for w in "$@"; do [ "$w" = "$name" ] && return 0; done
+  return 1
+}
+
+status=0
+for src in "$root"/bench/native/*.cpp; do
+  [ -e "$src" ] || continue
+  name="$(basename "$src" .cpp)"
+  wanted "$name" "$@" || continue
+  echo "== $name (native)"
+  if [ -x "$native_build/$name" ]; then "$native_build/$name" || status=1
+  else echo "not built: $native_build/$name" >&2; status=1; fi
+done
+
+exes=()
+for src in "$root"/bench/win32/*.cpp; do
+  [ -e "$src" ] || continue
+  name="$(basename "$src" .cpp)"
+  wanted "$name" "$@" || continue
+  if [ -f "$win32_build/$name.exe" ]; then exes+=("$win32_build/$name.exe")
+  else echo "not built: $win32_build/$name.exe" >&2; status=1; fi
+done
+if [ ${#exes[@]} -gt 0 ]; then
+  # One Wine session for all of them: starting Wine costs seconds.
+  bash "$root/tools/with-wine.sh" bash -c '
+    status=0
+    for exe in "$@"; do
+      echo "== $(basename "$exe" .exe) (Wine)"
+      wine "$exe" || status=1
+    done
+    exit $status' bench "${exes[@]}" || status=1
+fi
+exit $status
