@@ -2,6 +2,8 @@
 // The desktop the program drives: pointer, synthesized buttons, screen pixels, global hotkeys,
 // key state and the process-wide services that go with them.
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
 namespace qzr {
@@ -17,6 +19,20 @@ struct Point {
 // RegisterHotKey's modifier values.
 enum HotkeyModifier : uint32_t { kModAlt = 1, kModControl = 2, kModShift = 4 };
 
+// mouse_event's button flags.
+enum MouseButton : uint32_t {
+  kLeftDown = 0x0002,
+  kLeftUp = 0x0004,
+  kRightDown = 0x0008,
+  kRightUp = 0x0010,
+};
+
+// An installed low-level keyboard hook; removed when released.
+class KeyboardHook {
+ public:
+  virtual ~KeyboardHook() = default;
+};
+
 class Desktop {
  public:
   virtual ~Desktop() = default;
@@ -24,6 +40,13 @@ class Desktop {
   // Pointer, in physical virtual-screen pixels.
   virtual Point cursor_pos() = 0;
   virtual void set_cursor_pos(Point p) = 0;
+  // A synthesized button event at the pointer, no movement, no wheel data.
+  virtual void mouse_button(uint32_t button) = 0;
+
+  // A low-level keyboard hook on the window thread: on_key gets the virtual-key code of every
+  // key event, auto-repeats included, and the event always goes on. Nothing when the system
+  // refuses the hook.
+  virtual std::unique_ptr<KeyboardHook> install_keyboard_hook(std::function<void(int32_t vk)> on_key) = 0;
 
   // Global hotkeys, delivered to the form's on_hotkey. False when the system refuses.
   virtual bool register_hotkey(Form& form, int32_t id, uint32_t modifiers, int32_t vk) = 0;

@@ -5,6 +5,7 @@
 #include "platform/desktop.h"
 #include "platform/files.h"
 #include "platform/handler.h"
+#include "platform/hook_libraries.h"
 #include "platform/pump.h"
 #include "platform/ui.h"
 
@@ -19,6 +20,7 @@ class Platform {
   virtual FileSystem& files() = 0;
   virtual TextCodec& codec() = 0;
   virtual Ui& ui() = 0;
+  virtual HookLibraries& hook_libraries() = 0;
 
   // The full path of the running executable.
   virtual std::string executable_path() = 0;

@@ -33,6 +33,7 @@ struct Backend {
   VirtualLoop loop;
   HeadlessDesktop desktop;
   HeadlessUi ui;
+  HeadlessHookLibraries hooks;
   PosixFileSystem files;
   IconvCodec codec;
 };

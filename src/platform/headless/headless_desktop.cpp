@@ -83,3 +83,41 @@ bool HeadlessDesktop::claim_instance(const std::string& name) {
 }
 
 }  // namespace qzr::headless
+
+namespace qzr::headless {
+
+namespace {
+
+class HeadlessKeyboardHook : public KeyboardHook {
+ public:
+  HeadlessKeyboardHook(HeadlessDesktop& desktop, std::function<void(int32_t)> on_key)
+      : desktop_(desktop), on_key_(std::move(on_key)) {}
+  ~HeadlessKeyboardHook() override { desktop_.release_keyboard_hook(&on_key_); }
+  const std::function<void(int32_t)>* callback() const { return &on_key_; }
+
+ private:
+  HeadlessDesktop& desktop_;
+  std::function<void(int32_t)> on_key_;
+};
+
+}  // namespace
+
+void HeadlessDesktop::mouse_button(uint32_t button) {
+  buttons_.push_back({button, cursor_, backend_.loop.now()});
+}
+
+std::unique_ptr<KeyboardHook> HeadlessDesktop::install_keyboard_hook(std::function<void(int32_t)> on_key) {
+  if (refuse_keyboard_hook_) return nullptr;
+  auto hook = std::make_unique<HeadlessKeyboardHook>(*this, std::move(on_key));
+  keyboard_hook_ = hook->callback();
+  return hook;
+}
+
+bool HeadlessDesktop::key_event(int32_t vk) {
+  if (!keyboard_hook_) return false;
+  const std::function<void(int32_t)>& hook = *keyboard_hook_;
+  backend_.run([&hook, vk] { hook(vk); });
+  return true;
+}
+
+}  // namespace qzr::headless

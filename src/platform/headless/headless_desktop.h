@@ -7,10 +7,18 @@
 #include <vector>
 
 #include "platform/desktop.h"
+#include "platform/hook_libraries.h"
 
 namespace qzr::headless {
 
 struct Backend;
+
+// A button event the program synthesized, where the pointer was.
+struct ButtonEvent {
+  uint32_t button = 0;
+  Point at;
+  double at_ms = 0;
+};
 
 struct Registration {
   uintptr_t form = 0;
@@ -32,6 +40,9 @@ class HeadlessDesktop : public Desktop {
   // Refuses a combination that any form holds, and an id its form holds already.
   bool register_hotkey(Form& form, int32_t id, uint32_t modifiers, int32_t vk) override;
   void unregister_hotkey(Form& form, int32_t id) override;
+
+  void mouse_button(uint32_t button) override;
+  std::unique_ptr<KeyboardHook> install_keyboard_hook(std::function<void(int32_t vk)> on_key) override;
 
   bool key_held(int32_t vk) override;
   void message_beep(uint32_t type) override { beeps_.push_back(type); }
@@ -55,6 +66,14 @@ class HeadlessDesktop : public Desktop {
   const std::vector<Registration>& registrations() const { return registrations_; }
   const std::vector<uint32_t>& beeps() const { return beeps_; }
   int trims() const { return trims_; }
+  const std::vector<ButtonEvent>& buttons() const { return buttons_; }
+  // A key event as the system's low-level hook reports it; false without a hook.
+  bool key_event(int32_t vk);
+  bool keyboard_hook_installed() const { return keyboard_hook_ != nullptr; }
+  void refuse_keyboard_hook() { refuse_keyboard_hook_ = true; }
+  void release_keyboard_hook(const std::function<void(int32_t)>* hook) {
+    if (keyboard_hook_ == hook) keyboard_hook_ = nullptr;
+  }
 
  private:
   Backend& backend_;
@@ -67,6 +86,42 @@ class HeadlessDesktop : public Desktop {
   std::vector<std::string> foreign_windows_;
   std::vector<std::string> claimed_;  // held by others or claimed here
   int trims_ = 0;
+  std::vector<ButtonEvent> buttons_;
+  const std::function<void(int32_t)>* keyboard_hook_ = nullptr;
+  bool refuse_keyboard_hook_ = false;
+};
+
+// The recorder's hook libraries: calls recorded, and the messages they would post delivered
+// on the test's request while they run.
+class HeadlessHookLibraries : public HookLibraries {
+ public:
+  void start_mouse_hook(Form& window, uint32_t base_message) override {
+    mouse_window_ = &window;
+    base_ = base_message;
+    calls_.push_back("StartHook");
+  }
+  void stop_mouse_hook() override {
+    mouse_window_ = nullptr;
+    calls_.push_back("StopHook");
+  }
+  void enable_key_hook() override {
+    keys_ = true;
+    calls_.push_back("EnableHotKeyHook");
+  }
+  void disable_key_hook() override {
+    keys_ = false;
+    calls_.push_back("DisableHotKeyHook");
+  }
+  Form* mouse_window() const { return mouse_window_; }
+  uint32_t base() const { return base_; }
+  bool keys() const { return keys_; }
+  const std::vector<std::string>& calls() const { return calls_; }
+
+ private:
+  Form* mouse_window_ = nullptr;
+  uint32_t base_ = 0;
+  bool keys_ = false;
+  std::vector<std::string> calls_;
 };
 
 }  // namespace qzr::headless

@@ -18,6 +18,30 @@ Desktop& HeadlessPlatform::desktop() { return backend_->desktop; }
 FileSystem& HeadlessPlatform::files() { return backend_->files; }
 TextCodec& HeadlessPlatform::codec() { return backend_->codec; }
 Ui& HeadlessPlatform::ui() { return backend_->ui; }
+HookLibraries& HeadlessPlatform::hook_libraries() { return backend_->hooks; }
+
+bool HeadlessPlatform::key_event(int32_t vk) { return backend_->desktop.key_event(vk); }
+void HeadlessPlatform::refuse_keyboard_hook() { backend_->desktop.refuse_keyboard_hook(); }
+bool HeadlessPlatform::keyboard_hook_installed() const { return backend_->desktop.keyboard_hook_installed(); }
+const std::vector<ButtonEvent>& HeadlessPlatform::button_events() const { return backend_->desktop.buttons(); }
+const std::vector<std::string>& HeadlessPlatform::hook_library_calls() const { return backend_->hooks.calls(); }
+
+bool HeadlessPlatform::library_mouse_event(int index) {
+  Form* window = backend_->hooks.mouse_window();
+  if (!window) return false;
+  send_message(*window, backend_->hooks.base() + static_cast<uint32_t>(index), 0, 0);
+  return true;
+}
+
+bool HeadlessPlatform::library_key_event(int name) {
+  if (!backend_->hooks.keys()) return false;
+  for (HeadlessForm* form : backend_->ui.live_forms()) {
+    if (form->spec().window_class != "TForm_mainb") continue;
+    send_message(*form, backend_->desktop.register_window_message(std::to_string(name)), 0, 0);
+    return true;
+  }
+  return false;
+}
 
 double HeadlessPlatform::now() const { return backend_->loop.now(); }
 void HeadlessPlatform::at(double at_ms, std::function<void()> action) {

@@ -31,6 +31,7 @@ class HeadlessPlatform : public Platform {
   FileSystem& files() override;
   TextCodec& codec() override;
   Ui& ui() override;
+  HookLibraries& hook_libraries() override;
   std::string executable_path() override { return executable_path_; }
 
   // --- the virtual clock and scripted events ---
@@ -77,6 +78,16 @@ class HeadlessPlatform : public Platform {
   void add_foreign_window(const std::string& window_class);
   void hold_instance(const std::string& name);
 
+  // A key event seen by the system's low-level keyboard hook; false when none is installed.
+  bool key_event(int32_t vk);
+  // The hook libraries report an event, as they do only while they run: the mouse library's
+  // button message base + index to its window, the keyboard library's message of name n to the
+  // main window. False when the library is not running.
+  bool library_mouse_event(int index);
+  bool library_key_event(int name);
+  // The system refuses the next low-level keyboard hooks.
+  void refuse_keyboard_hook();
+
   // --- recorded output ---
   const std::vector<ShownBox>& boxes() const;
   const std::vector<ShownMenu>& menus() const;
@@ -85,6 +96,11 @@ class HeadlessPlatform : public Platform {
   Point cursor() const;
   // Every pointer move the program made, in order.
   const std::vector<Point>& pointer_moves() const;
+  // Every button event the program synthesized, in order.
+  const std::vector<ButtonEvent>& button_events() const;
+  bool keyboard_hook_installed() const;
+  // The calls the program made into the hook libraries, by their exported names.
+  const std::vector<std::string>& hook_library_calls() const;
   const TrayState& tray() const;
   // What the test left unanswered or the program left hanging (a question without an answer,
   // a modal form nobody ended): each entry is a test failure.

@@ -23,6 +23,64 @@ Point Win32Desktop::cursor_pos() {
 
 void Win32Desktop::set_cursor_pos(Point p) { SetCursorPos(p.x, p.y); }
 
+void Win32Desktop::mouse_button(uint32_t button) {
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dwFlags = button;
+  SendInput(1, &input, sizeof(input));
+}
+
+namespace {
+
+// One low-level keyboard hook at a time: the hook procedure is a plain function and finds the
+// handler here.
+class Win32KeyboardHook;
+Win32KeyboardHook* g_keyboard_hook = nullptr;
+
+class Win32KeyboardHook : public KeyboardHook {
+ public:
+  explicit Win32KeyboardHook(std::function<void(int32_t)> on_key) : on_key_(std::move(on_key)) {}
+  ~Win32KeyboardHook() override {
+    if (hook_) UnhookWindowsHookEx(hook_);
+    if (g_keyboard_hook == this) g_keyboard_hook = nullptr;
+  }
+  bool install() {
+    previous_ = g_keyboard_hook;
+    g_keyboard_hook = this;
+    hook_ = SetWindowsHookExW(WH_KEYBOARD_LL, proc, GetModuleHandleW(nullptr), 0);
+    if (!hook_) g_keyboard_hook = previous_;
+    return hook_ != nullptr;
+  }
+
+ private:
+  static LRESULT CALLBACK proc(int code, WPARAM wparam, LPARAM lparam) {
+    if (code >= 0 && g_keyboard_hook) {
+      const auto* event = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lparam);
+      Win32KeyboardHook* self = g_keyboard_hook;
+      HHOOK hook = self->hook_;
+      // A handler's error must not unwind through the system's hook dispatch.
+      try {
+        self->on_key_(static_cast<int32_t>(event->vkCode));
+      } catch (...) {
+      }
+      return CallNextHookEx(hook, code, wparam, lparam);
+    }
+    return CallNextHookEx(nullptr, code, wparam, lparam);
+  }
+
+  std::function<void(int32_t)> on_key_;
+  HHOOK hook_ = nullptr;
+  Win32KeyboardHook* previous_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<KeyboardHook> Win32Desktop::install_keyboard_hook(std::function<void(int32_t)> on_key) {
+  auto hook = std::make_unique<Win32KeyboardHook>(std::move(on_key));
+  if (!hook->install()) return nullptr;
+  return hook;
+}
+
 bool Win32Desktop::register_hotkey(Form& form, int32_t id, uint32_t modifiers, int32_t vk) {
   return RegisterHotKey(hwnd_of(form), id, modifiers, static_cast<UINT>(vk)) != FALSE;
 }

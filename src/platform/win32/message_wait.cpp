@@ -1,0 +1,156 @@
+#include "platform/win32/message_wait.h"
+
+#include <mmsystem.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+
+namespace qzr::win32 {
+namespace {
+
+// CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, Windows 10 1803 and later; older SDK headers lack it.
+// Wine accepts it (as it accepts any flag) without changing how its timers wake.
+constexpr DWORD kHighResolutionTimer = 0x00000002;
+// A short plain sleep that ends within this of its time counts as precise.
+constexpr double kFineSleepMs = 0.3;
+constexpr double kProbeSleepMs = 0.1;
+// How early the timer is set until its first wakes have been measured.
+constexpr double kInitialMarginMs = 1.0;
+// How late the timer may leave a wait: on most wakes this saves the sleep of the last stretch,
+// and with it a second wake of the thread.
+constexpr double kTimerLateAllowanceMs = 0.3;
+// A run of scheduling delays on a busy machine must not turn into long last stretches.
+constexpr double kMaxMarginMs = 2.0;
+constexpr double kLongestTimerWaitMs = 3600.0 * 1000;
+// A timer signal this much before its time belongs to an earlier setting.
+constexpr double kStaleSignalMs = 0.5;
+// The longest plain sleep between two looks at the queue in the last stretch.
+constexpr double kSliceMs = 0.5;
+
+int64_t to_100ns(double ms) { return std::max<int64_t>(1, static_cast<int64_t>(ms * 10000.0)); }
+
+}  // namespace
+
+MessageWait::MessageWait(Clock& clock) : clock_(clock) {
+  timer_ = CreateWaitableTimerExW(nullptr, nullptr, kHighResolutionTimer, TIMER_ALL_ACCESS);
+  high_resolution_ = timer_ != nullptr;
+  if (!timer_) {
+    // The ordinary timer wakes on the system tick: make the tick 1 ms instead of 15.6 ms.
+    timer_ = CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
+    raised_resolution_ = timeBeginPeriod(1) == TIMERR_NOERROR;
+  }
+  // Sleep takes whole milliseconds; the native call takes 100 ns units.
+  FARPROC delay = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtDelayExecution");
+  nt_delay_execution_ = reinterpret_cast<NtDelayExecutionFn>(reinterpret_cast<void*>(delay));
+  if (nt_delay_execution_) {
+    // The better of two probes, so that one scheduling delay does not decide it.
+    double best = INFINITY;
+    for (int i = 0; i < 2; ++i) {
+      const double start = clock_.now_ms();
+      sleep_briefly(kProbeSleepMs);
+      best = std::min(best, clock_.now_ms() - start - kProbeSleepMs);
+    }
+    fine_sleeps_ = best <= kFineSleepMs;
+  }
+  margin_ms_ = fine_sleeps_ ? kInitialMarginMs : 0;
+}
+
+MessageWait::~MessageWait() {
+  if (timer_) CloseHandle(timer_);
+  if (raised_resolution_) timeEndPeriod(1);
+}
+
+MessageWait::State MessageWait::state() const {
+  return {high_resolution_, raised_resolution_, fine_sleeps_, margin_ms_,
+          timer_waits_,     short_sleeps_,      yields_};
+}
+
+void MessageWait::wait_until(double deadline_ms) {
+  const double due_ms = deadline_ms - margin_ms_;
+  for (;;) {
+    const double now = clock_.now_ms();
+    if (!(due_ms - now > 0)) break;
+    // A far deadline is waited for an hour at a time, within the range of the time-outs.
+    const bool chunked = due_ms - now > kLongestTimerWaitMs;
+    const Woke woke = wait_timer(chunked ? now + kLongestTimerWaitMs : due_ms);
+    if (woke == Woke::kMessage) return;
+    if (woke == Woke::kDue && !chunked) break;
+  }
+  finish(deadline_ms);
+}
+
+MessageWait::Woke MessageWait::wait_timer(double due_ms) {
+  const double ahead = due_ms - clock_.now_ms();
+  if (!(ahead > 0)) return Woke::kDue;
+  DWORD handles = 0;
+  if (timer_ && armed_due_ms_ == due_ms) {
+    // Still set for this time: the last wait ended on a message, and delay waits again for
+    // the same deadline. Setting it costs a round trip to the server on Wine.
+    handles = 1;
+  } else if (timer_) {
+    // Relative to now on the high-resolution clock, so that a change of the wall clock cannot
+    // move it.
+    LARGE_INTEGER due;
+    due.QuadPart = -to_100ns(ahead);
+    if (SetWaitableTimer(timer_, &due, 0, nullptr, nullptr, FALSE)) {
+      handles = 1;
+      armed_due_ms_ = due_ms;
+    }
+  }
+  // With the timer the time-out is only a backstop; without it, it is the wait itself.
+  const DWORD timeout = static_cast<DWORD>(std::ceil(ahead)) + (handles ? 2 : 0);
+  ++timer_waits_;
+  const DWORD woke = MsgWaitForMultipleObjectsEx(handles, handles ? &timer_ : nullptr, timeout,
+                                                 QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+  if (woke == WAIT_OBJECT_0 + handles) return Woke::kMessage;
+  armed_due_ms_ = -INFINITY;  // fired (an auto-reset timer: the wait took its signal) or failed
+  const double late_ms = clock_.now_ms() - due_ms;
+  if (woke == WAIT_OBJECT_0 && handles && late_ms < -kStaleSignalMs) {
+    // Wine's SetWaitableTimer keeps the signal of an earlier setting that fired while nobody
+    // waited (after a wait that a message ended); this wait has just taken it.
+    return Woke::kEarly;
+  }
+  if (fine_sleeps_ && woke == (handles ? WAIT_OBJECT_0 : WAIT_TIMEOUT)) learn_lateness(late_ms);
+  return Woke::kDue;
+}
+
+void MessageWait::learn_lateness(double late_ms) {
+  lateness_[lateness_count_++ % kLatenessSamples] = late_ms;
+  // The second latest of the recent wakes: one odd scheduling delay does not move the margin.
+  const size_t n = std::min(lateness_count_, kLatenessSamples);
+  std::array<double, kLatenessSamples> recent = lateness_;
+  std::partial_sort(recent.begin(), recent.begin() + std::min<size_t>(n, 2), recent.begin() + n,
+                    std::greater<>());
+  const double late = recent[n >= 2 ? 1 : 0];
+  margin_ms_ = std::clamp(late - kTimerLateAllowanceMs, 0.0, kMaxMarginMs);
+}
+
+void MessageWait::finish(double deadline_ms) {
+  for (;;) {
+    // The clock first: once the deadline has passed, no round trip to the server can delay us.
+    const double left = deadline_ms - clock_.now_ms();
+    if (!(left > 0) || message_pending()) return;
+    if (fine_sleeps_) {
+      ++short_sleeps_;
+      sleep_briefly(std::min(left, kSliceMs));
+    } else {
+      ++yields_;
+      SwitchToThread();
+    }
+  }
+}
+
+void MessageWait::sleep_briefly(double ms) {
+  LARGE_INTEGER interval;
+  interval.QuadPart = -to_100ns(ms);
+  nt_delay_execution_(FALSE, &interval);
+}
+
+bool MessageWait::message_pending() {
+  return MsgWaitForMultipleObjectsEx(0, nullptr, 0, QS_ALLINPUT, MWMO_INPUTAVAILABLE) ==
+         WAIT_OBJECT_0;
+}
+
+}  // namespace qzr::win32
