@@ -2,7 +2,9 @@
 // allow run their activity right here, nested inside whatever loop was running.
 #include "app/main_texts.h"
 #include "app/main_window.h"
+#include "core/int_conv.h"
 #include "hotkeys/hotkey_ids.h"
+#include "script/player.h"
 
 namespace qzr {
 
@@ -17,7 +19,7 @@ void TForm_mainb::on_hotkey(int32_t id) {
       } else if (task_watcher_on()) {
         refuse(t::kTaskRunning, t::kRemindAscii);
       } else if (!f.recording) {
-        // The recorder is not built yet: nothing starts.
+        rec();
       }
       break;
     case kHotkeyRecordStop:
@@ -33,7 +35,7 @@ void TForm_mainb::on_hotkey(int32_t id) {
       if (f.recording) {
         refuse(t::kRecordingNoClick, t::kRemind);
       } else {
-        // The click loop is not built yet: nothing starts.
+        // The click loop arrives with the clicker; until then a start clicks nothing.
       }
       break;
     case kHotkeyClickStop:
@@ -45,7 +47,7 @@ void TForm_mainb::on_hotkey(int32_t id) {
       } else if (task_watcher_on()) {
         refuse(t::kTaskRunning, t::kRemindAscii);
       } else {
-        // The repeat run is not built yet: nothing plays.
+        repeat_run();
       }
       break;
     case kHotkeyPlayStop:
@@ -61,6 +63,20 @@ void TForm_mainb::on_hotkey(int32_t id) {
       break;
     default:
       break;
+  }
+}
+
+void TForm_mainb::repeat_run() {
+  RunState& f = flags();
+  f.play_stop = false;
+  const std::string count = Edit_playt->text();
+  f.play_count = count == "0" ? 0 : int64_t{str_to_int(count)} + 2;
+  while (f.play_count >= 3 || f.play_count == 0) {
+    // An endless run ends once the count field holds another number.
+    if (f.play_count == 0 && str_to_int(Edit_playt->text()) != 0) break;
+    play_jb(*this, jb_name, 0);
+    if (f.play_count != 0) --f.play_count;
+    if (f.play_stop) break;
   }
 }
 

@@ -4,6 +4,7 @@
 #include "core/text.h"
 #include "hotkeys/registration.h"
 #include "resource_ids.h"
+#include "script/recorder.h"
 
 namespace qzr {
 
@@ -55,7 +56,10 @@ void TForm_mainb::FormCreate() {
   option_ini =
       std::make_unique<IniFile>(platform_.files(), platform_.codec(), state.app_path + "option.ini");
   reg_hotkeys();
+  recorder_ = std::make_unique<Recorder>(*this);
 }
+
+void TForm_mainb::rec() { recorder_->rec(); }
 
 void TForm_mainb::FormShow() {
   if (shown_once_) return;
@@ -117,6 +121,7 @@ bool TForm_mainb::close_query() {
 void TForm_mainb::FormDestroy() {}
 
 bool TForm_mainb::on_message(const WindowMessage& message) {
+  recorder_->on_message(message);
   if (message.msg == kTrayCallbackMessage) {
     on_tray_icon(message.lparam);
     return true;

@@ -12,6 +12,8 @@
 
 namespace qzr {
 
+class Recorder;
+
 // Program-wide state, one instance for the life of the process.
 struct ProgramState {
   std::string app_path;                    // the executable's folder, with a trailing '\'
@@ -38,6 +40,9 @@ class TForm_mainb {
 
   void FormShow();
   void on_hotkey(int32_t id);
+  void rec();
+  // The playback hotkey's run: the current script as often as the count field says.
+  void repeat_run();
   void reg_hotkeys();
   void trim_memory();
 
@@ -99,6 +104,7 @@ class TForm_mainb {
   void restore_and_front();
 
   bool shown_once_ = false;
+  std::unique_ptr<Recorder> recorder_;
 };
 
 }  // namespace qzr

@@ -11,7 +11,8 @@ struct RunState {
   bool playing = false;
   bool play_pause = false;
   // N + 2 for a repeat run of N passes, 0 for an endless run; 1 and 2: no further pass.
-  int32_t play_count = 0;
+  // Wider than the count field's 32 bits, so that the largest count still plays that often.
+  int64_t play_count = 0;
 };
 
 }  // namespace qzr

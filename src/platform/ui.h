@@ -25,6 +25,12 @@ enum class ControlKind {
 
 enum class Align { None, Client, Bottom };
 
+struct ListColumn {
+  std::string title;
+  int width = 0;
+  bool centered = false;
+};
+
 struct ControlSpec {
   ControlKind kind = ControlKind::Label;
   std::string name;  // the program's own control name; also how tests find the control
@@ -40,6 +46,7 @@ struct ControlSpec {
   std::vector<std::string> panel_texts;
   uint32_t color = 0;                // Panel: Windows colour value 0x00BBGGRR
   int image_id = 0;                  // Image
+  std::vector<ListColumn> columns;   // ListView (report style, whole-row selection, read-only)
 };
 
 // A typed character on its way into an edit; the handler may discard it.
@@ -52,6 +59,7 @@ struct ControlEvents {
   std::function<void()> on_click;                    // Button, CheckBox
   std::function<void()> on_change;                   // Edit text, ComboBox, TrackBar, TabControl
   std::function<void(KeyPressEvent&)> on_key_press;  // Edit
+  std::function<void()> on_double_click;             // ListView, anywhere in it
 };
 
 // One control. Each kind honours the calls that make sense for it; the others do nothing.
@@ -69,8 +77,13 @@ class Control {
   virtual void set_enabled(bool enabled) = 0;
 
   virtual void select_all() = 0;  // Edit
+  virtual void set_focus() = 0;
 
-  // ComboBox, ListBox: the items and the selected one (-1: none).
+  // ListView: one row per entry, one text per column; selected_index names the row.
+  virtual std::vector<std::vector<std::string>> rows() = 0;
+  virtual void set_rows(const std::vector<std::vector<std::string>>& rows) = 0;
+
+  // ComboBox, ListBox: the items; ComboBox, ListBox, ListView: the selected one (-1: none).
   virtual std::vector<std::string> items() = 0;
   virtual void set_items(const std::vector<std::string>& items) = 0;
   virtual int selected_index() = 0;
@@ -96,6 +109,7 @@ struct FormSpec {
   std::string window_class;  // registered class name ("TForm_mainb")
   std::string caption;
   int client_w = 0, client_h = 0;
+  bool system_menu = true;  // without it the caption has no buttons at all
   bool minimize_box = true;
   bool maximize_box = false;
   std::string font_name = "Tahoma";

@@ -28,8 +28,14 @@ void HeadlessControl::set_items(const std::vector<std::string>& items) {
   set_selected_index(-1);
 }
 
+void HeadlessControl::set_rows(const std::vector<std::vector<std::string>>& rows) {
+  rows_ = rows;
+  selected_ = -1;
+}
+
 void HeadlessControl::set_selected_index(int index) {
-  selected_ = index >= 0 && index < static_cast<int>(items_.size()) ? index : -1;
+  const size_t count = spec_.kind == ControlKind::ListView ? rows_.size() : items_.size();
+  selected_ = index >= 0 && index < static_cast<int>(count) ? index : -1;
   if (spec_.kind == ControlKind::ComboBox) set_text(selected_ >= 0 ? items_[selected_] : "");
 }
 

@@ -24,6 +24,9 @@ class HeadlessControl : public Control {
   void set_enabled(bool enabled) override { enabled_ = enabled; }
 
   void select_all() override { selection_all_ = true; }
+  void set_focus() override { focused_ = true; }
+  std::vector<std::vector<std::string>> rows() override { return rows_; }
+  void set_rows(const std::vector<std::vector<std::string>>& rows) override;
 
   // New items clear the selection. A combo box shows the selected item as its text.
   std::vector<std::string> items() override { return items_; }
@@ -52,6 +55,7 @@ class HeadlessControl : public Control {
   Control* parent() const { return parent_; }
   // The whole text is selected (select_all, and no change to the text since).
   bool selection_all() const { return selection_all_; }
+  bool focused() const { return focused_; }
 
  private:
   ControlSpec spec_;
@@ -61,6 +65,8 @@ class HeadlessControl : public Control {
   bool enabled_ = true;
   bool selection_all_ = false;
   std::vector<std::string> items_;
+  std::vector<std::vector<std::string>> rows_;
+  bool focused_ = false;
   int selected_ = -1;
   bool checked_ = false;
   int position_;

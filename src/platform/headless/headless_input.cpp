@@ -73,6 +73,11 @@ void HeadlessPlatform::click(Control& control) {
   backend_->run(control.events.on_click);
 }
 
+void HeadlessPlatform::double_click(Control& control) {
+  if (!control.enabled()) return;
+  backend_->run(control.events.on_double_click);
+}
+
 void HeadlessPlatform::select(Control& control, int index) {
   if (!control.enabled()) return;
   if (control.kind() == ControlKind::TabControl || control.kind() == ControlKind::TrackBar)

@@ -61,6 +61,7 @@ class HeadlessPlatform : public Platform {
   // Replaces an edit's text as the user would (select all, type or paste): on_change runs.
   void user_set_text(Control& edit, const std::string& text);
   void click(Control& control);  // Button, CheckBox (toggles first)
+  void double_click(Control& control);  // ListView: on_double_click, whatever is selected
   // ComboBox, ListBox (the selected item), TabControl, TrackBar (the position): on_change runs.
   void select(Control& control, int index);
   // A close request from the close box.

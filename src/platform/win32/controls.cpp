@@ -124,6 +124,19 @@ void Win32Control::create() {
     case ControlKind::ListBox:
       set_items(spec_.items);
       break;
+    case ControlKind::ListView:
+      SendMessageW(hwnd_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+      for (size_t i = 0; i < spec_.columns.size(); ++i) {
+        std::wstring title = widen(spec_.columns[i].title);
+        LVCOLUMNW column{};
+        column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
+        // The first column of a list view is always left-aligned.
+        column.fmt = spec_.columns[i].centered && i > 0 ? LVCFMT_CENTER : LVCFMT_LEFT;
+        column.cx = scale(spec_.columns[i].width, form_.dpi());
+        column.pszText = title.data();
+        SendMessageW(hwnd_, LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
+      }
+      break;
     case ControlKind::TrackBar:
       SendMessageW(hwnd_, TBM_SETRANGE, FALSE, MAKELPARAM(spec_.range_min, spec_.range_max));
       SendMessageW(hwnd_, TBM_SETPOS, TRUE, spec_.position);
@@ -226,13 +239,58 @@ void Win32Control::set_items(const std::vector<std::string>& items) {
   }
 }
 
+std::vector<std::vector<std::string>> Win32Control::rows() {
+  std::vector<std::vector<std::string>> out;
+  if (spec_.kind != ControlKind::ListView) return out;
+  int n = static_cast<int>(SendMessageW(hwnd_, LVM_GETITEMCOUNT, 0, 0));
+  for (int i = 0; i < n; ++i) {
+    std::vector<std::string> row;
+    for (size_t c = 0; c < spec_.columns.size(); ++c) {
+      wchar_t text[512] = {};
+      LVITEMW item{};
+      item.iSubItem = static_cast<int>(c);
+      item.pszText = text;
+      item.cchTextMax = 512;
+      SendMessageW(hwnd_, LVM_GETITEMTEXTW, i, reinterpret_cast<LPARAM>(&item));
+      row.push_back(narrow(text));
+    }
+    out.push_back(std::move(row));
+  }
+  return out;
+}
+
+void Win32Control::set_rows(const std::vector<std::vector<std::string>>& rows) {
+  if (spec_.kind != ControlKind::ListView) return;
+  SendMessageW(hwnd_, LVM_DELETEALLITEMS, 0, 0);
+  for (size_t r = 0; r < rows.size(); ++r) {
+    for (size_t c = 0; c < rows[r].size(); ++c) {
+      std::wstring text = widen(rows[r][c]);
+      LVITEMW item{};
+      item.mask = LVIF_TEXT;
+      item.iItem = static_cast<int>(r);
+      item.iSubItem = static_cast<int>(c);
+      item.pszText = text.data();
+      SendMessageW(hwnd_, c == 0 ? LVM_INSERTITEMW : LVM_SETITEMTEXTW, c == 0 ? 0 : r,
+                   reinterpret_cast<LPARAM>(&item));
+    }
+  }
+}
+
 int Win32Control::selected_index() {
+  if (spec_.kind == ControlKind::ListView)
+    return static_cast<int>(SendMessageW(hwnd_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
   if (spec_.kind == ControlKind::ComboBox) return static_cast<int>(SendMessageW(hwnd_, CB_GETCURSEL, 0, 0));
   if (spec_.kind == ControlKind::ListBox) return static_cast<int>(SendMessageW(hwnd_, LB_GETCURSEL, 0, 0));
   return -1;
 }
 
 void Win32Control::set_selected_index(int index) {
+  if (spec_.kind == ControlKind::ListView) {
+    LVITEMW item{};
+    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    item.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageW(hwnd_, LVM_SETITEMSTATE, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+  }
   if (spec_.kind == ControlKind::ComboBox) SendMessageW(hwnd_, CB_SETCURSEL, index, 0);
   if (spec_.kind == ControlKind::ListBox) SendMessageW(hwnd_, LB_SETCURSEL, index, 0);
 }
@@ -326,6 +384,7 @@ void Win32Control::on_command(WORD code) {
 }
 
 void Win32Control::on_notify(const NMHDR& header) {
+  if (spec_.kind == ControlKind::ListView && header.code == NM_DBLCLK) fire(events.on_double_click);
   if (spec_.kind == ControlKind::TabControl && header.code == TCN_SELCHANGE) {
     show_page(static_cast<int>(SendMessageW(hwnd_, TCM_GETCURSEL, 0, 0)));
     fire(events.on_change);

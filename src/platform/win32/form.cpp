@@ -131,7 +131,8 @@ Win32Form::Win32Form(Platform& platform, const FormSpec& spec, Win32Form* owner)
     RegisterClassExW(&wc);
   }
 
-  DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+  DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_CLIPCHILDREN;
+  if (spec.system_menu) style |= WS_SYSMENU;
   if (spec.minimize_box) style |= WS_MINIMIZEBOX;
   if (spec.maximize_box) style |= WS_MAXIMIZEBOX;
   DWORD ex_style = WS_EX_CONTROLPARENT;

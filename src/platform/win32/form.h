@@ -33,6 +33,9 @@ class Win32Control : public Control {
   bool enabled() override;
   void set_enabled(bool enabled) override;
   void select_all() override;
+  void set_focus() override { SetFocus(hwnd_); }
+  std::vector<std::vector<std::string>> rows() override;
+  void set_rows(const std::vector<std::vector<std::string>>& rows) override;
   std::vector<std::string> items() override;
   void set_items(const std::vector<std::string>& items) override;
   int selected_index() override;

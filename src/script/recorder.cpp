@@ -1,0 +1,161 @@
+#include "script/recorder.h"
+
+#include "app/main_texts.h"
+#include "app/main_window.h"
+#include "core/errors.h"
+#include "platform/wait.h"
+#include "script/script_paths.h"
+#include "script/script_texts.h"
+
+namespace qzr {
+
+namespace {
+
+constexpr int32_t kControlKey = 17;
+constexpr int32_t kLeftWindowsKey = 91;
+constexpr int32_t kRightWindowsKey = 92;
+constexpr int32_t kSpaceKey = 32;
+
+constexpr const char* kMouseEventTexts[] = {"WM_LBUTTONDOWN", "WM_LBUTTONUP", "WM_RBUTTONDOWN",
+                                            "WM_RBUTTONUP", "WM_LBUTTONDBLCLK"};
+
+}  // namespace
+
+Recorder::Recorder(TForm_mainb& main) : main_(main) {
+  for (int n = 1; n <= 1199; ++n) key_names_.emplace(main_.state.key_msgs[n], n);
+}
+
+Recorder::~Recorder() = default;
+
+void Recorder::rec() {
+  start();
+  if (!failed_) sample_loop();
+  finish(failed_);
+}
+
+void Recorder::start() {
+  Platform& platform = main_.platform();
+  RunState& flags = main_.flags();
+  kb_hook_ = platform.desktop().install_keyboard_hook([this](int32_t vk) { kb_hook_proc(vk); });
+  main_.jb_name.clear();
+  flags.play_pause = false;
+  flags.play_stop = true;
+  flags.recording = true;
+  frame_count_ = 0;
+  failed_ = false;
+
+  // A scratch script that cannot be removed would mix the old recording into the new one.
+  const std::string path = scratch_script_path(main_.state.app_path);
+  FileSystem& files = platform.files();
+  if (files.exists(path) && !files.remove(path)) {
+    failed_ = true;
+    return;
+  }
+  script_ini_ = std::make_unique<IniFile>(files, platform.codec(), path);
+  in_run_ = true;
+  platform.hook_libraries().start_mouse_hook(main_.form(), kMouseBaseMessage);
+  platform.hook_libraries().enable_key_hook();
+  main_.Timer_main->set_enabled(true);
+}
+
+void Recorder::sample_loop() {
+  Platform& platform = main_.platform();
+  RunState& flags = main_.flags();
+  try {
+    while (flags.recording && !failed_) {
+      delay(platform.clock(), platform.pump(), 20);
+      Point p = platform.desktop().cursor_pos();
+      const std::string section = std::to_string(frame_count_);
+      script_ini_->write_integer(section, "x", p.x);
+      script_ini_->write_integer(section, "y", p.y);
+      ++frame_count_;
+      if (frame_count_ == kFrameLimit) {
+        platform.ui().message_box(&main_.form(), script_texts::kRecordLimit, main_texts::kRemind, MbButtons::Ok,
+                                  MbIcon::None);
+        break;
+      }
+    }
+  } catch (const SilentAbort&) {
+    throw;
+  } catch (const std::exception&) {
+    failed_ = true;
+  }
+}
+
+void Recorder::finish(bool failed) {
+  Platform& platform = main_.platform();
+  main_.Timer_main->set_enabled(false);
+  main_.Panel_time->set_color(TForm_mainb::kSkyBlue);
+  main_.state.tray_data.image = TrayImage::Normal;
+  platform.ui().tray_modify(main_.form(), main_.state.tray_data);
+  if (in_run_) {
+    platform.hook_libraries().stop_mouse_hook();
+    platform.hook_libraries().disable_key_hook();
+  }
+  kb_hook_.reset();
+  in_run_ = false;
+
+  main_.SB_main->set_panel_text(0, std::string(main_texts::kPanelFile) + script_texts::kScratchName);
+  main_.SB_main->set_panel_text(1, main_texts::kPanelFrames + std::to_string(frame_count_));
+  if (script_ini_) {
+    try {
+      script_ini_->write_integer(kAllSection, kFrameCountKey, frame_count_);
+    } catch (const std::exception&) {
+      failed = true;
+    }
+  }
+  main_.flags().recording = false;
+  script_ini_.reset();
+  if (failed) {
+    platform.ui().message_box(nullptr, script_texts::kRecordFailed, main_texts::kRemind, MbButtons::Ok,
+                              MbIcon::None);
+  }
+}
+
+void Recorder::on_message(const WindowMessage& message) {
+  if (!in_run_) return;
+  if (message.msg >= kMouseBaseMessage && message.msg < kMouseBaseMessage + 5) {
+    write_event(kMouseEventTexts[message.msg - kMouseBaseMessage]);
+    return;
+  }
+  auto it = key_names_.find(message.msg);
+  if (it == key_names_.end()) return;
+  std::string text = key_event_text(it->second);
+  if (!text.empty()) write_event(text);
+}
+
+std::string Recorder::key_event_text(int name) {
+  Desktop& desktop = main_.platform().desktop();
+  const int code = name % 300;
+  switch (name / 300) {
+    case 0:
+      return desktop.key_held(kControlKey) ? std::string() : "k" + std::to_string(code);
+    case 1:
+      return code == kSpaceKey ? std::string() : "p" + std::to_string(code);
+    case 2:
+      return "a" + std::to_string(code);
+    default:
+      return "s" + std::to_string(code);
+  }
+}
+
+void Recorder::kb_hook_proc(int32_t vk) {
+  if (!in_run_) return;
+  Desktop& desktop = main_.platform().desktop();
+  if (vk != kLeftWindowsKey && vk != kRightWindowsKey &&
+      (desktop.key_held(kLeftWindowsKey) || desktop.key_held(kRightWindowsKey)))
+    write_event("w" + std::to_string(vk));
+  if (vk == kSpaceKey && desktop.key_held(kControlKey)) write_event("ppp32");
+}
+
+void Recorder::write_event(const std::string& text) {
+  try {
+    script_ini_->write_string(std::to_string(frame_count_), "kp", text);
+  } catch (const std::exception&) {
+    // Ends the recording; the loop reports it.
+    failed_ = true;
+    main_.flags().recording = false;
+  }
+}
+
+}  // namespace qzr

@@ -1,0 +1,49 @@
+#pragma once
+// The recorder: samples the pointer every 20 ms into the scratch script, with the button and
+// key events that the hook libraries and its own keyboard hook report between two samples.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "ini/ini_file.h"
+#include "platform/desktop.h"
+#include "platform/ui.h"
+
+namespace qzr {
+
+class TForm_mainb;
+
+class Recorder {
+ public:
+  static constexpr uint32_t kMouseBaseMessage = 1152;
+  static constexpr int32_t kFrameLimit = 1000000000;
+
+  explicit Recorder(TForm_mainb& main);
+  ~Recorder();
+
+  // One whole recording; returns when it has ended and the script is stored.
+  void rec();
+  // The window procedure's part: writes the event of a hook-library message during a
+  // recording run. The message still gets its usual handling.
+  void on_message(const WindowMessage& message);
+  int32_t frame_count() const { return frame_count_; }
+
+ private:
+  void start();
+  void sample_loop();
+  void finish(bool failed);
+  void kb_hook_proc(int32_t vk);
+  void write_event(const std::string& text);
+  std::string key_event_text(int name);
+
+  TForm_mainb& main_;
+  std::unique_ptr<IniFile> script_ini_;
+  std::unique_ptr<KeyboardHook> kb_hook_;
+  std::unordered_map<uint32_t, int> key_names_;  // registered message -> name 1..1199
+  int32_t frame_count_ = 0;
+  bool in_run_ = false;
+  bool failed_ = false;
+};
+
+}  // namespace qzr
