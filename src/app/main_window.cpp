@@ -4,7 +4,9 @@
 #include "core/text.h"
 #include "hotkeys/registration.h"
 #include "resource_ids.h"
+#include "script/load_window.h"
 #include "script/recorder.h"
+#include "script/save_window.h"
 
 namespace qzr {
 
@@ -38,6 +40,8 @@ TForm_mainb::TForm_mainb(Platform& platform) : platform_(platform) {
   E_delay->events.on_key_press = [this](KeyPressEvent& e) { Edit_playtKeyPress(e); };
   Edit_playt->events.on_key_press = [this](KeyPressEvent& e) { Edit_playtKeyPress(e); };
   Edit_playt->events.on_change = [this] { Edit_playtChange(); };
+  form_->find("SpeedButton2")->events.on_click = [this] { SpeedButton2Click(); };
+  form_->find("SpeedButton3")->events.on_click = [this] { SpeedButton3Click(); };
 
   FormCreate();
 }
@@ -60,6 +64,10 @@ void TForm_mainb::FormCreate() {
 }
 
 void TForm_mainb::rec() { recorder_->rec(); }
+
+void TForm_mainb::SpeedButton2Click() { TForm_addjb(*this).show_modal(); }
+
+void TForm_mainb::SpeedButton3Click() { TForm_readjb(*this).show_modal(); }
 
 void TForm_mainb::FormShow() {
   if (shown_once_) return;

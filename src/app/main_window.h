@@ -98,6 +98,8 @@ class TForm_mainb {
   void ApplicationEvents1Minimize();
   void ApplicationEvents1Restore();
   void Timer_mainTimer();
+  void SpeedButton2Click();
+  void SpeedButton3Click();
   void Edit_playtKeyPress(KeyPressEvent& event);
   void Edit_playtChange();
   void refuse(const char* text, const char* caption);

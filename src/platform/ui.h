@@ -125,6 +125,8 @@ struct WindowMessage {
 };
 
 struct FormEvents {
+  // Each time the form is shown (show or show_modal), before the user can act on it.
+  std::function<void()> on_show;
   // A close request (close box, system menu, close()); false cancels it.
   std::function<bool()> on_close_query;
   std::function<void()> on_destroy;

@@ -30,7 +30,9 @@ std::vector<HeadlessControl*> HeadlessForm::controls() const {
 }
 
 void HeadlessForm::show() {
-  if (!destroyed_) shown_ = true;
+  if (destroyed_) return;
+  shown_ = true;
+  backend_.run(events.on_show);
 }
 
 int HeadlessForm::show_modal() {
@@ -38,6 +40,7 @@ int HeadlessForm::show_modal() {
   shown_ = true;
   in_modal_ = true;
   modal_result_.reset();
+  backend_.run(events.on_show);
   const std::function<void(Form&)> answer = backend_.platform.on_modal;
   if (answer) answer(*this);
   if (in_modal_) {

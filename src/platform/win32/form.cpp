@@ -331,6 +331,7 @@ void Win32Form::relayout() {
 void Win32Form::show() {
   ShowWindow(hwnd_, SW_SHOW);
   UpdateWindow(hwnd_);
+  fire(events.on_show);
 }
 
 void Win32Form::hide() { ShowWindow(hwnd_, SW_HIDE); }

@@ -1,0 +1,20 @@
+#pragma once
+// The named scripts in jb_rec: which entries count as scripts, and which names can become one.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qzr {
+
+class FileSystem;
+
+// The folder's entries whose names end in exactly ".ini", without that ending, in the file
+// system's order; directories count too. A missing folder lists nothing.
+std::vector<std::string> list_scripts(FileSystem& files, const std::string& folder);
+
+// Why a typed name cannot be a script's file name inside jb_rec, or nothing when it can:
+// path separators, "." and "..", characters Windows refuses, reserved device names, trailing
+// dots or blanks. The empty or blank name is refused first.
+std::optional<std::string> script_name_problem(const std::string& name);
+
+}  // namespace qzr
