@@ -28,7 +28,8 @@ class FileSystem {
   // False when the system refuses (missing folder, read-only file or folder).
   virtual bool replace(const std::string& path, const std::string& bytes) = 0;
   // Keeps the first keep_bytes bytes of an existing file (or creates an empty one) and writes
-  // tail after them, flushed. The cheap write for changes at the end of a file.
+  // tail after them. The cheap write for changes at the end of a file: it reaches the system at
+  // once but is not forced to the disk, since the recorder makes several of them every 20 ms.
   virtual bool rewrite_tail(const std::string& path, uint64_t keep_bytes,
                             const std::string& tail) = 0;
   virtual bool remove(const std::string& path) = 0;

@@ -154,7 +154,6 @@ bool PosixFileSystem::rewrite_tail(const std::string& path, uint64_t keep_bytes,
   uint64_t end = keep_bytes + tail.size();
   if (end < static_cast<uint64_t>(st.st_size) && ::ftruncate(fd.get(), static_cast<off_t>(end)) != 0)
     return false;
-  if (::fdatasync(fd.get()) != 0) return false;
   return fd.close();
 }
 

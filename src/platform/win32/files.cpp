@@ -154,7 +154,6 @@ bool Win32FileSystem::rewrite_tail(const std::string& path, uint64_t keep_bytes,
   if (!write_all(h.get(), tail)) return false;
   if (keep_bytes + tail.size() < static_cast<uint64_t>(size.QuadPart) && !SetEndOfFile(h.get()))
     return false;
-  if (!FlushFileBuffers(h.get())) return false;
   return h.close();
 }
 
