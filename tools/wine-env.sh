@@ -8,7 +8,7 @@ export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mshtml=}"
 export WINEARCH=win64
 
 qzr_make_prefix() {
-  local stamp="$WINEPREFIX/.qzr-prefix-v1"
+  local stamp="$WINEPREFIX/.qzr-prefix-v2"
   [ -f "$stamp" ] && return 0
   rm -rf "$WINEPREFIX"
   mkdir -p "$(dirname "$WINEPREFIX")"
@@ -20,6 +20,12 @@ qzr_make_prefix() {
   for font in Tahoma "MS Shell Dlg" "MS Shell Dlg 2" "Segoe UI" "Microsoft Sans Serif" "Arial" \
               "SimSun" "Lucida Sans Unicode"; do
     wine reg add "$key" /v "$font" /t REG_MULTI_SZ /d "$link" /f >/dev/null 2>&1
+  done
+  # Debian's Wine does not find the fonts of fonts-wine by itself; without Marlett the caption
+  # buttons draw as letters.
+  local f
+  for f in /usr/share/wine/fonts/marlett.ttf; do
+    if [ -f "$f" ]; then cp "$f" "$WINEPREFIX/drive_c/windows/Fonts/"; fi
   done
   wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /t REG_SZ /d Default /f >/dev/null 2>&1
   wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /t REG_SZ /d 1280x800 /f \
