@@ -2,6 +2,7 @@
 // allow run their activity right here, nested inside whatever loop was running.
 #include "app/main_texts.h"
 #include "app/main_window.h"
+#include "clicker/click_loop.h"
 #include "core/int_conv.h"
 #include "hotkeys/hotkey_ids.h"
 #include "script/player.h"
@@ -35,7 +36,13 @@ void TForm_mainb::on_hotkey(int32_t id) {
       if (f.recording) {
         refuse(t::kRecordingNoClick, t::kRemind);
       } else {
-        // The click loop arrives with the clicker; until then a start clicks nothing.
+        clicking = true;
+        // However the loop ends (the stop's silent abort, a conversion error), it ends stopped.
+        struct StopAfter {
+          bool& clicking;
+          ~StopAfter() { clicking = false; }
+        } stop_after{clicking};
+        murun(*this);
       }
       break;
     case kHotkeyClickStop:

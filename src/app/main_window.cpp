@@ -2,6 +2,7 @@
 
 #include "app/main_texts.h"
 #include "core/text.h"
+#include "hotkeys/hotkey_settings_window.h"
 #include "hotkeys/registration.h"
 #include "resource_ids.h"
 #include "script/load_window.h"
@@ -40,6 +41,8 @@ TForm_mainb::TForm_mainb(Platform& platform) : platform_(platform) {
   E_delay->events.on_key_press = [this](KeyPressEvent& e) { Edit_playtKeyPress(e); };
   Edit_playt->events.on_key_press = [this](KeyPressEvent& e) { Edit_playtKeyPress(e); };
   Edit_playt->events.on_change = [this] { Edit_playtChange(); };
+  form_->find("SpeedButton1")->events.on_click = [this] { SpeedButton1Click(); };
+  form_->find("SpeedButton7")->events.on_click = [this] { SpeedButton1Click(); };
   form_->find("SpeedButton2")->events.on_click = [this] { SpeedButton2Click(); };
   form_->find("SpeedButton3")->events.on_click = [this] { SpeedButton3Click(); };
 
@@ -64,6 +67,8 @@ void TForm_mainb::FormCreate() {
 }
 
 void TForm_mainb::rec() { recorder_->rec(); }
+
+void TForm_mainb::SpeedButton1Click() { TForm_hkset(*this).show_modal(); }
 
 void TForm_mainb::SpeedButton2Click() { TForm_addjb(*this).show_modal(); }
 

@@ -98,6 +98,7 @@ class TForm_mainb {
   void ApplicationEvents1Minimize();
   void ApplicationEvents1Restore();
   void Timer_mainTimer();
+  void SpeedButton1Click();
   void SpeedButton2Click();
   void SpeedButton3Click();
   void Edit_playtKeyPress(KeyPressEvent& event);

@@ -20,6 +20,7 @@ enum class ControlKind {
   TabPage,     // text is the tab's caption; holds the controls of that tab
   Panel,       // a plain coloured rectangle
   Image,       // a picture from the program's resources (image_id)
+  GroupBox,    // a frame with a caption; the controls inside are its siblings
   WebPane,
 };
 

@@ -57,6 +57,10 @@ void Win32Control::create() {
       cls = WC_BUTTONW;
       style |= WS_TABSTOP | BS_AUTOCHECKBOX;
       break;
+    case ControlKind::GroupBox:
+      cls = WC_BUTTONW;
+      style |= BS_GROUPBOX;
+      break;
     case ControlKind::Edit:
       cls = WC_EDITW;
       style |= WS_TABSTOP | ES_AUTOHSCROLL;

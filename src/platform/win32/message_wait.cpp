@@ -17,17 +17,19 @@ constexpr DWORD kHighResolutionTimer = 0x00000002;
 constexpr double kFineSleepMs = 0.3;
 constexpr double kProbeSleepMs = 0.1;
 // How early the timer is set until its first wakes have been measured.
-constexpr double kInitialMarginMs = 1.0;
-// How late the timer may leave a wait: on most wakes this saves the sleep of the last stretch,
-// and with it a second wake of the thread.
-constexpr double kTimerLateAllowanceMs = 0.3;
+constexpr double kInitialMarginMs = 2.0;
+// Set early by this much more than the recent wakes overshot: Wine's server, which runs the
+// timer and the queue, is now and then held up for a few milliseconds on a busy machine,
+// while the plain sleeps of the last stretch run inside our process.
+constexpr double kMarginCushionMs = 1.0;
 // A run of scheduling delays on a busy machine must not turn into long last stretches.
-constexpr double kMaxMarginMs = 2.0;
+constexpr double kMaxMarginMs = 3.0;
 constexpr double kLongestTimerWaitMs = 3600.0 * 1000;
 // A timer signal this much before its time belongs to an earlier setting.
 constexpr double kStaleSignalMs = 0.5;
-// The longest plain sleep between two looks at the queue in the last stretch.
-constexpr double kSliceMs = 0.5;
+// The longest plain sleep between two looks at the queue in the last stretch: a message that
+// arrives there waits at most this long, as in a Sleep(1) polling loop.
+constexpr double kSliceMs = 1.0;
 
 int64_t to_100ns(double ms) { return std::max<int64_t>(1, static_cast<int64_t>(ms * 10000.0)); }
 
@@ -124,7 +126,7 @@ void MessageWait::learn_lateness(double late_ms) {
   std::partial_sort(recent.begin(), recent.begin() + std::min<size_t>(n, 2), recent.begin() + n,
                     std::greater<>());
   const double late = recent[n >= 2 ? 1 : 0];
-  margin_ms_ = std::clamp(late - kTimerLateAllowanceMs, 0.0, kMaxMarginMs);
+  margin_ms_ = std::clamp(late + kMarginCushionMs, 0.0, kMaxMarginMs);
 }
 
 void MessageWait::finish(double deadline_ms) {

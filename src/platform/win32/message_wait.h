@@ -15,9 +15,9 @@ namespace qzr::win32 {
 // amount that depends on the system: Windows' high-resolution timer is close; under Wine, whose
 // server runs every timed wait, it wakes up to a millisecond late, now and then more. Where
 // short plain sleeps are precise (on Wine they are a select() inside the process), the timer is
-// set early by what its recent wakes overshot, less a small allowance, and the rest is slept in
-// short slices with a look at the queue between them. Elsewhere the timer is set to the
-// deadline itself and an early wake is finished by yielding.
+// set early by what its recent wakes overshot plus a cushion, and the rest is slept in short
+// slices with a look at the queue between them. Elsewhere the timer is set to the deadline
+// itself and an early wake is finished by yielding.
 class MessageWait {
  public:
   explicit MessageWait(Clock& clock);

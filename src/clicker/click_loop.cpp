@@ -1,0 +1,51 @@
+#include "clicker/click_loop.h"
+
+#include <algorithm>
+
+#include "app/main_window.h"
+#include "core/errors.h"
+#include "core/int_conv.h"
+
+namespace qzr {
+
+std::vector<uint32_t> click_events(const std::string& kind) {
+  if (kind == "单击鼠标左键") return {kLeftDown, kLeftUp};
+  if (kind == "双击鼠标左键") return {kLeftDown, kLeftUp, kLeftDown, kLeftUp};
+  if (kind == "单击鼠标右键") return {kRightDown, kRightUp};
+  if (kind == "双击鼠标右键") return {kRightDown, kRightUp, kRightDown, kRightUp};
+  return {};
+}
+
+int32_t click_interval_ms(const std::string& unit, const std::string& number) {
+  int64_t factor = 1;
+  if (unit == "秒") factor = 1000;
+  if (unit == "分") factor = 60000;
+  const int64_t ms = int64_t{str_to_int(number)} * factor;
+  return static_cast<int32_t>(std::clamp<int64_t>(ms, INT32_MIN, INT32_MAX));
+}
+
+void delay_click(TForm_mainb& main, int32_t ms) {
+  Platform& platform = main.platform();
+  Clock& clock = platform.clock();
+  MessagePump& pump = platform.pump();
+  const double start = clock.now_ms();
+  // Messages first: even a wait of no time lets the stop hotkey through.
+  for (;;) {
+    pump.process_messages();
+    if (!main.clicking) throw SilentAbort();
+    if (clock.now_ms() - start >= ms) return;
+    pump.wait_message_until(start + ms);
+  }
+}
+
+void murun(TForm_mainb& main) {
+  Desktop& desktop = main.platform().desktop();
+  while (main.clicking) {
+    if (main.CB1->checked()) desktop.set_cursor_pos({main.fix_x, main.fix_y});
+    const int32_t interval = click_interval_ms(main.CB_s->text(), main.E_delay->text());
+    for (uint32_t button : click_events(main.CB_me->text())) desktop.mouse_button(button);
+    delay_click(main, interval);
+  }
+}
+
+}  // namespace qzr

@@ -1,0 +1,41 @@
+#pragma once
+// TForm_hkset: the user chooses the playback and clicker hotkeys; a save stores them in
+// option.ini and registers them anew.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui.h"
+
+namespace qzr {
+
+class TForm_mainb;
+
+// The 48 key texts the lists offer: "1" .. "9", "0", "A" .. "Z", "F1" .. "F12".
+const std::vector<std::string>& hotkey_key_texts();
+// Ctrl+Q, Ctrl+W, Ctrl+2, Alt+T and Alt+F belong to the program.
+bool reserved_combination(const std::string& modifier, const std::string& key);
+
+class TForm_hkset {
+ public:
+  explicit TForm_hkset(TForm_mainb& main);
+  ~TForm_hkset();
+  void show_modal();
+
+  Form& form() { return *form_; }
+  Control* cb_ma = nullptr;
+  Control* cb_mo = nullptr;
+  Control* ComboBox_sta = nullptr;
+  Control* ComboBox_a = nullptr;
+  Control* ComboBox_sto = nullptr;
+  Control* ComboBox_o = nullptr;
+
+ private:
+  void FormShow();
+  void SpeedButton_openClick();
+
+  TForm_mainb& main_;
+  std::unique_ptr<Form> form_;
+};
+
+}  // namespace qzr

@@ -1,0 +1,149 @@
+// The click loop: kinds, intervals, the fixed position, and stopping it.
+#include <gtest/gtest.h>
+
+#include "clicker/click_loop.h"
+#include "core/errors.h"
+#include "script_fixture.h"
+
+namespace qzr::testing {
+namespace {
+
+class Clicker : public ScriptTest {
+ protected:
+  void SetUp() override {
+    ScriptTest::SetUp();
+    start();
+  }
+  bool click_start() { return press(0, 120); }
+  bool click_stop() { return press(0, 121); }
+  void stop_at(double ms) {
+    platform().at(ms, [this] { click_stop(); });
+  }
+  std::vector<double> times_of(uint32_t button) {
+    std::vector<double> out;
+    for (const auto& b : platform().button_events())
+      if (b.button == button) out.push_back(b.at_ms);
+    return out;
+  }
+};
+
+TEST(ClickTables, KindsAndIntervalUnits) {
+  EXPECT_EQ(click_events("单击鼠标左键"), (std::vector<uint32_t>{kLeftDown, kLeftUp}));
+  EXPECT_EQ(click_events("双击鼠标左键"), (std::vector<uint32_t>{kLeftDown, kLeftUp, kLeftDown, kLeftUp}));
+  EXPECT_EQ(click_events("单击鼠标右键"), (std::vector<uint32_t>{kRightDown, kRightUp}));
+  EXPECT_EQ(click_events("双击鼠标右键"), (std::vector<uint32_t>{kRightDown, kRightUp, kRightDown, kRightUp}));
+  const std::tuple<const char*, const char*, int32_t> intervals[] = {
+      {"毫秒", "250", 250},          {"秒", "2", 2000},          {"分", "1", 60000},
+      {"毫秒", "0", 0},              {"分", "35791", 2147460000}, {"分", "35792", INT32_MAX},
+      {"秒", "2147484", INT32_MAX}, {"秒", "-2147484", INT32_MIN}, {"毫秒", "2147483647", INT32_MAX},
+  };
+  for (const auto& [unit, number, ms] : intervals) EXPECT_EQ(click_interval_ms(unit, number), ms) << number << unit;
+  EXPECT_THROW(click_interval_ms("毫秒", ""), AppError);
+  EXPECT_THROW(click_interval_ms("秒", "99999999999"), AppError);
+}
+
+TEST_F(Clicker, DefaultsClickLeftAtOnceThenEverySecondUntilStopped) {
+  platform().set_cursor({300, 200});
+  stop_at(3500);
+  ASSERT_TRUE(click_start());
+  EXPECT_EQ(times_of(kLeftDown), (std::vector<double>{0, 1000, 2000, 3000}));
+  EXPECT_EQ(times_of(kLeftUp), (std::vector<double>{0, 1000, 2000, 3000}));
+  EXPECT_FALSE(window().clicking);
+  EXPECT_EQ(platform().now(), 3500);
+  EXPECT_TRUE(platform().pointer_moves().empty());
+}
+
+TEST_F(Clicker, SecondsAndDoubleRightClicks) {
+  platform().select(control("CB_s"), 1);
+  platform().user_set_text(control("E_delay"), "2");
+  platform().select(control("CB_me"), 3);
+  stop_at(4500);
+  ASSERT_TRUE(click_start());
+  EXPECT_EQ(times_of(kRightDown), (std::vector<double>{0, 0, 2000, 2000, 4000, 4000}));
+  EXPECT_EQ(platform().button_events().size(), 12u);
+}
+
+TEST_F(Clicker, ChangesWhileRunningApplyFromTheNextCycle) {
+  platform().at(500, [this] {
+    platform().select(control("CB_me"), 2);
+    platform().user_set_text(control("E_delay"), "250");
+  });
+  stop_at(1600);
+  ASSERT_TRUE(click_start());
+  EXPECT_EQ(times_of(kLeftDown), (std::vector<double>{0}));
+  EXPECT_EQ(times_of(kRightDown), (std::vector<double>{1000, 1250, 1500}));
+}
+
+TEST_F(Clicker, FixedPositionTakenAtTheStartHoldsWhileThePointerMoves) {
+  platform().click(control("CB1"));
+  platform().set_cursor({100, 200});
+  platform().at(500, [this] { platform().set_cursor({900, 700}); });
+  stop_at(2500);
+  ASSERT_TRUE(click_start());
+  ASSERT_EQ(platform().button_events().size(), 6u);
+  for (const auto& b : platform().button_events()) EXPECT_EQ(b.at, (Point{100, 200}));
+}
+
+TEST_F(Clicker, FixedPositionTickedLateUsesTheOriginWhenNoneWasTaken) {
+  platform().set_cursor({50, 60});
+  platform().at(500, [this] { platform().click(control("CB1")); });
+  stop_at(1500);
+  ASSERT_TRUE(click_start());
+  EXPECT_EQ(platform().button_events().front().at, (Point{50, 60}));
+  EXPECT_EQ(platform().button_events().back().at, (Point{0, 0}));
+}
+
+TEST_F(Clicker, AnEmptyIntervalIsAConversionErrorWithoutAClick) {
+  platform().user_set_text(control("E_delay"), "");
+  ASSERT_TRUE(click_start());
+  EXPECT_TRUE(platform().button_events().empty());
+  ASSERT_EQ(box_count(), 1u);
+  EXPECT_EQ(last_box().text, "'' is not a valid integer value.");
+  EXPECT_EQ(last_box().caption, "Qzr");
+  EXPECT_FALSE(window().clicking);
+}
+
+TEST_F(Clicker, StopDuringAFiveMinuteIntervalEndsAtOnce) {
+  platform().select(control("CB_s"), 2);
+  platform().user_set_text(control("E_delay"), "5");
+  stop_at(1000);
+  ASSERT_TRUE(click_start());
+  EXPECT_EQ(platform().now(), 1000);
+  EXPECT_EQ(times_of(kLeftDown), (std::vector<double>{0}));
+}
+
+TEST_F(Clicker, EvenAZeroIntervalLetsTheStopThrough) {
+  platform().user_set_text(control("E_delay"), "0");
+  stop_at(0);
+  ASSERT_TRUE(click_start());
+  EXPECT_EQ(times_of(kLeftDown).size(), 1u);
+  EXPECT_FALSE(window().clicking);
+}
+
+TEST_F(Clicker, ASecondStartNestsAndOneStopEndsBoth) {
+  platform().click(control("CB1"));
+  platform().set_cursor({1, 1});
+  platform().at(500, [this] {
+    platform().set_cursor({2, 2});
+    click_start();
+  });
+  stop_at(1200);
+  ASSERT_TRUE(click_start());
+  EXPECT_EQ(times_of(kLeftDown), (std::vector<double>{0, 500}));
+  EXPECT_EQ(window().fix_x, 2);
+  EXPECT_FALSE(window().clicking);
+  EXPECT_EQ(platform().now(), 1200);
+}
+
+TEST_F(Clicker, WhileClickingRecordingAndPlaybackAreRefused) {
+  platform().at(100, [this] { ctrl_q(); });
+  platform().at(200, [this] { play_start(); });
+  stop_at(300);
+  ASSERT_TRUE(click_start());
+  ASSERT_EQ(box_count(), 2u);
+  EXPECT_EQ(platform().boxes()[0].text, "鼠标点击正在运行无法录制！");
+  EXPECT_EQ(platform().boxes()[1].text, "鼠标点击正在运行无法播放！");
+}
+
+}  // namespace
+}  // namespace qzr::testing

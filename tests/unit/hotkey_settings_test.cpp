@@ -1,0 +1,177 @@
+// The hotkey settings window: preselection, the two refusals, the writes and re-registration.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "hotkeys/hotkey_settings_window.h"
+#include "main_window_fixture.h"
+
+namespace qzr::testing {
+namespace {
+
+class HotkeySettings : public MainWindowTest {
+ protected:
+  struct Choice {
+    int ma = -1, mo = -1, sta = -1, a = -1, sto = -1, o = -1;
+  };
+  static int key(const std::string& text) {
+    const auto& keys = hotkey_key_texts();
+    return static_cast<int>(std::find(keys.begin(), keys.end(), text) - keys.begin());
+  }
+  static int mod(const std::string& text) {
+    const char* mods[] = {"无", "CTRL", "SHIFT", "ALT"};
+    for (int i = 0; i < 4; ++i)
+      if (text == mods[i]) return i;
+    return -1;
+  }
+  // Opens the window, reads the preselection, applies the choice (-1: leave as shown), presses
+  // save, and closes the window with its exit button when the save left it open.
+  std::vector<std::string> open_and_save(const Choice* choice, bool press_save = true) {
+    std::vector<std::string> shown;
+    platform().on_modal = [&](Form& form) {
+      const char* lists[] = {"cb_ma", "cb_mo", "ComboBox_sta", "ComboBox_a", "ComboBox_sto", "ComboBox_o"};
+      for (const char* name : lists) shown.push_back(form.find(name)->text());
+      if (choice) {
+        const int picks[] = {choice->ma, choice->mo, choice->sta, choice->a, choice->sto, choice->o};
+        for (int i = 0; i < 6; ++i)
+          if (picks[i] >= 0) platform().select(*form.find(lists[i]), picks[i]);
+      }
+      if (press_save) platform().click(*form.find("SpeedButton_open"));
+      if (static_cast<headless::HeadlessForm&>(form).in_modal()) platform().click(*form.find("SpeedButton1"));
+    };
+    platform().click(control("SpeedButton1"));
+    return shown;
+  }
+};
+
+TEST_F(HotkeySettings, ListsOfferTheKeyAndModifierTexts) {
+  const auto& keys = hotkey_key_texts();
+  ASSERT_EQ(keys.size(), 48u);
+  EXPECT_EQ(keys.front(), "1");
+  EXPECT_EQ(keys[9], "0");
+  EXPECT_EQ(keys[10], "A");
+  EXPECT_EQ(keys.back(), "F12");
+}
+
+TEST_F(HotkeySettings, OpensWithTheStoredChoiceSelectedAndNothingForUnknownValues) {
+  put_ini("option.ini", "[start]\r\nZ=SHIFT\r\nD=F2\r\n[stop]\r\nZ=ctrl\r\nD=B\r\n[ma]\r\na=F9\r\n");
+  start();
+  EXPECT_EQ(open_and_save(nullptr, false),
+            (std::vector<std::string>{"F9", "", "SHIFT", "F2", "", "B"}));
+}
+
+TEST_F(HotkeySettings, ReservedCombinationsAreRefusedForStartAndStop) {
+  put_ini("option.ini", "[ma]\r\na=F9\r\n");
+  start();
+  const std::pair<const char*, const char*> reserved[] = {
+      {"CTRL", "Q"}, {"CTRL", "W"}, {"CTRL", "2"}, {"ALT", "T"}, {"ALT", "F"}};
+  const std::string before = folder.get("option.ini");
+  for (const auto& [m, k] : reserved) {
+    for (bool as_start : {true, false}) {
+      Choice c;
+      c.sta = as_start ? mod(m) : mod("SHIFT");
+      c.a = as_start ? key(k) : key("F2");
+      c.sto = as_start ? mod("SHIFT") : mod(m);
+      c.o = as_start ? key("F3") : key(k);
+      size_t boxes = box_count();
+      open_and_save(&c);
+      ASSERT_EQ(box_count(), boxes + 1) << m << k;
+      EXPECT_EQ(last_box().text, "该热键已被软件占用，请选择其它热键！");
+      EXPECT_EQ(last_box().caption, "提醒！");
+    }
+  }
+  EXPECT_EQ(folder.get("option.ini"), before);
+}
+
+TEST_F(HotkeySettings, TheSameHotkeyForStartAndStopIsRefused) {
+  start();
+  open_and_save(nullptr);  // without option.ini both are empty, so equal
+  ASSERT_EQ(box_count(), 1u);
+  EXPECT_EQ(last_box().text, "请不要把开始热键和结束热键设置成一样！");
+  Choice c;
+  c.sta = c.sto = mod("无");
+  c.a = c.o = key("F5");
+  open_and_save(&c);
+  EXPECT_EQ(box_count(), 2u);
+  EXPECT_FALSE(std::filesystem::exists(folder.native("option.ini")));
+}
+
+TEST_F(HotkeySettings, SaveWritesInOrderShowsTheLabelsAndRegistersAnew) {
+  put_ini("option.ini", "[start]\r\nZ=ALT\r\nD=P\r\n[stop]\r\nZ=ALT\r\nD=O\r\n");
+  start();
+  Choice c;
+  c.ma = key("F9");
+  c.mo = key("F10");
+  c.sta = mod("SHIFT");
+  c.a = key("F2");
+  c.sto = mod("CTRL");
+  c.o = key("5");  // the capture key's combination is not reserved
+  open_and_save(&c);
+  EXPECT_EQ(box_count(), 0u);
+  EXPECT_EQ(folder.get("option.ini"),
+            "[start]\r\nZ=SHIFT\r\nD=F2\r\n[stop]\r\nZ=CTRL\r\nD=5\r\n[ma]\r\na=F9\r\n[mo]\r\na=F10\r\n");
+  EXPECT_EQ(control("Label9").text(), "F9");
+  EXPECT_EQ(control("Label11").text(), "F10");
+  EXPECT_EQ(control("Label_hot1").text(), "开始播放SHIFT+F2");
+  EXPECT_EQ(control("Label_hot2").text(), "结束播放CTRL+5");
+  EXPECT_FALSE(press(kModAlt, 'P'));
+  EXPECT_TRUE(press(kModShift, 113));
+  EXPECT_TRUE(press(kModControl, '5'));
+  bool clicker_on_f9 = false;
+  for (const auto& r : platform().registrations()) clicker_on_f9 |= r.id == 1201 && r.vk == 120;
+  EXPECT_TRUE(clicker_on_f9);
+}
+
+TEST_F(HotkeySettings, TheClickerKeysAreNotCheckedAtAll) {
+  start();
+  Choice c;
+  c.ma = c.mo = key("A");
+  c.sta = mod("无");
+  c.a = key("A");
+  c.sto = mod("SHIFT");
+  c.o = key("A");
+  open_and_save(&c);
+  EXPECT_EQ(box_count(), 0u);
+  EXPECT_TRUE(folder.get("option.ini").starts_with("[ma]\r\na=A\r\n[mo]\r\na=A\r\n"));
+}
+
+TEST_F(HotkeySettings, ExitWritesAndRegistersNothing) {
+  put_ini("option.ini", "[start]\r\nZ=ALT\r\nD=P\r\n");
+  start();
+  auto before = platform().registrations().size();
+  platform().on_modal = [&](Form& form) {
+    platform().select(*form.find("ComboBox_a"), key("F7"));
+    platform().click(*form.find("SpeedButton1"));
+  };
+  platform().click(control("SpeedButton7"));
+  EXPECT_EQ(folder.get("option.ini"), "[start]\r\nZ=ALT\r\nD=P\r\n");
+  EXPECT_EQ(platform().registrations().size(), before);
+}
+
+TEST_F(HotkeySettings, AWriteTheSystemRefusesIsReportedAndTheWindowStaysOpen) {
+  start();
+  std::filesystem::create_directories(folder.native("option.ini"));
+  Choice c;
+  c.sta = mod("SHIFT");
+  c.a = key("F2");
+  c.sto = mod("SHIFT");
+  c.o = key("F3");
+  bool open_after_save = false;
+  platform().on_modal = [&](Form& form) {
+    const char* lists[] = {"ComboBox_sta", "ComboBox_a", "ComboBox_sto", "ComboBox_o"};
+    const int picks[] = {c.sta, c.a, c.sto, c.o};
+    for (int i = 0; i < 4; ++i) platform().select(*form.find(lists[i]), picks[i]);
+    platform().click(*form.find("SpeedButton_open"));
+    open_after_save = static_cast<headless::HeadlessForm&>(form).in_modal();
+    platform().click(*form.find("SpeedButton1"));
+  };
+  platform().click(control("SpeedButton1"));
+  EXPECT_TRUE(open_after_save);
+  ASSERT_EQ(box_count(), 1u);
+  EXPECT_EQ(last_box().text, "Unable to write to " + folder.path() + "/option.ini.");
+  EXPECT_EQ(last_box().caption, "Qzr");
+  EXPECT_FALSE(press(kModShift, 113));
+}
+
+}  // namespace
+}  // namespace qzr::testing
