@@ -86,6 +86,7 @@ TEST_F(HotkeyDispatch, ClickStartDuringRecordingRefusesButTakesTheFixedPositionF
 
 TEST_F(HotkeyDispatch, ClickStartLeavesTheFixedPositionAloneWhenNotChecked) {
   platform().set_cursor({40, 50});
+  platform().at(10, [this] { click_stop(); });
   ASSERT_TRUE(click_start());
   EXPECT_EQ(window().fix_x, 0);
   EXPECT_EQ(window().fix_y, 0);
