@@ -6,6 +6,7 @@
 #include "core/int_conv.h"
 #include "hotkeys/hotkey_ids.h"
 #include "script/player.h"
+#include "tasks/task_window.h"
 
 namespace qzr {
 
@@ -67,6 +68,9 @@ void TForm_mainb::on_hotkey(int32_t id) {
       break;
     case kHotkeyTaskStop:
       set_task_watcher(false);
+      break;
+    case kHotkeyColorCapture:
+      if (task_window) task_window->capture();
       break;
     default:
       break;

@@ -8,6 +8,8 @@
 #include "script/load_window.h"
 #include "script/recorder.h"
 #include "script/save_window.h"
+#include "tasks/task_watcher.h"
+#include "tasks/task_window.h"
 
 namespace qzr {
 
@@ -29,7 +31,8 @@ TForm_mainb::TForm_mainb(Platform& platform) : platform_(platform) {
   Timer_task = platform_.ui().create_timer(*form_, 500, false);
   Timer1 = platform_.ui().create_timer(*form_, 1000, true);
   Timer_main->on_timer = [this] { Timer_mainTimer(); };
-  // The watcher's tick and the web panes' first load belong to their own subsystems.
+  Timer_task->on_timer = [this] { Timer_taskTimer(*this); };
+  // The web panes' first load belongs to their own subsystem.
   Timer1->on_timer = [this] { Timer1->set_enabled(false); };
 
   form_->events.on_close_query = [this] { return close_query(); };
@@ -44,6 +47,7 @@ TForm_mainb::TForm_mainb(Platform& platform) : platform_(platform) {
   form_->find("SpeedButton1")->events.on_click = [this] { SpeedButton1Click(); };
   form_->find("SpeedButton7")->events.on_click = [this] { SpeedButton1Click(); };
   form_->find("SpeedButton2")->events.on_click = [this] { SpeedButton2Click(); };
+  form_->find("sbu_task")->events.on_click = [this] { sbu_taskClick(); };
   form_->find("SpeedButton3")->events.on_click = [this] { SpeedButton3Click(); };
 
   FormCreate();
@@ -69,6 +73,8 @@ void TForm_mainb::FormCreate() {
 void TForm_mainb::rec() { recorder_->rec(); }
 
 void TForm_mainb::SpeedButton1Click() { TForm_hkset(*this).show_modal(); }
+
+void TForm_mainb::sbu_taskClick() { TForm_task(*this).show_modal(); }
 
 void TForm_mainb::SpeedButton2Click() { TForm_addjb(*this).show_modal(); }
 

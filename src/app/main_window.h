@@ -13,6 +13,7 @@
 namespace qzr {
 
 class Recorder;
+class TForm_task;
 
 // Program-wide state, one instance for the life of the process.
 struct ProgramState {
@@ -77,6 +78,10 @@ class TForm_mainb {
   std::unique_ptr<IniFile> task_ini;
   std::unique_ptr<IniFile> option_ini;
   std::string jb_name;
+  // The open task window, which the capture hotkey fills; nullptr while none is open.
+  TForm_task* task_window = nullptr;
+  // An error report raised by a watcher tick is open.
+  bool task_error_open = false;
 
   ProgramState state;
   RunState& flags() { return state.flags; }
@@ -99,6 +104,7 @@ class TForm_mainb {
   void ApplicationEvents1Restore();
   void Timer_mainTimer();
   void SpeedButton1Click();
+  void sbu_taskClick();
   void SpeedButton2Click();
   void SpeedButton3Click();
   void Edit_playtKeyPress(KeyPressEvent& event);

@@ -40,6 +40,9 @@ class Desktop {
   // Pointer, in physical virtual-screen pixels.
   virtual Point cursor_pos() = 0;
   virtual void set_cursor_pos(Point p) = 0;
+  // The colour of one screen pixel (0x00BBGGRR), physical virtual-screen coordinates;
+  // 0xFFFFFFFF off the screen.
+  virtual uint32_t screen_pixel(Point p) = 0;
   // A synthesized button event at the pointer, no movement, no wheel data.
   virtual void mouse_button(uint32_t button) = 0;
 

@@ -102,6 +102,13 @@ class HeadlessKeyboardHook : public KeyboardHook {
 
 }  // namespace
 
+uint32_t HeadlessDesktop::screen_pixel(Point p) {
+  ++pixel_reads_;
+  if (p.x < screen_.left || p.x >= screen_.right || p.y < screen_.top || p.y >= screen_.bottom) return 0xFFFFFFFF;
+  auto it = pixels_.find({p.x, p.y});
+  return it == pixels_.end() ? 0 : it->second;
+}
+
 void HeadlessDesktop::mouse_button(uint32_t button) {
   buttons_.push_back({button, cursor_, backend_.loop.now()});
 }

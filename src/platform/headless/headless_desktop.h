@@ -41,6 +41,7 @@ class HeadlessDesktop : public Desktop {
   bool register_hotkey(Form& form, int32_t id, uint32_t modifiers, int32_t vk) override;
   void unregister_hotkey(Form& form, int32_t id) override;
 
+  uint32_t screen_pixel(Point p) override;
   void mouse_button(uint32_t button) override;
   std::unique_ptr<KeyboardHook> install_keyboard_hook(std::function<void(int32_t vk)> on_key) override;
 
@@ -67,6 +68,9 @@ class HeadlessDesktop : public Desktop {
   const std::vector<uint32_t>& beeps() const { return beeps_; }
   int trims() const { return trims_; }
   const std::vector<ButtonEvent>& buttons() const { return buttons_; }
+  void set_pixel(Point p, uint32_t color) { pixels_[{p.x, p.y}] = color; }
+  void set_screen(int32_t left, int32_t top, int32_t right, int32_t bottom) { screen_ = {left, top, right, bottom}; }
+  int pixel_reads() const { return pixel_reads_; }
   // A key event as the system's low-level hook reports it; false without a hook.
   bool key_event(int32_t vk);
   bool keyboard_hook_installed() const { return keyboard_hook_ != nullptr; }
@@ -87,6 +91,9 @@ class HeadlessDesktop : public Desktop {
   std::vector<std::string> claimed_;  // held by others or claimed here
   int trims_ = 0;
   std::vector<ButtonEvent> buttons_;
+  std::map<std::pair<int32_t, int32_t>, uint32_t> pixels_;  // unscripted pixels are black
+  struct { int32_t left, top, right, bottom; } screen_{0, 0, 1920, 1080};
+  int pixel_reads_ = 0;
   const std::function<void(int32_t)>* keyboard_hook_ = nullptr;
   bool refuse_keyboard_hook_ = false;
 };

@@ -56,6 +56,11 @@ bool HeadlessPlatform::press_hotkey(uint32_t modifiers, int32_t vk) {
   return backend_->desktop.press_hotkey(modifiers, vk);
 }
 void HeadlessPlatform::set_cursor(Point p) { backend_->desktop.move_cursor(p); }
+void HeadlessPlatform::set_pixel(Point p, uint32_t color) { backend_->desktop.set_pixel(p, color); }
+void HeadlessPlatform::set_screen(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  backend_->desktop.set_screen(left, top, right, bottom);
+}
+int HeadlessPlatform::pixel_reads() const { return backend_->desktop.pixel_reads(); }
 void HeadlessPlatform::set_key_held(int32_t vk, bool held) { backend_->desktop.set_key_held(vk, held); }
 void HeadlessPlatform::add_foreign_window(const std::string& window_class) {
   backend_->desktop.add_foreign_window(window_class);

@@ -51,6 +51,11 @@ class HeadlessPlatform : public Platform {
   // False when no registration holds that combination.
   bool press_hotkey(uint32_t modifiers, int32_t vk);
   void set_cursor(Point p);
+  // The screen the program reads: a pixel's colour (0x00BBGGRR; unscripted pixels are black)
+  // and the virtual screen's bounds (outside them every pixel reads 0xFFFFFFFF).
+  void set_pixel(Point p, uint32_t color);
+  void set_screen(int32_t left, int32_t top, int32_t right, int32_t bottom);
+  int pixel_reads() const;
   void set_key_held(int32_t vk, bool held);
   // Sends a raw window message to a form now (the tray callback, the hook libraries).
   void send_message(Form& form, uint32_t msg, uintptr_t wparam, intptr_t lparam);

@@ -23,6 +23,14 @@ Point Win32Desktop::cursor_pos() {
 
 void Win32Desktop::set_cursor_pos(Point p) { SetCursorPos(p.x, p.y); }
 
+uint32_t Win32Desktop::screen_pixel(Point p) {
+  // The screen's device context spans the whole virtual screen, left monitors included.
+  HDC dc = GetDC(nullptr);
+  COLORREF color = GetPixel(dc, p.x, p.y);
+  ReleaseDC(nullptr, dc);
+  return color;
+}
+
 void Win32Desktop::mouse_button(uint32_t button) {
   INPUT input{};
   input.type = INPUT_MOUSE;

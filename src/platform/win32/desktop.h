@@ -11,6 +11,7 @@ class Win32Desktop : public Desktop {
   ~Win32Desktop() override;
   Point cursor_pos() override;
   void set_cursor_pos(Point p) override;
+  uint32_t screen_pixel(Point p) override;
   void mouse_button(uint32_t button) override;
   std::unique_ptr<KeyboardHook> install_keyboard_hook(std::function<void(int32_t vk)> on_key) override;
   bool register_hotkey(Form& form, int32_t id, uint32_t modifiers, int32_t vk) override;

@@ -1,0 +1,26 @@
+#pragma once
+// The texts of the task window.
+
+namespace qzr::task_texts {
+
+inline constexpr const char* kCaption = "任务设置";
+inline constexpr const char* kCondition = "执行条件:";
+inline constexpr const char* kGetColor = "取点颜色";
+inline constexpr const char* kDelay = "延时:";
+inline constexpr const char* kSeconds = "秒";
+inline constexpr const char* kChooseScript = "选取执行文件名:";
+inline constexpr const char* kStopHint = "停止任务：ALT+F";
+inline constexpr const char* kHelpHint = "任务设置的具体使用方法请查看帮助文档内的任务设置";
+inline constexpr const char* kAdd = "添加任务";
+inline constexpr const char* kDelete = "删除任务";
+inline constexpr const char* kStart = "启动任务";
+inline constexpr const char* kStop = "停止任务";
+inline constexpr const char* kExit = "退出";
+inline constexpr const char* kCaptureQuestion =
+    "按Ctrl+5进行抓点颜色，选\"是\"则最小化程序进行抓点，选\"否\"直接进行抓点";
+inline constexpr const char* kNoPoint = "请取得点的颜色！";
+inline constexpr const char* kNoScript = "请选择脚本！";
+inline constexpr const char* kNoSelection = "请选择您要删除的任务！";
+inline constexpr const char* kNameNotStorable = "该脚本名含有任务文件无法保存的字符，请换一个脚本名！";
+
+}  // namespace qzr::task_texts

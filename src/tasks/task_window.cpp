@@ -1,0 +1,170 @@
+#include "tasks/task_window.h"
+
+#include "app/main_texts.h"
+#include "app/main_window.h"
+#include "core/text.h"
+#include "hotkeys/hotkey_ids.h"
+#include "ini/ini_file.h"
+#include "script/script_library.h"
+#include "script/script_paths.h"
+#include "tasks/color.h"
+#include "tasks/task_texts.h"
+
+namespace qzr {
+
+namespace t = task_texts;
+
+TForm_task::TForm_task(TForm_mainb& main) : main_(main) {
+  FormSpec spec;
+  spec.window_class = "TForm_task";
+  spec.caption = t::kCaption;
+  spec.client_w = 330;
+  spec.client_h = 292;
+  spec.minimize_box = false;
+  form_ = main.platform().ui().create_form(spec, &main.form());
+
+  auto add = [this](ControlKind kind, const char* name, const std::string& text, Rect r) -> Control& {
+    ControlSpec s;
+    s.kind = kind;
+    s.name = name;
+    s.text = text;
+    s.bounds = r;
+    if (kind == ControlKind::Panel) s.color = 0xF0F0F0;
+    s.word_wrap = kind == ControlKind::Label && r.h > 14;
+    return form_->add(s);
+  };
+  using K = ControlKind;
+  add(K::Label, "Label1", t::kCondition, {10, 14, 60, 14});
+  Panel_getcolor = &add(K::Panel, "Panel_getcolor", "", {70, 10, 24, 20});
+  Label_getcolor = &add(K::Label, "Label_getcolor", "", {100, 14, 64, 14});
+  Label_xy = &add(K::Label, "Label_xy", "", {166, 14, 78, 14});
+  add(K::Button, "SpeedButton_getcolor", t::kGetColor, {246, 8, 74, 24}).events.on_click = [this] {
+    SpeedButton_getcolorClick();
+  };
+  add(K::Label, "Label2", t::kDelay, {10, 46, 40, 14});
+  Edit_rt = &add(K::Edit, "Edit_rt", "1", {52, 42, 56, 21});
+  add(K::Label, "Label3", t::kSeconds, {114, 46, 20, 14});
+  add(K::Label, "Label4", t::kChooseScript, {10, 78, 100, 14});
+  ControlSpec scripts;
+  scripts.kind = K::ComboBox;
+  scripts.name = "ComboBox_jbname";
+  scripts.bounds = {112, 74, 150, 22};
+  ComboBox_jbname = &form_->add(scripts);
+  add(K::Label, "Label5", t::kStopHint, {10, 108, 160, 14});
+  add(K::Label, "Label6", t::kHelpHint, {10, 128, 310, 28});
+  ControlSpec list;
+  list.kind = K::ListBox;
+  list.name = "ListBox_task";
+  list.bounds = {10, 160, 180, 122};
+  ListBox_task = &form_->add(list);
+  add(K::Button, "sbu_addtask", t::kAdd, {204, 160, 116, 24}).events.on_click = [this] { sbu_addtaskClick(); };
+  add(K::Button, "SpeedButton1", t::kDelete, {204, 185, 116, 24}).events.on_click = [this] { SpeedButton1Click(); };
+  add(K::Button, "sbu_statask", t::kStart, {204, 210, 116, 24}).events.on_click = [this] {
+    main_.set_task_watcher(true);
+  };
+  add(K::Button, "sbu_stoptask", t::kStop, {204, 235, 116, 24}).events.on_click = [this] {
+    main_.set_task_watcher(false);
+  };
+  add(K::Button, "sbu_taskexit", t::kExit, {204, 260, 116, 24}).events.on_click = [this] { form_->close(); };
+
+  Edit_rt->events.on_key_press = [this](KeyPressEvent& e) { Edit_rtKeyPress(e); };
+  Edit_rt->events.on_change = [this] { Edit_rtChange(); };
+  form_->events.on_show = [this] { FormShow(); };
+  form_->events.on_destroy = [this] { FormClose(); };
+  main_.task_window = this;
+}
+
+TForm_task::~TForm_task() {
+  form_.reset();
+  if (main_.task_window == this) main_.task_window = nullptr;
+}
+
+void TForm_task::show_modal() { form_->show_modal(); }
+
+void TForm_task::FormShow() {
+  fill_jb_names();
+  ListBox_task->set_items(main_.task_ini->read_section_names());
+}
+
+void TForm_task::FormClose() {
+  main_.platform().desktop().unregister_hotkey(main_.form(), kHotkeyColorCapture);
+  if (main_.task_window == this) main_.task_window = nullptr;
+}
+
+void TForm_task::fill_jb_names() {
+  ComboBox_jbname->set_items(
+      list_scripts(main_.platform().files(), script_folder_path(main_.state.app_path)));
+}
+
+void TForm_task::refill_task_lists() {
+  std::vector<std::string> names = main_.task_ini->read_section_names();
+  ListBox_task->set_items(names);
+  main_.ListBox_task->set_items(names);
+}
+
+void TForm_task::SpeedButton_getcolorClick() {
+  Platform& platform = main_.platform();
+  if (platform.ui().message_box(nullptr, t::kCaptureQuestion, main_texts::kRemind, MbButtons::YesNo,
+                                MbIcon::None) == MbResult::Yes) {
+    // Only the tray icon stays, so that the whole screen can be pointed at.
+    main_.form().hide();
+    main_.form().minimize();
+  }
+  platform.desktop().register_hotkey(main_.form(), kHotkeyColorCapture, kModControl, '5');
+}
+
+void TForm_task::capture() {
+  Desktop& desktop = main_.platform().desktop();
+  const Point p = desktop.cursor_pos();
+  Label_xy->set_text("x" + std::to_string(p.x) + "y" + std::to_string(p.y));
+  const uint32_t colour = desktop.screen_pixel(p);
+  Panel_getcolor->set_color(colour);
+  Label_getcolor->set_text(color_text(colour));
+}
+
+void TForm_task::remind(const char* text) {
+  main_.platform().ui().message_box(nullptr, text, main_texts::kRemind, MbButtons::Ok, MbIcon::None);
+}
+
+void TForm_task::sbu_addtaskClick() {
+  const std::string point = Label_xy->text();
+  if (trim(point).empty()) return remind(t::kNoPoint);
+  const std::string name = ComboBox_jbname->text();
+  if (name.empty()) return remind(t::kNoScript);
+  // The name becomes a section of btask.ini, which holds code page 936 only.
+  if (!main_.platform().codec().to_cp936(name)) return remind(t::kNameNotStorable);
+  const size_t at_x = point.find('x'), at_y = point.find('y');
+  const std::string x = point.substr(at_x + 1, at_y - at_x - 1);
+  const std::string y = point.substr(at_y + 1);
+  IniFile& tasks = *main_.task_ini;
+  tasks.write_string(name, "x", x);
+  tasks.write_string(name, "y", y);
+  tasks.write_string(name, "c", Label_getcolor->text());
+  tasks.write_string(name, "t", Edit_rt->text());
+  refill_task_lists();
+}
+
+void TForm_task::SpeedButton1Click() {
+  const int index = ListBox_task->selected_index();
+  if (index < 0) return remind(t::kNoSelection);
+  const std::string name = ListBox_task->items()[static_cast<size_t>(index)];
+  main_.task_ini->erase_section(name);
+  refill_task_lists();
+  ListBox_task->set_selected_index(index);
+}
+
+void TForm_task::Edit_rtKeyPress(KeyPressEvent& event) {
+  if (event.ch != 8 && !(event.ch >= '0' && event.ch <= '9')) {
+    event.discard = true;
+    main_.platform().desktop().message_beep(0);
+  }
+}
+
+void TForm_task::Edit_rtChange() {
+  if (trim(Edit_rt->text()).empty()) {
+    Edit_rt->set_text("1");
+    Edit_rt->select_all();
+  }
+}
+
+}  // namespace qzr

@@ -1,0 +1,253 @@
+// Pixel-colour tasks: colour texts, the task window with its capture, and the watcher's tick.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/errors.h"
+#include "hotkeys/hotkey_ids.h"
+#include "ini/ini_file.h"
+#include "tasks/color.h"
+#include "tasks/task_window.h"
+#include "script_fixture.h"
+
+namespace qzr::testing {
+namespace {
+
+constexpr uint32_t kPureRed = 0x0000FF;
+
+TEST(ColorText, BlueGreenRedInAtLeastSixUpperCaseDigits) {
+  const std::pair<uint32_t, const char*> cases[] = {
+      {0x0000FF, "0000FF"}, {0xFF0000, "FF0000"}, {0xFFFFFF, "FFFFFF"},
+      {0x000000, "000000"}, {0x0A0B0C, "0A0B0C"}, {0xFFFFFFFF, "FFFFFFFF"}};
+  for (const auto& [color, text] : cases) EXPECT_EQ(color_text(color), text);
+}
+
+class Tasks : public ScriptTest {
+ protected:
+  void SetUp() override {
+    ScriptTest::SetUp();
+    put_named("abc", {{1, 1}, {2, 2}});
+    put_named("def", {{3, 3}});
+  }
+  std::string task(const std::string& name, const std::string& key) {
+    IniFile ini(platform().files(), platform().codec(), folder.file("btask.ini"));
+    return ini.read_string(name, key, "<none>");
+  }
+  // Opens the task window and runs act on it, then closes it with its exit button.
+  void with_task_window(const std::function<void(TForm_task&, Form&)>& act) {
+    platform().on_modal = [&](Form& form) {
+      act(*window().task_window, form);
+      if (static_cast<headless::HeadlessForm&>(form).in_modal()) platform().click(*form.find("sbu_taskexit"));
+    };
+    platform().click(control("sbu_task"));
+  }
+  void choose_script(Form& form, const std::string& name) {
+    Control& box = *form.find("ComboBox_jbname");
+    const auto items = box.items();
+    platform().select(box, static_cast<int>(std::find(items.begin(), items.end(), name) - items.begin()));
+  }
+  void capture_at(Point p) {
+    platform().set_cursor(p);
+    ASSERT_TRUE(press(kModControl, '5'));
+  }
+};
+
+TEST_F(Tasks, CaptureThroughTheWindowAndAddWritesThePointColourAndWait) {
+  start();
+  platform().set_screen(-1920, 0, 1920, 1080);
+  platform().set_pixel({-1280, 300}, kPureRed);
+  with_task_window([&](TForm_task& w, Form& form) {
+    EXPECT_EQ(w.ComboBox_jbname->selected_index(), -1);
+    platform().answer(MbResult::Yes);
+    platform().click(*form.find("SpeedButton_getcolor"));
+    EXPECT_EQ(last_box().text, "按Ctrl+5进行抓点颜色，选\"是\"则最小化程序进行抓点，选\"否\"直接进行抓点");
+    EXPECT_TRUE(window().form().minimized());
+    capture_at({-1280, 300});
+    EXPECT_EQ(w.Label_xy->text(), "x-1280y300");
+    EXPECT_EQ(w.Label_getcolor->text(), "0000FF");
+    EXPECT_EQ(w.Panel_getcolor->color(), kPureRed);
+    choose_script(form, "abc");
+    platform().click(*form.find("sbu_addtask"));
+    EXPECT_EQ(w.ListBox_task->items(), (std::vector<std::string>{"abc"}));
+  });
+  EXPECT_EQ(folder.get("btask.ini"), "[abc]\r\nx=-1280\r\ny=300\r\nc=0000FF\r\nt=1\r\n");
+  EXPECT_EQ(control("ListBox_task").items(), (std::vector<std::string>{"abc"}));
+  // Closing the window gives Ctrl+5 back.
+  EXPECT_FALSE(press(kModControl, '5'));
+}
+
+TEST_F(Tasks, AddingForTheSameScriptAgainKeepsOneEntryWithTheNewPoint) {
+  start();
+  with_task_window([&](TForm_task&, Form& form) {
+    platform().answer(MbResult::No);
+    platform().click(*form.find("SpeedButton_getcolor"));
+    platform().answer(MbResult::No);
+    platform().click(*form.find("SpeedButton_getcolor"));  // a second request changes nothing
+    choose_script(form, "abc");
+    capture_at({10, 20});
+    platform().click(*form.find("sbu_addtask"));
+    capture_at({30, 40});
+    platform().click(*form.find("sbu_addtask"));
+  });
+  EXPECT_EQ(folder.get("btask.ini"), "[abc]\r\nx=30\r\ny=40\r\nc=000000\r\nt=1\r\n");
+  EXPECT_FALSE(press(kModControl, '5'));
+}
+
+TEST_F(Tasks, AddNeedsAPointAndAScriptDeleteNeedsASelection) {
+  start();
+  with_task_window([&](TForm_task&, Form& form) {
+    platform().click(*form.find("sbu_addtask"));
+    EXPECT_EQ(last_box().text, "请取得点的颜色！");
+    platform().answer(MbResult::No);
+    platform().click(*form.find("SpeedButton_getcolor"));
+    capture_at({1, 1});
+    platform().click(*form.find("sbu_addtask"));
+    EXPECT_EQ(last_box().text, "请选择脚本！");
+    platform().click(*form.find("SpeedButton1"));
+    EXPECT_EQ(last_box().text, "请选择您要删除的任务！");
+    EXPECT_EQ(last_box().caption, "提醒！");
+  });
+  EXPECT_FALSE(std::filesystem::exists(folder.native("btask.ini")));
+}
+
+TEST_F(Tasks, DeleteSelectsTheTaskThatFollowed) {
+  put_ini("btask.ini", "[a]\r\nx=1\r\n[b]\r\nx=2\r\n[c]\r\nx=3\r\n");
+  start();
+  with_task_window([&](TForm_task& w, Form& form) {
+    platform().select(*w.ListBox_task, 0);
+    platform().click(*form.find("SpeedButton1"));
+    EXPECT_EQ(w.ListBox_task->items(), (std::vector<std::string>{"b", "c"}));
+    EXPECT_EQ(w.ListBox_task->selected_index(), 0);
+    platform().select(*w.ListBox_task, 1);
+    platform().click(*form.find("SpeedButton1"));
+    EXPECT_EQ(w.ListBox_task->selected_index(), -1);
+  });
+  EXPECT_EQ(folder.get("btask.ini"), "[b]\r\nx=2\r\n");
+  EXPECT_EQ(control("ListBox_task").items(), (std::vector<std::string>{"b"}));
+}
+
+TEST_F(Tasks, WaitFieldTakesDigitsOnlyAndRefillsWithOne) {
+  start();
+  with_task_window([&](TForm_task& w, Form&) {
+    platform().type_char(*w.Edit_rt, U'a');
+    platform().type_char(*w.Edit_rt, 0x16);  // Ctrl+V
+    EXPECT_EQ(w.Edit_rt->text(), "1");
+    EXPECT_EQ(platform().beeps(), (std::vector<uint32_t>{0, 0}));
+    platform().type_char(*w.Edit_rt, 8);
+    EXPECT_EQ(w.Edit_rt->text(), "1");
+    EXPECT_TRUE(static_cast<headless::HeadlessControl&>(*w.Edit_rt).selection_all());
+  });
+}
+
+TEST_F(Tasks, ANameTheTaskFileCannotHoldIsRefused) {
+  folder.put("jb_rec/\xF0\x9F\x98\x80.ini", "");  // U+1F600 has no code page 936 form
+  start();
+  with_task_window([&](TForm_task&, Form& form) {
+    platform().answer(MbResult::No);
+    platform().click(*form.find("SpeedButton_getcolor"));
+    capture_at({1, 1});
+    choose_script(form, "\xF0\x9F\x98\x80");
+    platform().click(*form.find("sbu_addtask"));
+    EXPECT_EQ(last_box().text, "该脚本名含有任务文件无法保存的字符，请换一个脚本名！");
+  });
+  EXPECT_FALSE(std::filesystem::exists(folder.native("btask.ini")));
+}
+
+class Watcher : public Tasks {
+ protected:
+  void watch() { window().set_task_watcher(true); }
+};
+
+TEST_F(Watcher, PlaysWhenThePointShowsTheColourAndNotBefore) {
+  put_ini("btask.ini", "[abc]\r\nx=5\r\ny=6\r\nc=0000FF\r\nt=0\r\n");
+  start();
+  watch();
+  platform().run_until(1600);
+  EXPECT_EQ(moves(), 0u);
+  platform().set_pixel({5, 6}, kPureRed);
+  platform().run_until(2020);
+  EXPECT_EQ(moves(), 2u);  // the tick at 2000 played both frames
+  EXPECT_EQ(platform().pointer_moves().front(), (Point{1, 1}));
+}
+
+TEST_F(Watcher, LowerCaseColourTextsNeverMatchAndMissingKeysUseZero) {
+  put_ini("btask.ini", "[abc]\r\nx=5\r\ny=6\r\nc=0000ff\r\nt=0\r\n[def]\r\nt=0\r\n");
+  platform().set_pixel({5, 6}, kPureRed);
+  start();
+  watch();
+  platform().run_until(3000);
+  EXPECT_EQ(moves(), 0u);
+  EXPECT_TRUE(platform().boxes().empty());
+}
+
+TEST_F(Watcher, TwoMatchingTasksPlayInOrderInOneTickWithTheirWaits) {
+  put_ini("btask.ini", "[abc]\r\nx=5\r\ny=6\r\nc=0000FF\r\nt=1\r\n[def]\r\nx=5\r\ny=6\r\nc=0000FF\r\nt=0\r\n");
+  platform().set_pixel({5, 6}, kPureRed);
+  start();
+  watch();
+  platform().run_until(1560);
+  // abc at 500: frames at 520 and 540, then its 1 s wait; def in the same tick: 1560.
+  EXPECT_EQ(platform().pointer_moves(), (std::vector<Point>{{1, 1}, {2, 2}, {3, 3}}));
+}
+
+TEST_F(Watcher, TicksDuringAPlaybackPlayNothingAndTheWaitHoldsTheTaskBack) {
+  put_ini("btask.ini", "[abc]\r\nx=5\r\ny=6\r\nc=0000FF\r\nt=3\r\n");
+  platform().set_pixel({5, 6}, kPureRed);
+  start();
+  watch();
+  const int reads_before = platform().pixel_reads();
+  platform().run_until(3600);
+  // One pass at 500 (frames until 540, wait until 3540); the nested ticks sampled but played nothing.
+  EXPECT_EQ(moves(), 2u);
+  EXPECT_GE(platform().pixel_reads() - reads_before, 6);
+  platform().run_until(4100);
+  EXPECT_EQ(moves(), 4u);  // the first tick after the wait plays again
+}
+
+TEST_F(Watcher, AltFDuringAPlaybackSkipsTheWait) {
+  put_ini("btask.ini", "[abc]\r\nx=5\r\ny=6\r\nc=0000FF\r\nt=5\r\n");
+  platform().set_pixel({5, 6}, kPureRed);
+  start();
+  watch();
+  platform().at(510, [this] { press(kModAlt, 'F'); });
+  platform().run_until(600);
+  EXPECT_EQ(moves(), 2u);
+  EXPECT_FALSE(flags().playing);
+  EXPECT_EQ(control("SB_main").panel_text(2), "任务:未启");
+}
+
+TEST_F(Watcher, AnEarlierStopDoesNotSilenceTheTasks) {
+  put_ini("btask.ini", "[abc]\r\nx=5\r\ny=6\r\nc=0000FF\r\nt=0\r\n");
+  platform().set_pixel({5, 6}, kPureRed);
+  start();
+  flags().play_stop = true;
+  watch();
+  platform().run_until(560);
+  EXPECT_EQ(moves(), 2u);
+}
+
+TEST_F(Watcher, ABrokenCoordinateIsReportedAtEveryTickAndLaterTasksWait) {
+  put_ini("btask.ini", "[abc]\r\nx=5a\r\ny=6\r\nc=0000FF\r\n[def]\r\nx=5\r\ny=6\r\nc=0000FF\r\nt=0\r\n");
+  platform().set_pixel({5, 6}, kPureRed);
+  start();
+  watch();
+  platform().run_until(1100);
+  ASSERT_EQ(box_count(), 2u);
+  EXPECT_EQ(last_box().text, "'5a' is not a valid integer value.");
+  EXPECT_EQ(moves(), 0u);
+  EXPECT_TRUE(window().task_watcher_on());
+}
+
+TEST_F(Watcher, ARefillDuringAPlaybackNeverReadsPastTheEnd) {
+  put_ini("btask.ini", "[abc]\r\nx=5\r\ny=6\r\nc=0000FF\r\nt=0\r\n[def]\r\nx=5\r\ny=6\r\nc=0000FF\r\nt=0\r\n");
+  platform().set_pixel({5, 6}, kPureRed);
+  start();
+  watch();
+  platform().at(510, [this] { control("ListBox_task").set_items({}); });
+  platform().run_until(600);
+  EXPECT_EQ(moves(), 2u);
+  EXPECT_TRUE(platform().boxes().empty());
+}
+
+}  // namespace
+}  // namespace qzr::testing
