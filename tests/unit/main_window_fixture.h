@@ -46,7 +46,9 @@ class MainWindowTest : public ::testing::Test {
   const headless::ShownBox& last_box() { return platform().boxes().back(); }
 
   void TearDown() override {
-    if (platform_) EXPECT_TRUE(platform_->unanswered_questions().empty());
+    if (platform_) {
+      EXPECT_TRUE(platform_->unanswered_questions().empty());
+    }
   }
 
   TempFolder folder;
