@@ -5,6 +5,8 @@
 #include "hotkeys/hotkey_settings_window.h"
 #include "hotkeys/registration.h"
 #include "resource_ids.h"
+#include "options/options_window.h"
+#include "options/shell_commands.h"
 #include "script/load_window.h"
 #include "script/recorder.h"
 #include "script/save_window.h"
@@ -48,6 +50,10 @@ TForm_mainb::TForm_mainb(Platform& platform) : platform_(platform) {
   form_->find("SpeedButton7")->events.on_click = [this] { SpeedButton1Click(); };
   form_->find("SpeedButton2")->events.on_click = [this] { SpeedButton2Click(); };
   form_->find("sbu_task")->events.on_click = [this] { sbu_taskClick(); };
+  form_->find("sbu_set")->events.on_click = [this] { TForm_xxset(*this).show_modal(); };
+  form_->find("SpeedButton6")->events.on_click = [this] { createlnk(*this); };
+  form_->find("sbu_help")->events.on_click = [this] { open_help(*this); };
+  form_->find("SpeedButton4")->events.on_click = [this] { open_script_folder(*this); };
   form_->find("SpeedButton3")->events.on_click = [this] { SpeedButton3Click(); };
 
   FormCreate();

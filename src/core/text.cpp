@@ -25,7 +25,8 @@ std::string to_lower_ascii(std::string_view text) {
 }
 
 std::string with_full_stop(const std::string& text) {
-  if (!text.empty() && text.back() == '.') return text;
+  // The ideographic full stop ends a Chinese sentence just as well.
+  if ((!text.empty() && text.back() == '.') || text.ends_with("。")) return text;
   return text + ".";
 }
 

@@ -12,7 +12,7 @@ std::string trim(std::string_view text);
 bool equals_ascii_nocase(std::string_view a, std::string_view b);
 std::string to_lower_ascii(std::string_view text);
 
-// The general error report appends a full stop when the text lacks one.
+// The general error report appends a full stop when the text lacks one ("." or "。").
 std::string with_full_stop(const std::string& text);
 
 }  // namespace qzr

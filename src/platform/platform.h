@@ -7,6 +7,7 @@
 #include "platform/handler.h"
 #include "platform/hook_libraries.h"
 #include "platform/pump.h"
+#include "platform/shell.h"
 #include "platform/ui.h"
 
 namespace qzr {
@@ -21,6 +22,7 @@ class Platform {
   virtual TextCodec& codec() = 0;
   virtual Ui& ui() = 0;
   virtual HookLibraries& hook_libraries() = 0;
+  virtual Shell& shell() = 0;
 
   // The full path of the running executable.
   virtual std::string executable_path() = 0;

@@ -8,6 +8,7 @@
 #include "platform/headless/headless_desktop.h"
 #include "platform/headless/headless_timer.h"
 #include "platform/headless/headless_platform.h"
+#include "platform/headless/headless_shell.h"
 #include "platform/headless/headless_ui.h"
 #include "platform/headless/iconv_codec.h"
 #include "platform/headless/posix_files.h"
@@ -34,6 +35,7 @@ struct Backend {
   HeadlessDesktop desktop;
   HeadlessUi ui;
   HeadlessHookLibraries hooks;
+  HeadlessShell shell;
   PosixFileSystem files;
   IconvCodec codec;
 };

@@ -19,6 +19,8 @@ FileSystem& HeadlessPlatform::files() { return backend_->files; }
 TextCodec& HeadlessPlatform::codec() { return backend_->codec; }
 Ui& HeadlessPlatform::ui() { return backend_->ui; }
 HookLibraries& HeadlessPlatform::hook_libraries() { return backend_->hooks; }
+Shell& HeadlessPlatform::shell() { return backend_->shell; }
+HeadlessShell& HeadlessPlatform::shell_record() { return backend_->shell; }
 
 bool HeadlessPlatform::key_event(int32_t vk) { return backend_->desktop.key_event(vk); }
 void HeadlessPlatform::refuse_keyboard_hook() { backend_->desktop.refuse_keyboard_hook(); }

@@ -10,6 +10,7 @@
 #include "platform/headless/headless_control.h"
 #include "platform/headless/headless_desktop.h"
 #include "platform/headless/headless_form.h"
+#include "platform/headless/headless_shell.h"
 #include "platform/headless/headless_ui.h"
 #include "platform/platform.h"
 
@@ -32,6 +33,10 @@ class HeadlessPlatform : public Platform {
   TextCodec& codec() override;
   Ui& ui() override;
   HookLibraries& hook_libraries() override;
+  Shell& shell() override;
+  // What the program asked of the shell and the registry; the test may set the desktop folder
+  // (nothing: unknown) and make the registry refuse writes.
+  HeadlessShell& shell_record();
   std::string executable_path() override { return executable_path_; }
 
   // --- the virtual clock and scripted events ---

@@ -9,6 +9,7 @@
 #include "platform/win32/files.h"
 #include "platform/win32/hook_libraries.h"
 #include "platform/win32/pump.h"
+#include "platform/win32/shell.h"
 #include "platform/win32/ui.h"
 
 namespace qzr::win32 {
@@ -37,6 +38,7 @@ class Win32Platform : public Platform {
   TextCodec& codec() override { return codec_; }
   Ui& ui() override { return ui_; }
   qzr::HookLibraries& hook_libraries() override { return hooks_; }
+  Shell& shell() override { return shell_; }
   std::string executable_path() override;
 
  private:
@@ -47,6 +49,7 @@ class Win32Platform : public Platform {
   Win32Codec codec_;
   Win32Ui ui_{*this};
   Win32HookLibraries hooks_;
+  Win32Shell shell_;
 };
 
 }  // namespace qzr::win32

@@ -1,0 +1,42 @@
+#pragma once
+// The headless shell: what the program asked of the shell and the registry, recorded.
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/errors.h"
+#include "platform/shell.h"
+
+namespace qzr::headless {
+
+struct Shortcut {
+  std::string target;
+  std::string working_directory;
+  int writes = 0;
+};
+
+class HeadlessShell : public Shell {
+ public:
+  void open(const std::string& path) override { opened_.push_back(path); }
+  std::optional<std::string> desktop_folder() override { return desktop_; }
+  void create_shortcut(const std::string& link_path, const std::string& target,
+                       const std::string& working_directory) override {
+    Shortcut& s = shortcuts_[link_path];
+    s.target = target;
+    s.working_directory = working_directory;
+    ++s.writes;
+  }
+  void set_run_value(const std::string& name, const std::string& data) override {
+    if (refuse_registry_) throw AppError("无法写入注册表的启动项。");
+    run_values_[name] = data;
+  }
+
+  std::optional<std::string> desktop_ = std::string("C:\\Users\\test\\Desktop");
+  bool refuse_registry_ = false;
+  std::vector<std::string> opened_;
+  std::map<std::string, Shortcut> shortcuts_;
+  std::map<std::string, std::string> run_values_;
+};
+
+}  // namespace qzr::headless

@@ -1,0 +1,25 @@
+#pragma once
+// The Windows shell and the registry, as far as the program hands work to them.
+#include <optional>
+#include <string>
+
+namespace qzr {
+
+class Shell {
+ public:
+  virtual ~Shell() = default;
+  // Opens a document or folder with whatever the shell associates with it; the outcome is not
+  // examined.
+  virtual void open(const std::string& path) = 0;
+  // The current user's desktop folder, without a trailing backslash; nothing when unknown.
+  virtual std::optional<std::string> desktop_folder() = 0;
+  // Creates or replaces a shell link with only a target and a working directory. AppError when
+  // the shell-link object cannot be had.
+  virtual void create_shortcut(const std::string& link_path, const std::string& target,
+                               const std::string& working_directory) = 0;
+  // A string value under the current user's Run key (created when missing). AppError when the
+  // value cannot be written.
+  virtual void set_run_value(const std::string& name, const std::string& data) = 0;
+};
+
+}  // namespace qzr

@@ -1,0 +1,66 @@
+#include "platform/win32/shell.h"
+
+#include <windows.h>
+#include <objbase.h>
+#include <shlobj.h>
+#include <shellapi.h>
+
+#include "core/errors.h"
+#include "platform/win32/wide.h"
+
+namespace qzr::win32 {
+
+void Win32Shell::open(const std::string& path) {
+  ShellExecuteW(nullptr, L"open", widen(path).c_str(), L"", L"", SW_SHOW);
+}
+
+std::optional<std::string> Win32Shell::desktop_folder() {
+  PIDLIST_ABSOLUTE list = nullptr;
+  if (FAILED(SHGetSpecialFolderLocation(nullptr, CSIDL_DESKTOPDIRECTORY, &list)) || !list) return std::nullopt;
+  wchar_t path[MAX_PATH] = {};
+  const BOOL ok = SHGetPathFromIDListW(list, path);
+  CoTaskMemFree(list);
+  if (!ok || !path[0]) return std::nullopt;
+  return narrow(path);
+}
+
+namespace {
+
+template <typename T>
+struct ComPtr {
+  T* p = nullptr;
+  ~ComPtr() {
+    if (p) p->Release();
+  }
+};
+
+}  // namespace
+
+void Win32Shell::create_shortcut(const std::string& link_path, const std::string& target,
+                                 const std::string& working_directory) {
+  ComPtr<IShellLinkW> link;
+  if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                              reinterpret_cast<void**>(&link.p))))
+    throw AppError("无法创建快捷方式对象。");
+  ComPtr<IPersistFile> file;
+  if (FAILED(link.p->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file.p))))
+    throw AppError("无法保存快捷方式。");
+  link.p->SetPath(widen(target).c_str());
+  link.p->SetWorkingDirectory(widen(working_directory).c_str());
+  file.p->Save(widen(link_path).c_str(), FALSE);
+}
+
+void Win32Shell::set_run_value(const std::string& name, const std::string& data) {
+  HKEY key = nullptr;
+  RegCreateKeyExW(HKEY_CURRENT_USER, L"software\\microsoft\\windows\\currentversion\\run", 0, nullptr, 0,
+                  KEY_SET_VALUE, nullptr, &key, nullptr);
+  std::wstring value = widen(data);
+  const LONG result =
+      key ? RegSetValueExW(key, widen(name).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                           static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)))
+          : ERROR_ACCESS_DENIED;
+  if (key) RegCloseKey(key);
+  if (result != ERROR_SUCCESS) throw AppError("无法写入注册表的启动项。");
+}
+
+}  // namespace qzr::win32
