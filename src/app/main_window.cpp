@@ -7,6 +7,7 @@
 #include "resource_ids.h"
 #include "options/options_window.h"
 #include "options/shell_commands.h"
+#include "options/web_panes.h"
 #include "script/load_window.h"
 #include "script/recorder.h"
 #include "script/save_window.h"
@@ -34,8 +35,10 @@ TForm_mainb::TForm_mainb(Platform& platform) : platform_(platform) {
   Timer1 = platform_.ui().create_timer(*form_, 1000, true);
   Timer_main->on_timer = [this] { Timer_mainTimer(); };
   Timer_task->on_timer = [this] { Timer_taskTimer(*this); };
-  // The web panes' first load belongs to their own subsystem.
-  Timer1->on_timer = [this] { Timer1->set_enabled(false); };
+  Timer1->on_timer = [this] { Timer1Timer(*this); };
+  PageControl1->events.on_change = [this] { PageControl1Change(*this); };
+  wb_gg1->events.on_document_complete = [this] { WB_ggDocumentComplete(*this); };
+  WB_gg->events.on_document_complete = [this] { WB_ggDocumentComplete(*this); };
 
   form_->events.on_close_query = [this] { return close_query(); };
   form_->events.on_destroy = [this] { FormDestroy(); };

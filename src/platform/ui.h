@@ -61,6 +61,7 @@ struct ControlEvents {
   std::function<void()> on_change;                   // Edit text, ComboBox, TrackBar, TabControl
   std::function<void(KeyPressEvent&)> on_key_press;  // Edit
   std::function<void()> on_double_click;             // ListView, anywhere in it
+  std::function<void()> on_document_complete;        // WebPane, once per document or frame
 };
 
 // One control. Each kind honours the calls that make sense for it; the others do nothing.
@@ -102,6 +103,13 @@ class Control {
 
   virtual uint32_t color() = 0;  // Panel
   virtual void set_color(uint32_t color) = 0;
+
+  // WebPane: starts loading a page; the outcome is not reported.
+  virtual void navigate(const std::string& url) = 0;
+  // WebPane: writes a property of the loaded document reached through the path of late-bound
+  // names from the document (for example {"Body", "style", "border"}); false when the document
+  // or a step of the path is not there.
+  virtual bool set_document_property(const std::vector<std::string>& path, const std::string& value) = 0;
 
   ControlEvents events;
 };

@@ -1,6 +1,7 @@
 #pragma once
 // A control of a headless form: a property bag that honours every Control call and keeps its
 // spec and parent, so tests can read layout facts as well as state.
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,18 @@ class HeadlessControl : public Control {
 
   void select_all() override { selection_all_ = true; }
   void set_focus() override { focused_ = true; }
+  void navigate(const std::string& url) override { navigations_.push_back(url); }
+  bool set_document_property(const std::vector<std::string>& path, const std::string& value) override {
+    if (!has_document_) return false;
+    std::string key;
+    for (const std::string& step : path) key += (key.empty() ? "" : ".") + step;
+    document_properties_[key] = value;
+    return true;
+  }
+  // The pages asked for, in order; the document's properties as written.
+  const std::vector<std::string>& navigations() const { return navigations_; }
+  const std::map<std::string, std::string>& document_properties() const { return document_properties_; }
+  void set_has_document(bool has) { has_document_ = has; }
   std::vector<std::vector<std::string>> rows() override { return rows_; }
   void set_rows(const std::vector<std::vector<std::string>>& rows) override;
 
@@ -67,6 +80,9 @@ class HeadlessControl : public Control {
   std::vector<std::string> items_;
   std::vector<std::vector<std::string>> rows_;
   bool focused_ = false;
+  std::vector<std::string> navigations_;
+  std::map<std::string, std::string> document_properties_;
+  bool has_document_ = false;
   int selected_ = -1;
   bool checked_ = false;
   int position_;

@@ -73,6 +73,11 @@ void HeadlessPlatform::click(Control& control) {
   backend_->run(control.events.on_click);
 }
 
+void HeadlessPlatform::document_complete(Control& web_pane, bool with_body) {
+  static_cast<HeadlessControl&>(web_pane).set_has_document(with_body);
+  backend_->run(web_pane.events.on_document_complete);
+}
+
 void HeadlessPlatform::double_click(Control& control) {
   if (!control.enabled()) return;
   backend_->run(control.events.on_double_click);

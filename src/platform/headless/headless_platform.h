@@ -72,6 +72,8 @@ class HeadlessPlatform : public Platform {
   void user_set_text(Control& edit, const std::string& text);
   void click(Control& control);  // Button, CheckBox (toggles first)
   void double_click(Control& control);  // ListView: on_double_click, whatever is selected
+  // A web pane finished loading a document (with_body: the document has a body to style).
+  void document_complete(Control& web_pane, bool with_body = true);
   // ComboBox, ListBox (the selected item), TabControl, TrackBar (the position): on_change runs.
   void select(Control& control, int index);
   // A close request from the close box.

@@ -5,6 +5,7 @@
 #include "platform/win32/control_id.h"
 #include "platform/win32/dpi.h"
 #include "platform/win32/form.h"
+#include "platform/win32/web_pane.h"
 #include "platform/win32/wide.h"
 
 namespace qzr::win32 {
@@ -116,6 +117,16 @@ void Win32Control::create() {
   // Pages start hidden; the tab control shows the selected one.
   if (spec_.visible && spec_.kind != ControlKind::TabPage) style |= WS_VISIBLE;
   int id = control_id_for(spec_.name);
+  if (spec_.kind == ControlKind::WebPane) {
+    // The browser control; a plain white pane where the system has none.
+    web_ = WebPaneHost::create(parent, id, [this] { fire(events.on_document_complete); });
+    if (web_) {
+      hwnd_ = web_->hwnd();
+      SetPropW(hwnd_, kObjectProp, static_cast<Control*>(this));
+      apply_dpi(form_.dpi());
+      return;
+    }
+  }
   hwnd_ = CreateWindowExW(ex_style, cls, text.c_str(), style, 0, 0, 0, 0, parent,
                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
   SetPropW(hwnd_, kObjectProp, static_cast<Control*>(this));
@@ -336,6 +347,14 @@ void Win32Control::set_panel_text(int panel, const std::string& text) {
 void Win32Control::set_color(uint32_t color) {
   color_ = color;
   InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+void Win32Control::navigate(const std::string& url) {
+  if (web_) web_->navigate(url);
+}
+
+bool Win32Control::set_document_property(const std::vector<std::string>& path, const std::string& value) {
+  return web_ && web_->set_document_property(path, value);
 }
 
 RECT Win32Control::page_rect() {

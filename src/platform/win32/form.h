@@ -17,6 +17,7 @@ class Platform;
 namespace qzr::win32 {
 
 class Win32Form;
+class WebPaneHost;
 class Win32Timer;
 
 class Win32Control : public Control {
@@ -48,6 +49,8 @@ class Win32Control : public Control {
   void set_panel_text(int panel, const std::string& text) override;
   uint32_t color() override { return color_; }
   void set_color(uint32_t color) override;
+  void navigate(const std::string& url) override;
+  bool set_document_property(const std::vector<std::string>& path, const std::string& value) override;
 
   HWND hwnd() const { return hwnd_; }
   // The window that children of this control live in (a tab control's pages live beside it).
@@ -79,6 +82,7 @@ class Win32Control : public Control {
   uint32_t color_ = 0;
   HICON icon_ = nullptr;
   std::vector<Win32Control*> pages_;
+  std::unique_ptr<WebPaneHost> web_;
   int page_ = 0;
   bool visible_ = true;
   friend class Win32Form;
