@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 #include "platform/win32/dpi.h"
 #include "platform/win32/wide.h"
+#include "resource_ids.h"
 
 namespace qzr::win32 {
 
@@ -121,17 +122,20 @@ Win32Form::Win32Form(Platform& platform, const FormSpec& spec, Win32Form* owner)
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     wc.lpszClassName = class_name.c_str();
-    if (spec.icon_id) {
-      wc.hIcon = static_cast<HICON>(LoadImageW(instance(), MAKEINTRESOURCEW(spec.icon_id), IMAGE_ICON,
+    // Every window of the program shows the program's icon unless it names another.
+    const int icon_id = spec.icon_id ? spec.icon_id : QZR_ICON_APP;
+    {
+      wc.hIcon = static_cast<HICON>(LoadImageW(instance(), MAKEINTRESOURCEW(icon_id), IMAGE_ICON,
                                                GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
-      wc.hIconSm = static_cast<HICON>(LoadImageW(instance(), MAKEINTRESOURCEW(spec.icon_id), IMAGE_ICON,
+      wc.hIconSm = static_cast<HICON>(LoadImageW(instance(), MAKEINTRESOURCEW(icon_id), IMAGE_ICON,
                                                  GetSystemMetrics(SM_CXSMICON),
                                                  GetSystemMetrics(SM_CYSMICON), 0));
     }
     RegisterClassExW(&wc);
   }
 
-  DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_CLIPCHILDREN;
+  // No WS_CLIPCHILDREN: a group box paints only its frame and relies on the form beneath it.
+  DWORD style = WS_OVERLAPPED | WS_CAPTION;
   if (spec.system_menu) style |= WS_SYSMENU;
   if (spec.minimize_box) style |= WS_MINIMIZEBOX;
   if (spec.maximize_box) style |= WS_MAXIMIZEBOX;
