@@ -1,0 +1,32 @@
+#pragma once
+// A process the test started, ended by its owner.
+#include <windows.h>
+
+#include <chrono>
+#include <string>
+
+#include "driver/wait_until.h"
+
+namespace qzr::e2e {
+
+class ChildProcess {
+ public:
+  ChildProcess() = default;
+  // Starts exe (full path) with working directory cwd; throws when Windows refuses.
+  ChildProcess(const std::wstring& exe, const std::wstring& cwd);
+  ~ChildProcess();  // terminates the process if it still runs
+  ChildProcess(ChildProcess&& other) noexcept;
+  ChildProcess& operator=(ChildProcess&& other) noexcept;
+
+  DWORD pid() const { return pid_; }
+  bool alive() const;
+  bool wait_exit(std::chrono::milliseconds timeout = kDefaultTimeout) const;
+  DWORD exit_code() const;
+  void terminate();
+
+ private:
+  HANDLE handle_ = nullptr;
+  DWORD pid_ = 0;
+};
+
+}  // namespace qzr::e2e
