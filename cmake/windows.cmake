@@ -18,6 +18,9 @@ set_target_properties(QZR PROPERTIES OUTPUT_NAME QZR)
 if(EXISTS ${CMAKE_SOURCE_DIR}/hooks/CMakeLists.txt)
   add_subdirectory(hooks)
 endif()
+if(EXISTS ${CMAKE_SOURCE_DIR}/help/CMakeLists.txt)
+  add_subdirectory(help)
+endif()
 
 # GoogleTest from Debian's source package, built with the cross compiler.
 set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
@@ -29,7 +32,7 @@ file(GLOB_RECURSE QZR_E2E_SOURCES CONFIGURE_DEPENDS tests/e2e/*.cpp)
 if(QZR_E2E_SOURCES)
   add_executable(qzr_e2e ${QZR_E2E_SOURCES})
   target_include_directories(qzr_e2e PRIVATE tests/e2e)
-  target_link_libraries(qzr_e2e PRIVATE qzr_win32 gtest gmock)
+  target_link_libraries(qzr_e2e PRIVATE qzr_win32 gtest gmock ws2_32)
   target_compile_definitions(qzr_e2e PRIVATE QZR_EXE_PATH="$<TARGET_FILE:QZR>")
   add_dependencies(qzr_e2e QZR)
   # The program does not start without its hook libraries beside it.
