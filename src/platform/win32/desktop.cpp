@@ -1,5 +1,7 @@
 #include "platform/win32/desktop.h"
 
+#include <algorithm>
+
 #include "platform/ui.h"
 #include "platform/win32/wide.h"
 
@@ -21,7 +23,11 @@ Point Win32Desktop::cursor_pos() {
   return {p.x, p.y};
 }
 
-void Win32Desktop::set_cursor_pos(Point p) { SetCursorPos(p.x, p.y); }
+void Win32Desktop::set_cursor_pos(Point p) {
+  SetCursorPos(p.x, p.y);
+  placed_ = p;
+  placed_at_ = GetTickCount64();
+}
 
 uint32_t Win32Desktop::screen_pixel(Point p) {
   // The screen's device context spans the whole virtual screen, left monitors included.
@@ -35,6 +41,18 @@ void Win32Desktop::mouse_button(uint32_t button) {
   INPUT input{};
   input.type = INPUT_MOUSE;
   input.mi.dwFlags = button;
+  // Wine may put the pointer back to where it was just after SetCursorPos, and a button without
+  // a position then lands there. A button right after the program placed the pointer carries
+  // that place (no movement where the pointer already is); any other lands wherever it is.
+  if (GetTickCount64() - placed_at_ <= kPlacedMs) {
+    const int left = GetSystemMetrics(SM_XVIRTUALSCREEN), top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    const int width = std::max(1, GetSystemMetrics(SM_CXVIRTUALSCREEN));
+    const int height = std::max(1, GetSystemMetrics(SM_CYVIRTUALSCREEN));
+    // Rounded up: Wine truncates the normalised coordinate back to pixels.
+    input.mi.dx = static_cast<LONG>((int64_t{placed_.x - left} * 65536 + width - 1) / width);
+    input.mi.dy = static_cast<LONG>((int64_t{placed_.y - top} * 65536 + height - 1) / height);
+    input.mi.dwFlags |= MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK;
+  }
   SendInput(1, &input, sizeof(input));
 }
 

@@ -25,6 +25,9 @@ class Win32Desktop : public Desktop {
 
  private:
   HANDLE instance_token_ = nullptr;
+  static constexpr ULONGLONG kPlacedMs = 50;
+  Point placed_;
+  ULONGLONG placed_at_ = 0;
 };
 
 }  // namespace qzr::win32

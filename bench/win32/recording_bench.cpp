@@ -1,0 +1,119 @@
+// A long recording with the real QZR.exe: Ctrl+Q, a minute of sampling, Ctrl+W. The script
+// holds no time stamps, so the pace is read from outside: the number of frames in jb_rec.ini
+// (its last section) and its size, looked at every second. The frame rate at the start and at
+// the end of the recording shows whether the cost of a frame grows with the file; the
+// program's CPU time (from /proc) what the recording costs the machine.
+//
+//   recording_bench [--seconds=65] [--window=5]   (65 s: about 3,000 frames)
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "qzr_run.h"
+
+namespace {
+
+using qzr::bench::QzrRun;
+
+struct Sample {
+  double t_ms;  // since the first frame appeared
+  long frames;
+  size_t bytes;
+  double cpu_ms;
+};
+
+double now_ms() {
+  LARGE_INTEGER t, f;
+  QueryPerformanceCounter(&t);
+  QueryPerformanceFrequency(&f);
+  return static_cast<double>(t.QuadPart) * 1000.0 / static_cast<double>(f.QuadPart);
+}
+
+// Frames written so far: one more than the number of the last frame section.
+long frames_in(const std::string& script) {
+  size_t at = script.rfind("\n[");
+  at = at == std::string::npos ? (script.rfind('[', 0) == 0 ? 0 : std::string::npos) : at + 1;
+  if (at == std::string::npos) return 0;
+  const long last = std::strtol(script.c_str() + at + 1, nullptr, 10);
+  return script.compare(at, 5, "[all]") == 0 ? -1 : last + 1;
+}
+
+bool hotkey_taken(UINT modifiers, UINT vk) {
+  if (!RegisterHotKey(nullptr, 0x7001, modifiers, vk)) return true;
+  UnregisterHotKey(nullptr, 0x7001);
+  return false;
+}
+
+long arg(int argc, char** argv, const char* name, long fallback) {
+  const size_t n = std::strlen(name);
+  for (int i = 1; i < argc; ++i)
+    if (std::strncmp(argv[i], name, n) == 0 && argv[i][n] == '=') return std::atol(argv[i] + n + 1);
+  return fallback;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const long seconds = arg(argc, argv, "--seconds", 65);
+  const long window_s = arg(argc, argv, "--window", 5);
+  QzrRun qzr;
+  const std::wstring script = qzr.folder() + L"\\jb_rec.ini";
+  if (!qzr::bench::wait_for([] { return hotkey_taken(MOD_CONTROL, 'Q'); }, std::chrono::seconds(10))) {
+    std::printf("QZR holds no Ctrl+Q\n");
+    return 1;
+  }
+  SetCursorPos(300, 300);
+
+  qzr::bench::press_hotkey(MOD_CONTROL, 'Q');
+  if (!qzr::bench::wait_for([&] { return frames_in(qzr::bench::read_whole(script)) > 0; },
+                            std::chrono::seconds(10))) {
+    std::printf("the recording writes no frame\n");
+    return 1;
+  }
+  const double t0 = now_ms();
+  std::vector<Sample> samples{{0, frames_in(qzr::bench::read_whole(script)), 0, qzr.cpu_ms()}};
+  for (long s = 1; s <= seconds; ++s) {
+    while (now_ms() - t0 < s * 1000.0) Sleep(5);
+    const std::string bytes = qzr::bench::read_whole(script);
+    samples.push_back({now_ms() - t0, frames_in(bytes), bytes.size(), qzr.cpu_ms()});
+  }
+  qzr::bench::press_hotkey(MOD_CONTROL, 'W');
+  std::string final_bytes;
+  qzr::bench::wait_for([&] { return frames_in(final_bytes = qzr::bench::read_whole(script)) == -1; },
+                       std::chrono::seconds(20));
+  const size_t all = final_bytes.rfind("value=");
+  const long total = all == std::string::npos ? -1 : std::atol(final_bytes.c_str() + all + 6);
+
+  std::printf("Recording for %ld s under Wine (QZR.exe, delay 20 ms per frame)\n\n", seconds);
+  std::printf("| from s | to s | frames | frames/s | ms per frame | file KB at end | QZR CPU %% |\n");
+  std::printf("|---:|---:|---:|---:|---:|---:|---:|\n");
+  auto row = [&](const Sample& a, const Sample& b) {
+    const double frames = static_cast<double>(b.frames - a.frames);
+    const double ms = b.t_ms - a.t_ms;
+    std::printf("| %.0f | %.0f | %.0f | %.1f | %.2f | %.0f | %.1f |\n", a.t_ms / 1000, b.t_ms / 1000, frames,
+                frames * 1000 / ms, ms / frames, static_cast<double>(b.bytes) / 1024,
+                100.0 * (b.cpu_ms - a.cpu_ms) / ms);
+  };
+  for (size_t i = 0; i + window_s < samples.size(); i += window_s) row(samples[i], samples[i + window_s]);
+
+  const size_t first_end = std::min<size_t>(10, samples.size() - 1);
+  const size_t last_begin = samples.size() - 1 - first_end;
+  auto fps = [&](size_t a, size_t b) {
+    return static_cast<double>(samples[b].frames - samples[a].frames) * 1000 /
+           (samples[b].t_ms - samples[a].t_ms);
+  };
+  const double head = fps(0, first_end), tail = fps(last_begin, samples.size() - 1);
+  std::printf("\nfirst %zu s: %.1f frames/s (%.2f ms per frame); last %zu s: %.1f frames/s (%.2f ms per frame); "
+              "end / start %.2fx\n",
+              first_end, head, 1000 / head, first_end, tail, 1000 / tail, tail / head);
+  std::printf("frames in the file: %ld (\"all\" value %ld), %.0f KB; QZR CPU over the recording: %.0f ms "
+              "(%.1f %% of one core)\n",
+              samples.back().frames, total, static_cast<double>(final_bytes.size()) / 1024,
+              samples.back().cpu_ms - samples.front().cpu_ms,
+              100.0 * (samples.back().cpu_ms - samples.front().cpu_ms) / samples.back().t_ms);
+  return 0;
+}

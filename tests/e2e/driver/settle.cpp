@@ -1,0 +1,68 @@
+#include "driver/settle.h"
+
+#include <cstdlib>
+
+#include "driver/input.h"
+
+namespace qzr::e2e {
+
+namespace {
+constexpr auto kLook = std::chrono::milliseconds(10);
+// Longer than the 100 ms after which Wine reports the X server's pointer instead of its own.
+constexpr auto kRest = std::chrono::milliseconds(150);
+}
+
+bool wait_settled(const std::function<size_t()>& probe, std::chrono::milliseconds quiet_for,
+                  std::chrono::milliseconds timeout) {
+  using clock = std::chrono::steady_clock;
+  const auto deadline = clock::now() + timeout;
+  size_t last = probe();
+  auto since = clock::now();
+  while (clock::now() < deadline) {
+    Sleep(static_cast<DWORD>(kLook.count()));
+    const size_t now = probe();
+    if (now != last) {
+      last = now;
+      since = clock::now();
+    } else if (clock::now() - since >= quiet_for) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool holds_for(const std::function<bool()>& cond, std::chrono::milliseconds duration) {
+  const auto end = std::chrono::steady_clock::now() + duration;
+  while (std::chrono::steady_clock::now() < end) {
+    if (!cond()) return false;
+    Sleep(static_cast<DWORD>(kLook.count()));
+  }
+  return cond();
+}
+
+POINT move_pointer_settled(POINT to) {
+  move_pointer(to);
+  POINT at{};
+  auto near_target = [&] {
+    GetCursorPos(&at);
+    return std::abs(at.x - to.x) <= 1 && std::abs(at.y - to.y) <= 1;
+  };
+  wait_until([&] { return near_target() && holds_for(near_target, kRest); });
+  return at;
+}
+
+bool pointer_rests_at(POINT to) {
+  auto there = [&] {
+    POINT at{};
+    GetCursorPos(&at);
+    return at.x == to.x && at.y == to.y;
+  };
+  return wait_until([&] { return there() && holds_for(there, kRest); });
+}
+
+bool place_pointer(POINT to) {
+  SetCursorPos(to.x, to.y);
+  return pointer_rests_at(to);
+}
+
+}  // namespace qzr::e2e

@@ -1,0 +1,170 @@
+// Recording injected input: Ctrl+Q … Ctrl+W leaves the pointer's path and its button events
+// in jb_rec.ini, frame by frame, and names the recording in the status line.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <regex>
+
+#include "driver/input.h"
+#include "driver/qzr_process.h"
+#include "driver/script_file.h"
+#include "driver/settle.h"
+#include "driver/target_window.h"
+
+namespace qzr::e2e {
+namespace {
+
+struct Frame {
+  Xy at;
+  std::string kp;  // empty: none
+};
+
+ScriptContents scratch_script(QzrProcess& qzr) {
+  auto bytes = read_bytes(qzr.folder() + L"\\jb_rec.ini");
+  return bytes ? parse_script(*bytes) : ScriptContents{};
+}
+
+// The frames sampled so far: sections named by a number that hold both x and y.
+std::vector<Frame> frames_of(const ScriptContents& script) {
+  std::vector<Frame> frames;
+  for (const auto& s : script.sections) {
+    if (s.name.empty() || s.name.find_first_not_of("0123456789") != std::string::npos) continue;
+    auto x = s.integer("x"), y = s.integer("y");
+    if (x && y) frames.push_back({{*x, *y}, s.value("kp").value_or("")});
+  }
+  return frames;
+}
+
+// The latest frame shows the pointer at p: the recorder has sampled it there.
+bool wait_sampled(QzrProcess& qzr, POINT p) {
+  return wait_until([&] {
+    auto frames = frames_of(scratch_script(qzr));
+    return !frames.empty() && frames.back().at == xy(p);
+  });
+}
+
+// A frame that holds the event has been sampled, so the next event goes to a later frame.
+bool wait_event_sampled(QzrProcess& qzr, const std::string& text) {
+  return wait_until([&] {
+    for (const auto& f : frames_of(scratch_script(qzr)))
+      if (f.kp == text) return true;
+    return false;
+  });
+}
+
+void press_button(DWORD flag) {
+  INPUT in{};
+  in.type = INPUT_MOUSE;
+  in.mi.dwFlags = flag;
+  SendInput(1, &in, sizeof in);
+}
+
+bool is_button_text(const std::string& kp) { return kp.rfind("WM_", 0) == 0; }
+
+bool is_key_text(const std::string& kp) {
+  static const std::regex key(R"([kpas][0-9]{1,3}|w[0-9]{1,3}|ppp32)");
+  return std::regex_match(kp, key);
+}
+
+// Left over from an earlier recording: an event in every frame, more frames than the new
+// recording will have, and a section the recorder never writes.
+std::string old_recording() {
+  std::vector<ScriptFrame> frames(400, ScriptFrame{5, 5, "WM_RBUTTONDOWN"});
+  return script_text(frames, "[old]\r\nmark=1\r\n");
+}
+
+TEST(Recording, WritesThePointersPathAndItsButtonsFrameByFrame) {
+  TargetWindow target;
+  QzrProcess qzr({{"jb_rec.ini", old_recording()}});
+  ASSERT_TRUE(qzr.wait_ready());
+
+  // The buttons and keys are injected; the pointer is placed (see move_pointer_settled for why
+  // not with injected moves).
+  const POINT start = target.point(30, 30);
+  ASSERT_TRUE(place_pointer(start));
+  const auto began = std::chrono::steady_clock::now();
+  press_hotkey(kCtrl, 'Q');
+  ASSERT_TRUE(wait_sampled(qzr, start)) << "no frame at the starting point";
+
+  // Each button goes down and up in frames of its own, the left one at `left`, the right
+  // one at `right`.
+  struct Step {
+    DWORD flag;
+    const char* text;
+  };
+  const POINT left = target.point(120, 80);
+  ASSERT_TRUE(place_pointer(left));
+  ASSERT_TRUE(wait_sampled(qzr, left));
+  for (Step s : {Step{MOUSEEVENTF_LEFTDOWN, "WM_LBUTTONDOWN"}, Step{MOUSEEVENTF_LEFTUP, "WM_LBUTTONUP"}}) {
+    press_button(s.flag);
+    ASSERT_TRUE(wait_event_sampled(qzr, s.text)) << s.text << " not recorded";
+  }
+  const POINT right = target.point(250, 200);
+  ASSERT_TRUE(place_pointer(right));
+  ASSERT_TRUE(wait_sampled(qzr, right));
+  for (Step s : {Step{MOUSEEVENTF_RIGHTDOWN, "WM_RBUTTONDOWN"}, Step{MOUSEEVENTF_RIGHTUP, "WM_RBUTTONUP"}}) {
+    press_button(s.flag);
+    ASSERT_TRUE(wait_event_sampled(qzr, s.text)) << s.text << " not recorded";
+  }
+  const POINT last = target.point(350, 260);
+  ASSERT_TRUE(place_pointer(last));
+  ASSERT_TRUE(wait_sampled(qzr, last));
+
+  press_hotkey(kCtrl, 'W');
+  ASSERT_TRUE(wait_until([&] { return scratch_script(qzr).frame_count().has_value(); }))
+      << "the recording did not end with its frame count";
+  const auto elapsed_ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began).count();
+
+  const auto bytes = read_bytes(qzr.folder() + L"\\jb_rec.ini");
+  ASSERT_TRUE(bytes);
+  const ScriptContents script = parse_script(*bytes);
+  const int n = *script.frame_count();
+  EXPECT_TRUE(script.crlf_only);
+
+  // Sections "0" … "N-1" in order, then "all" as the last one; nothing of the old file.
+  ASSERT_EQ(script.sections.size(), static_cast<size_t>(n) + 1);
+  for (int i = 0; i < n; ++i) EXPECT_EQ(script.sections[i].name, std::to_string(i));
+  EXPECT_EQ(script.sections.back().name, "all");
+  const std::vector<Frame> frames = frames_of(script);
+  ASSERT_EQ(frames.size(), static_cast<size_t>(n)) << "a frame without x or y";
+
+  // The path: the points the pointer was placed at, first reached in that order. Under Wine
+  // the pointer now and then goes back to a point it left, for real (a click then lands
+  // there), so a return to an earlier point is no fault of the recorder.
+  const std::vector<Xy> placed = {xy(start), xy(left), xy(right), xy(last)};
+  std::vector<Xy> reached;
+  for (const auto& f : frames) {
+    EXPECT_NE(std::find(placed.begin(), placed.end(), f.at), placed.end())
+        << "a frame at " << f.at.first << "," << f.at.second;
+    if (std::find(reached.begin(), reached.end(), f.at) == reached.end()) reached.push_back(f.at);
+  }
+  EXPECT_EQ(reached, placed);
+
+  // The buttons in frame order, each in a frame at the point where the target window got it;
+  // every other event is a key of the hotkeys.
+  std::vector<std::pair<std::string, Xy>> buttons;
+  for (const auto& f : frames) {
+    if (is_button_text(f.kp)) {
+      buttons.emplace_back(f.kp, f.at);
+    } else if (!f.kp.empty()) {
+      EXPECT_TRUE(is_key_text(f.kp)) << "kp=" << f.kp;
+    }
+  }
+  std::vector<std::pair<std::string, Xy>> received;
+  for (const auto& e : target.buttons()) received.emplace_back(button_name(e.message), xy(e.at));
+  EXPECT_EQ(buttons, received);
+  std::vector<std::string> texts;
+  for (const auto& b : buttons) texts.push_back(b.first);
+  EXPECT_EQ(texts, (std::vector<std::string>{"WM_LBUTTONDOWN", "WM_LBUTTONUP", "WM_RBUTTONDOWN", "WM_RBUTTONUP"}));
+
+  EXPECT_TRUE(wait_until([&] { return qzr.panel(1) == "帧数:" + std::to_string(n); })) << qzr.panel(1);
+  EXPECT_EQ(qzr.panel(0), "文件名:jb_rec");
+
+  // One frame per 20 ms wait at the most.
+  EXPECT_LE(n, elapsed_ms / 20 + 1) << n << " frames in " << elapsed_ms << " ms";
+}
+
+}  // namespace
+}  // namespace qzr::e2e

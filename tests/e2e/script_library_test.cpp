@@ -1,0 +1,222 @@
+// The script library: the save window copies the recording under a name, asking before it
+// replaces one; the load window lists the saved scripts and makes one the current script.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "driver/input.h"
+#include "driver/list_view.h"
+#include "driver/qzr_process.h"
+#include "driver/script_file.h"
+#include "driver/settle.h"
+#include "driver/status_bar.h"
+#include "driver/windows_of.h"
+#include "platform/win32/wide.h"
+
+namespace qzr::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kOverwriteQuestion = "该文件已存在，是否覆盖原有的文件？";
+
+// Presses a button as a click would; posted, because the button may open a modal window.
+void press(HWND button) { PostMessageW(button, BM_CLICK, 0, 0); }
+
+void set_text(HWND edit, const std::string& text) {
+  SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(win32::widen(text).c_str()));
+}
+
+void write_file(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+class ScriptLibrary : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(qzr_.wait_ready()); }
+
+  fs::path scratch() const { return fs::path(qzr_.folder()) / L"jb_rec.ini"; }
+  fs::path named(const std::string& name) const {
+    return fs::path(qzr_.folder()) / L"jb_rec" / (win32::widen(name) + L".ini");
+  }
+
+  // Records a few frames and returns their number.
+  int record() {
+    press_hotkey(kCtrl, 'Q');
+    auto frames = [&] {
+      auto bytes = read_bytes(scratch().wstring());
+      return bytes ? parse_script(*bytes).sections.size() : 0;
+    };
+    EXPECT_TRUE(wait_until([&] { return frames() >= 5; })) << "the recording writes no frames";
+    press_hotkey(kCtrl, 'W');
+    std::optional<int> n;
+    EXPECT_TRUE(wait_until([&] {
+      auto bytes = read_bytes(scratch().wstring());
+      return bytes && (n = parse_script(*bytes).frame_count());
+    })) << "the recording does not end";
+    return n.value_or(-1);
+  }
+
+  // Clicks the main window's button and returns the window of that class it opens.
+  HWND open(const char* button, const wchar_t* window_class) {
+    HWND b = qzr_.control(button);
+    if (!b) return nullptr;
+    press(b);
+    HWND window = nullptr;
+    wait_until([&] { return (window = visible_top_level_window(qzr_.pid(), window_class)) != nullptr; });
+    return window;
+  }
+
+  static bool closed(HWND window) { return !IsWindow(window) || !IsWindowVisible(window); }
+
+  QzrProcess qzr_;
+};
+
+TEST_F(ScriptLibrary, SaveCopiesTheRecordingAndAsksBeforeReplacing) {
+  const int frames = record();
+  ASSERT_GT(frames, 0);
+  ASSERT_TRUE(wait_until([&] { return qzr_.panel(1) == "帧数:" + std::to_string(frames); }));
+  const auto recording = read_bytes(scratch().wstring());
+  ASSERT_TRUE(recording);
+  const std::string name = "测试 脚本1";  // through code page 936 and back into a file name
+
+  HWND window = open("SpeedButton2", L"TForm_addjb");
+  ASSERT_TRUE(window) << "保存录制 opens no save window";
+  EXPECT_EQ(window_text(window), "保存录制");
+  HWND edit = find_control(window, "Edit_save");
+  HWND save = find_control(window, "sb_save");
+  HWND bar = find_control(window, "sbr_save");
+  ASSERT_TRUE(edit && save && bar);
+  EXPECT_EQ(window_text(edit), "请输入要保存的文件名");
+  // Selected as a whole, so that typing replaces it.
+  EXPECT_TRUE(wait_until([&] {
+    const auto range = static_cast<DWORD>(SendMessageW(edit, EM_GETSEL, 0, 0));
+    return LOWORD(range) == 0 && HIWORD(range) == win32::widen("请输入要保存的文件名").size();
+  }));
+  EXPECT_EQ(window_text(save), "保存");
+
+  // Blanks only: refused in the status bar, the window stays.
+  set_text(edit, "   ");
+  press(save);
+  EXPECT_TRUE(wait_until([&] { return status_panel_text(bar, 0) == "文件名不能为空!"; }))
+      << status_panel_text(bar, 0);
+  EXPECT_FALSE(closed(window));
+
+  set_text(edit, name);
+  press(save);
+  ASSERT_TRUE(wait_until([&] { return closed(window); })) << status_panel_text(bar, 0);
+  ASSERT_TRUE(fs::exists(named(name)));
+  EXPECT_EQ(read_bytes(named(name).wstring()), recording) << "not a byte copy";
+  // Saving does not change the current script.
+  EXPECT_EQ(qzr_.panel(0), "文件名:jb_rec");
+
+  // The same name again: "否" keeps the file and the window, "是" replaces the file.
+  const std::string kept = "[all]\r\nvalue=7\r\n";
+  write_file(named(name), kept);
+  window = open("SpeedButton2", L"TForm_addjb");
+  ASSERT_TRUE(window);
+  edit = find_control(window, "Edit_save");
+  save = find_control(window, "sb_save");
+  set_text(edit, name);
+  press(save);
+  auto question = qzr_.wait_message_box_with(kOverwriteQuestion);
+  ASSERT_TRUE(question) << "no question before replacing";
+  EXPECT_EQ(question->caption, "提醒！");
+  EXPECT_TRUE(question->has_button(IDYES));
+  EXPECT_TRUE(question->has_button(IDNO));
+  question->answer(IDNO);
+  ASSERT_TRUE(wait_until([&] { return qzr_.message_boxes().empty(); }));
+  EXPECT_FALSE(closed(window)) << "否 closed the save window";
+  EXPECT_EQ(window_text(edit), name);
+  EXPECT_EQ(read_bytes(named(name).wstring()), kept) << "否 replaced the file";
+
+  press(save);
+  question = qzr_.wait_message_box_with(kOverwriteQuestion);
+  ASSERT_TRUE(question) << "no question the second time";
+  question->answer(IDYES);
+  EXPECT_TRUE(wait_until([&] { return closed(window); })) << "是 leaves the save window open";
+  EXPECT_EQ(read_bytes(named(name).wstring()), recording) << "是 did not replace the file";
+
+  // The saved recording is listed, and loading it names it with its frame count.
+  window = open("SpeedButton3", L"TForm_readjb");
+  ASSERT_TRUE(window);
+  HWND list = find_control(window, "listview_homa");
+  ASSERT_TRUE(list);
+  const ListRows rows = list_view_rows(list, 2);
+  ASSERT_EQ(rows, (ListRows{{"1", name}}));
+  ASSERT_TRUE(select_list_row(list, 0));
+  press(find_control(window, "sb_save"));
+  ASSERT_TRUE(wait_until([&] { return closed(window); })) << "读取 leaves the window open";
+  EXPECT_EQ(qzr_.panel(0), "文件名:" + name);
+  EXPECT_EQ(qzr_.panel(1), "帧数:" + std::to_string(frames));
+}
+
+TEST_F(ScriptLibrary, LoadListsTheScriptsAndMakesTheChosenOneCurrent) {
+  // Only names that end in exactly ".ini" are scripts; a folder that does counts as well.
+  const fs::path folder = fs::path(qzr_.folder()) / L"jb_rec";
+  fs::create_directories(folder / L"folder.ini");
+  write_file(folder / L"other.ini", "[all]\r\nvalue=120\r\n");
+  write_file(folder / L"upper.INI", "[all]\r\nvalue=1\r\n");
+  write_file(folder / L"notes.txt", "");
+  write_file(named("脚本"), "[0]\r\nx=1\r\ny=1\r\n[all]\r\nvalue=1\r\n");
+
+  HWND window = open("SpeedButton3", L"TForm_readjb");
+  ASSERT_TRUE(window) << "读取录制 opens no load window";
+  EXPECT_EQ(window_text(window), "读取录制");
+  HWND list = find_control(window, "listview_homa");
+  HWND load = find_control(window, "sb_save");
+  ASSERT_TRUE(list && load);
+  EXPECT_EQ(window_text(load), "读取");
+
+  const ListRows rows = list_view_rows(list, 2);
+  std::vector<std::string> names;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    ASSERT_EQ(rows[i].size(), 2u);
+    EXPECT_EQ(rows[i][0], std::to_string(i + 1)) << "ordinal of " << rows[i][1];
+    names.push_back(rows[i][1]);
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"folder", "other", "脚本"}));
+  auto row_of = [&](const std::string& name) {
+    for (size_t i = 0; i < rows.size(); ++i)
+      if (rows[i][1] == name) return static_cast<int>(i);
+    return -1;
+  };
+
+  // Nothing selected: 读取 does nothing.
+  ASSERT_EQ(selected_list_row(list), -1);
+  press(load);
+  EXPECT_TRUE(holds_for([&] { return !closed(window); }, 500ms)) << "读取 without a row closed the window";
+  EXPECT_EQ(qzr_.panel(0), "文件名:");
+
+  ASSERT_TRUE(select_list_row(list, row_of("other")));
+  ASSERT_EQ(selected_list_row(list), row_of("other"));
+  press(load);
+  ASSERT_TRUE(wait_until([&] { return closed(window); })) << "读取 leaves the window open";
+  EXPECT_EQ(qzr_.panel(0), "文件名:other");
+  EXPECT_EQ(qzr_.panel(1), "帧数:120");
+
+  // A double click on a row loads it too. Under Wine a click right after the pointer arrives
+  // is now and then lost; a lost one loads nothing, so the double click is simply repeated.
+  window = open("SpeedButton3", L"TForm_readjb");
+  ASSERT_TRUE(window);
+  list = find_control(window, "listview_homa");
+  const int row = row_of("脚本");
+  ASSERT_TRUE(select_list_row(list, row));
+  auto r = list_row_rect(list, row);
+  ASSERT_TRUE(r);
+  for (int attempt = 0; attempt < 3 && !closed(window); ++attempt) {
+    place_pointer({(r->left + r->right) / 2, (r->top + r->bottom) / 2});
+    left_double_click();
+    wait_until([&] { return closed(window); }, 2s);
+  }
+  ASSERT_TRUE(closed(window)) << "a double click on the row does not load it";
+  EXPECT_EQ(qzr_.panel(0), "文件名:脚本");
+  EXPECT_EQ(qzr_.panel(1), "帧数:1");
+}
+
+}  // namespace
+}  // namespace qzr::e2e
