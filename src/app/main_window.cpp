@@ -182,7 +182,11 @@ void TForm_mainb::restore_and_front() {
 
 void TForm_mainb::ApplicationEvents1Minimize() { form_->set_taskbar_button(false); }
 
-void TForm_mainb::ApplicationEvents1Restore() { form_->set_taskbar_button(true); }
+void TForm_mainb::ApplicationEvents1Restore() {
+  form_->set_taskbar_button(true);
+  // A task window hidden for a colour capture comes back with the program.
+  if (task_window) task_window->form().restore();
+}
 
 void TForm_mainb::Timer_mainTimer() {
   Panel_time->set_color(Panel_time->color() == kSkyBlue ? kRed : kSkyBlue);

@@ -106,9 +106,11 @@ void TForm_task::SpeedButton_getcolorClick() {
   Platform& platform = main_.platform();
   if (platform.ui().message_box(nullptr, t::kCaptureQuestion, main_texts::kRemind, MbButtons::YesNo,
                                 MbIcon::None) == MbResult::Yes) {
-    // Only the tray icon stays, so that the whole screen can be pointed at.
+    // Only the tray icon stays, so that the whole screen can be pointed at. Wine leaves owned
+    // windows on the screen when their owner is minimised, so this window hides itself too.
     main_.form().hide();
     main_.form().minimize();
+    form_->hide();
   }
   platform.desktop().register_hotkey(main_.form(), kHotkeyColorCapture, kModControl, '5');
 }

@@ -62,10 +62,15 @@ TEST_F(Tasks, CaptureThroughTheWindowAndAddWritesThePointColourAndWait) {
     platform().click(*form.find("SpeedButton_getcolor"));
     EXPECT_EQ(last_box().text, "按Ctrl+5进行抓点颜色，选\"是\"则最小化程序进行抓点，选\"否\"直接进行抓点");
     EXPECT_TRUE(window().form().minimized());
+    EXPECT_FALSE(static_cast<headless::HeadlessForm&>(form).shown());
     capture_at({-1280, 300});
     EXPECT_EQ(w.Label_xy->text(), "x-1280y300");
     EXPECT_EQ(w.Label_getcolor->text(), "0000FF");
     EXPECT_EQ(w.Panel_getcolor->color(), kPureRed);
+    // Restoring the program from the tray brings the task window back.
+    platform().send_message(window().form(), 1025, 100, 515);
+    EXPECT_FALSE(window().form().minimized());
+    EXPECT_TRUE(static_cast<headless::HeadlessForm&>(form).shown());
     choose_script(form, "abc");
     platform().click(*form.find("sbu_addtask"));
     EXPECT_EQ(w.ListBox_task->items(), (std::vector<std::string>{"abc"}));

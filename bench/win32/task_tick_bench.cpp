@@ -1,0 +1,294 @@
+// The task watcher's tick on the real backend: for every task of the list, y, x and c read from
+// btask.ini through qzr::IniFile and one screen pixel read through the Win32 desktop (GetDC of
+// the screen, GetPixel, ReleaseDC), with no task matching. Run for 1, 10 and 100 tasks, and for
+// 100 tasks spread through a btask.ini padded with 10,000 other sections: the cost per task must
+// not grow with the file, and a tick must stay far below its 500 ms period.
+//
+// Beside the whole tick, its two parts are timed alone (the three reads; the pixel read), the
+// same three reads through GetPrivateProfileStringA, and the file stamp that each of our reads
+// takes first, in the same run.
+//
+//   task_tick_bench [--visits=5000]
+// --visits: task visits timed per configuration (ticks = visits / tasks, at least 50), in ten
+// rounds in which the configurations take turns.
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ini/ini_file.h"
+#include "platform/win32/codec.h"
+#include "platform/win32/desktop.h"
+#include "platform/win32/files.h"
+#include "platform/win32/wide.h"
+#include "tasks/color.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr double kPeriodMs = 500.0;
+constexpr int kPadding = 10000;
+// No screen pixel has this colour text: colour texts are hexadecimal.
+const char kNoColour[] = "00GG00";
+
+double ms_since(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+std::string task_name(int i) { return "task" + std::to_string(i); }
+
+std::string section(const std::string& name, int i) {
+  return "[" + name + "]\r\nx=" + std::to_string((i * 37) % 1280) + "\r\ny=" + std::to_string((i * 53) % 800) +
+         "\r\nc=" + kNoColour + "\r\nt=1\r\n";
+}
+
+// `tasks` task sections, each after `padding / tasks` other sections, and the rest of the
+// padding at the end.
+std::string task_file(int tasks, int padding) {
+  std::string s;
+  const int before_each = padding / tasks;
+  int pad = 0;
+  for (int t = 0; t < tasks; ++t) {
+    for (int k = 0; k < before_each; ++k, ++pad) s += section("other" + std::to_string(pad), pad);
+    s += section(task_name(t), t);
+  }
+  for (; pad < padding; ++pad) s += section("other" + std::to_string(pad), pad);
+  return s;
+}
+
+void put(const std::string& path, const std::string& bytes) {
+  HANDLE h = CreateFileW(qzr::win32::widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  DWORD written = 0;
+  if (h == INVALID_HANDLE_VALUE || !WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
+      written != bytes.size()) {
+    std::fprintf(stderr, "cannot write %s\n", path.c_str());
+    std::exit(1);
+  }
+  CloseHandle(h);
+}
+
+using Read = std::function<std::string(const std::string&, const std::string&, const std::string&)>;
+
+// One tick as the watcher runs it, with `playing` clear: per task y, x, the colour at (x, y),
+// c; returns the tasks that would have played (t is read only for those).
+int tick(const Read& read, qzr::Desktop& desktop, const std::vector<std::string>& list) {
+  int matched = 0;
+  for (size_t i = 0; i < list.size(); ++i) {
+    const std::string& name = list[i];
+    const std::string y = read(name, "y", "0");
+    const std::string x = read(name, "x", "0");
+    const std::string colour = qzr::get_color(desktop, x, y);
+    if (colour == read(name, "c", "0")) {
+      read(name, "t", "0");
+      ++matched;
+    }
+  }
+  return matched;
+}
+
+// The same reads without the pixel.
+int reads_only(const Read& read, qzr::Desktop&, const std::vector<std::string>& list) {
+  int checked = 0;
+  for (const auto& name : list) {
+    const std::string y = read(name, "y", "0");
+    const std::string x = read(name, "x", "0");
+    checked += read(name, "c", "0") == kNoColour;
+  }
+  return static_cast<int>(list.size()) - checked;  // 0 when every read found its value
+}
+
+// The pixel reads without the INI file, at the tasks' points.
+int pixels_only(const Read&, qzr::Desktop& desktop, const std::vector<std::string>& list) {
+  int off_screen = 0;
+  for (size_t i = 0; i < list.size(); ++i) {
+    const int n = static_cast<int>(i);
+    off_screen += desktop.screen_pixel({(n * 37) % 1280, (n * 53) % 800}) == 0xFFFFFFFF;
+  }
+  return off_screen;
+}
+
+struct Timing {
+  double mean = 0, median = 0, p99 = 0, max = 0;  // milliseconds per tick
+};
+
+// Per-tick times of one kind of loop, gathered over the rounds.
+struct Samples {
+  std::vector<double> ms;
+  int odd = 0;  // what the loop counted that should be 0
+
+  void run(const std::function<int(const Read&, qzr::Desktop&, const std::vector<std::string>&)>& body,
+           const Read& read, qzr::Desktop& desktop, const std::vector<std::string>& list, int ticks) {
+    for (int k = 0; k < ticks; ++k) {
+      const auto start = Clock::now();
+      odd += body(read, desktop, list);
+      ms.push_back(ms_since(start));
+    }
+  }
+
+  Timing timing() const {
+    std::vector<double> sorted = ms;
+    std::sort(sorted.begin(), sorted.end());
+    Timing t;
+    for (double v : sorted) t.mean += v;
+    t.mean /= static_cast<double>(sorted.size());
+    t.median = sorted[sorted.size() / 2];
+    t.p99 = sorted[std::min(sorted.size() - 1, sorted.size() * 99 / 100)];
+    t.max = sorted.back();
+    return t;
+  }
+};
+
+int option(int argc, char** argv, const char* name, int fallback) {
+  const size_t n = std::strlen(name);
+  for (int i = 1; i < argc; ++i)
+    if (std::strncmp(argv[i], name, n) == 0 && argv[i][n] == '=') return std::atoi(argv[i] + n + 1);
+  return fallback;
+}
+
+struct Config {
+  int tasks, padding;
+};
+
+// Microseconds per call of f, over n calls.
+double us_per_call(const std::function<void()>& f, int n) {
+  const auto start = Clock::now();
+  for (int i = 0; i < n; ++i) f();
+  return ms_since(start) * 1000.0 / n;
+}
+
+// One configuration: its file, the watcher's list (the tasks only) and what was measured.
+struct Setup {
+  Config config;
+  std::string path;
+  std::vector<std::string> list;
+  std::unique_ptr<qzr::IniFile> ini;
+  Read ours, api;
+  int ticks = 0;  // per round
+  double open_ms = 0;
+  Samples tick, reads, pixels, api_reads;
+  double stamp_us = 0, attributes_us = 0;  // one FileSystem::stamp; one GetFileAttributesExW
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int visits = option(argc, argv, "--visits", 5000);
+
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  const std::string folder =
+      qzr::win32::narrow(std::wstring(temp) + L"qzr_task_bench_" + std::to_wstring(GetCurrentProcessId()));
+  CreateDirectoryW(qzr::win32::widen(folder).c_str(), nullptr);
+  qzr::win32::Win32FileSystem files;
+  qzr::win32::Win32Codec codec;
+  qzr::win32::Win32Desktop desktop;
+
+  // The configurations take turns, a slice of every measurement each, so that a change in the
+  // machine's load falls on all of them alike.
+  constexpr int kRounds = 10;
+  std::vector<std::unique_ptr<Setup>> setups;
+  for (Config c : {Config{1, 0}, Config{10, 0}, Config{100, 0}, Config{100, kPadding}}) {
+    auto& u = *setups.emplace_back(std::make_unique<Setup>());
+    u.config = c;
+    u.path = folder + "\\btask_" + std::to_string(c.tasks) + "_" + std::to_string(c.padding) + ".ini";
+    put(u.path, task_file(c.tasks, c.padding));
+    for (int t = 0; t < c.tasks; ++t) u.list.push_back(task_name(t));
+    u.ini = std::make_unique<qzr::IniFile>(files, codec, u.path);
+    u.ours = [ini = u.ini.get()](const std::string& s, const std::string& k, const std::string& d) {
+      return ini->read_string(s, k, d);
+    };
+    u.api = [path = u.path](const std::string& s, const std::string& k, const std::string& d) {
+      char buffer[2048];
+      const DWORD n = GetPrivateProfileStringA(s.c_str(), k.c_str(), d.c_str(), buffer, sizeof buffer, path.c_str());
+      return std::string(buffer, n);
+    };
+    u.ticks = std::max(5, visits / c.tasks / kRounds);
+    const auto start = Clock::now();
+    u.ours(u.list.front(), "x", "0");  // reads and indexes the file once, as the program's first tick does
+    u.open_ms = ms_since(start);
+  }
+  const int calls = std::max(10, visits / kRounds);
+  for (int round = 0; round < kRounds; ++round) {
+    for (auto& setup : setups) {
+      Setup& u = *setup;
+      u.tick.run(tick, u.ours, desktop, u.list, u.ticks);
+      u.reads.run(reads_only, u.ours, desktop, u.list, u.ticks);
+      u.pixels.run(pixels_only, u.ours, desktop, u.list, u.ticks);
+      u.api_reads.run(reads_only, u.api, desktop, u.list, std::max(1, u.ticks / 5));
+      // What every read of ours starts with: the file's stamp, to see whether the index still
+      // holds. Beside it the cheapest query of a file's size and write time by its path.
+      u.stamp_us += us_per_call([&] { files.stamp(u.path); }, calls) / kRounds;
+      const std::wstring wide_path = qzr::win32::widen(u.path);
+      u.attributes_us += us_per_call(
+                             [&] {
+                               WIN32_FILE_ATTRIBUTE_DATA data;
+                               GetFileAttributesExW(wide_path.c_str(), GetFileExInfoStandard, &data);
+                             },
+                             calls) /
+                         kRounds;
+    }
+  }
+  bool faulty = false;
+  for (auto& setup : setups) {
+    Setup& u = *setup;
+    if (u.tick.odd || u.reads.odd || u.pixels.odd || u.api_reads.odd) {
+      std::fprintf(stderr, "%d tasks: %d matches, %d wrong reads, %d off-screen pixels, %d wrong API reads\n",
+                   u.config.tasks, u.tick.odd, u.reads.odd, u.pixels.odd, u.api_reads.odd);
+      faulty = true;
+    }
+    u.ini.reset();
+    DeleteFileW(qzr::win32::widen(u.path).c_str());
+  }
+  RemoveDirectoryW(qzr::win32::widen(folder).c_str());
+
+  struct Row {
+    Config config;
+    size_t ticks;
+    double open_ms;
+    Timing tick, reads, pixels, api_reads;
+    double stamp_us, attributes_us;
+  };
+  std::vector<Row> rows;
+  for (auto& u : setups)
+    rows.push_back({u->config, u->tick.ms.size(), u->open_ms, u->tick.timing(), u->reads.timing(),
+                    u->pixels.timing(), u->api_reads.timing(), u->stamp_us, u->attributes_us});
+
+  std::printf("Task watcher tick, no task matching: milliseconds per tick (mean ... max), then microseconds\n"
+              "per task of the whole tick, of its three reads alone, of its pixel read alone and of the three\n"
+              "reads through the Windows API; the slowest 1%% of ticks as a share of the 500 ms period\n");
+  std::printf("%5s %8s %8s | %8s %8s %8s %8s | %9s %9s %9s %9s | %9s | %9s | %8s\n", "tasks", "sections",
+              "ticks", "mean", "median", "p99", "max", "tick/task", "reads", "pixel", "API reads", "API/ours",
+              "p99/500ms", "open");
+  for (const Row& r : rows) {
+    const double per_task = 1000.0 / r.config.tasks;
+    std::printf("%5d %8d %8zu | %8.3f %8.3f %8.3f %8.3f | %9.1f %9.1f %9.1f %9.1f | %8.1fx | %8.2f%% | %6.1fms\n",
+                r.config.tasks, r.config.tasks + r.config.padding, r.ticks, r.tick.mean, r.tick.median, r.tick.p99,
+                r.tick.max, r.tick.mean * per_task, r.reads.mean * per_task, r.pixels.mean * per_task,
+                r.api_reads.mean * per_task, r.api_reads.mean / r.reads.mean, 100.0 * r.tick.p99 / kPeriodMs,
+                r.open_ms);
+  }
+  auto per_task = [](const Row& r) { return r.tick.mean / r.config.tasks; };
+  std::printf("per-task cost, 10 tasks / 1 task: %.2fx; 100 tasks / 1 task: %.2fx\n", per_task(rows[1]) / per_task(rows[0]),
+              per_task(rows[2]) / per_task(rows[0]));
+  std::printf("per-task cost, 100 tasks among %d sections / 100 tasks alone: %.2fx (reads alone %.2fx; API reads %.1fx)\n",
+              rows[3].config.tasks + rows[3].config.padding, per_task(rows[3]) / per_task(rows[2]),
+              rows[3].reads.mean / rows[2].reads.mean, rows[3].api_reads.mean / rows[2].api_reads.mean);
+  for (const Row& r : rows)
+    std::printf("%d sections: one read %.1f us, of which FileSystem::stamp %.1f us (GetFileAttributesExW %.1f us)\n",
+                r.config.tasks + r.config.padding, r.reads.mean * 1000.0 / (3 * r.config.tasks), r.stamp_us,
+                r.attributes_us);
+  std::printf("slowest tick seen: %.3f ms of the %.0f ms period\n",
+              std::max_element(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.tick.max < b.tick.max; })
+                  ->tick.max,
+              kPeriodMs);
+  return faulty ? 1 : 0;
+}
