@@ -63,7 +63,9 @@ std::unique_ptr<WebPaneHost> WebPaneHost::create(HWND parent, int id, std::funct
   auto init = reinterpret_cast<AtlAxWinInitFn>(reinterpret_cast<void*>(GetProcAddress(module, "AtlAxWinInit")));
   auto get_control =
       reinterpret_cast<AtlAxGetControlFn>(reinterpret_cast<void*>(GetProcAddress(module, "AtlAxGetControl")));
-  if (!init || !get_control || !init()) return nullptr;
+  // Once per process: under Wine a second call fails because the window class exists already.
+  static const bool ready = init && init();
+  if (!ready || !get_control) return nullptr;
   std::unique_ptr<WebPaneHost> host(new WebPaneHost());
   host->hwnd_ = CreateWindowExW(0, L"AtlAxWin", L"about:blank", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 0, 0,
                                 parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),

@@ -1,0 +1,343 @@
+// The auto-clicker: its start key clicks at once and then at the interval, on the window under
+// the pointer, in the kind the first tab shows at each cycle; the fixed position holds while
+// the pointer moves; the stop key ends a run, even one waiting minutes for its next click.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "driver/combo_box.h"
+#include "driver/cp936.h"
+#include "driver/input.h"
+#include "driver/qzr_process.h"
+#include "driver/script_file.h"
+#include "driver/settle.h"
+#include "driver/target_window.h"
+#include "driver/windows_of.h"
+#include "platform/win32/wide.h"
+
+namespace qzr::e2e {
+namespace {
+
+const char kOptions[] =
+    "[start]\r\nZ=SHIFT\r\nD=F2\r\n[stop]\r\nZ=CTRL\r\nD=B\r\n[ma]\r\na=F9\r\n[mo]\r\na=F10\r\n";
+void press_start() { press_key(VK_F9); }
+void press_stop() { press_key(VK_F10); }
+void press_play() { press_hotkey(kShift, VK_F2); }
+
+const char kClickingNoPlay[] = "鼠标点击正在运行无法播放！";
+
+std::vector<std::string> names(const std::vector<TargetEvent>& events, size_t from, size_t to) {
+  std::vector<std::string> out;
+  for (size_t i = from; i < to && i < events.size(); ++i) out.push_back(button_name(events[i].message));
+  return out;
+}
+
+std::vector<std::string> names(const std::vector<UINT>& messages) {
+  std::vector<std::string> out;
+  for (UINT m : messages) out.push_back(button_name(m));
+  return out;
+}
+
+// The target's log, buttons and moves in time order, for failure messages.
+std::string log_of(const TargetWindow& target) {
+  std::vector<TargetEvent> all = target.buttons();
+  const auto moves = target.moves();
+  all.insert(all.end(), moves.begin(), moves.end());
+  std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.qpc < b.qpc; });
+  std::string s;
+  for (const auto& e : all) {
+    char line[96];
+    std::snprintf(line, sizeof line, "\n  %9.1f ms %s %ld,%ld", all.empty() ? 0 : qpc_ms(all[0].qpc, e.qpc),
+                  button_name(e.message), e.at.x, e.at.y);
+    s += line;
+  }
+  return s;
+}
+
+// A move of the mouse to exactly this screen pixel. Absolute input is in 1/65536 of the screen,
+// which the system turns into pixels rounding down: rounded up here, the pixel is met exactly.
+void inject_move(POINT to) {
+  const long w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+  INPUT in{};
+  in.type = INPUT_MOUSE;
+  in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  in.mi.dx = (to.x * 65536 + w - 1) / w;
+  in.mi.dy = (to.y * 65536 + h - 1) / h;
+  SendInput(1, &in, sizeof in);
+}
+
+bool within_a_pixel(POINT a, POINT b) { return std::abs(a.x - b.x) <= 1 && std::abs(a.y - b.y) <= 1; }
+
+class Clicker : public testing::Test {
+ protected:
+  void start(std::vector<ProgramFile> files = {}) {
+    files.push_back({"option.ini", to_cp936(kOptions)});
+    qzr_.emplace(files);
+    ASSERT_TRUE(qzr_->wait_ready()) << qzr_->state();
+    for (const char* name : {"CB_me", "E_delay", "CB_s", "CB1"})
+      ASSERT_TRUE(qzr_->control(name)) << "no control " << name;
+  }
+  HWND control(const char* name) { return qzr_->control(name); }
+  void set_interval(const std::string& number, const std::string& unit) {
+    HWND edit = control("E_delay");
+    SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(win32::widen(number).c_str()));
+    ASSERT_EQ(window_text(edit), number);
+    ASSERT_TRUE(select_combo_item(control("CB_s"), unit)) << unit;
+  }
+  void set_kind(const std::string& kind) {
+    ASSERT_TRUE(select_combo_item(control("CB_me"), kind)) << kind;
+    ASSERT_EQ(combo_selection(control("CB_me")), kind);
+  }
+  void toggle_fixed_position(bool want) {
+    HWND box = control("CB1");
+    SendMessageW(box, BM_CLICK, 0, 0);
+    ASSERT_EQ(SendMessageW(box, BM_GETCHECK, 0, 0), want ? BST_CHECKED : BST_UNCHECKED);
+  }
+  // Waits for the n-th button event since the last clear.
+  bool wait_buttons(size_t n, std::chrono::milliseconds timeout = 5s) {
+    return wait_until([&] { return target_.button_count() >= n; }, timeout);
+  }
+  // Puts the pointer at `to` so that a click another process makes lands there and so that
+  // GetCursorPos reports it there, and returns `to`; or where the last try's probe landed when
+  // no try succeeded.
+  //
+  // Under Wine's virtual desktop the pointer has two positions that injected moves from
+  // several processes can set apart: where clicks land, and what GetCursorPos reports once the
+  // last move is 100 ms old (the X server's pointer). After one injected move, in a trial here,
+  // a third of the clicks made 200 ms later by another process landed at the point before it,
+  // while GetCursorPos reported the new one; and the clicker once took as its fixed position
+  // the point of the test before, where this process had put the pointer 3 s earlier. A
+  // further move to the same point puts them together. So the move is repeated until
+  // GetCursorPos has reported `to` for longer than those 100 ms and a right click (which the
+  // clicker under test does not make while this is used) lands there.
+  POINT place_pointer(POINT to) {
+    auto reported_there = [&] {
+      POINT p{};
+      GetCursorPos(&p);
+      return xy(p) == xy(to);
+    };
+    POINT landed{-1, -1};
+    for (int attempt = 0; attempt < 8; ++attempt) {
+      inject_move(to);
+      if (!holds_for(reported_there, 150ms)) continue;
+      const size_t probes = right_buttons().size();
+      right_click();
+      if (!wait_until([&] { return right_buttons().size() >= probes + 2; }, 2s)) continue;
+      landed = right_buttons()[probes].at;
+      if (xy(landed) == xy(to)) return to;
+    }
+    return landed;
+  }
+  std::vector<TargetEvent> right_buttons() const {
+    std::vector<TargetEvent> out;
+    for (const auto& e : target_.buttons())
+      if (e.message == WM_RBUTTONDOWN || e.message == WM_RBUTTONUP) out.push_back(e);
+    return out;
+  }
+  std::vector<TargetEvent> left_buttons() const {
+    std::vector<TargetEvent> out;
+    for (const auto& e : target_.buttons())
+      if (e.message == WM_LBUTTONDOWN || e.message == WM_LBUTTONUP) out.push_back(e);
+    return out;
+  }
+  // Waits for the pointer to show up at the target near `at`, after the move_count-th move.
+  bool wait_moved_to(POINT at, size_t after) {
+    return wait_until([&] {
+      const auto moves = target_.moves();
+      for (size_t i = after; i < moves.size(); ++i)
+        if (within_a_pixel(moves[i].at, at)) return true;
+      return false;
+    });
+  }
+
+  TargetWindow target_;
+  std::optional<QzrProcess> qzr_;
+};
+
+TEST_F(Clicker, DefaultsClickLeftAtOnceThenEverySecondUntilTheStopKey) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  EXPECT_EQ(combo_selection(control("CB_me")), "单击鼠标左键");
+  EXPECT_EQ(window_text(control("E_delay")), "1000");
+  EXPECT_EQ(combo_selection(control("CB_s")), "毫秒");
+  EXPECT_EQ(SendMessageW(control("CB1"), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+
+  const POINT at = place_pointer(target_.point(150, 120));
+  ASSERT_EQ(xy(at), xy(target_.point(150, 120))) << "the pointer cannot be placed" << log_of(target_);
+  target_.clear();
+  const int64_t pressed = qpc_now();
+  press_start();
+  ASSERT_TRUE(wait_buttons(4)) << target_.button_count() << " button events; " << qzr_->state()
+                               << log_of(target_);
+  // The next click is due a second after the second one: the stop comes long before it.
+  press_stop();
+  const auto clicks = target_.buttons();
+  EXPECT_EQ(names(clicks, 0, 4),
+            (std::vector<std::string>{"WM_LBUTTONDOWN", "WM_LBUTTONUP", "WM_LBUTTONDOWN", "WM_LBUTTONUP"}));
+  for (const auto& e : clicks) EXPECT_EQ(xy(e.at), xy(at)) << button_name(e.message);
+  EXPECT_LT(qpc_ms(pressed, clicks[0].qpc), 500.0) << "the first click did not come at once";
+  const double period = qpc_ms(clicks[0].qpc, clicks[2].qpc);
+  EXPECT_GE(period, 700.0);
+  EXPECT_LE(period, 1500.0);
+
+  EXPECT_TRUE(holds_for([&] { return target_.button_count() == 4; }, 1500ms))
+      << "clicks after the stop key: " << target_.button_count() - 4;
+}
+
+// Every cycle reads the kind anew: the kind is changed while the clicker runs, each time right
+// after a cycle's click, and the next cycle clicks the new kind.
+TEST_F(Clicker, ClicksTheKindShownAtEachCycle) {
+  struct Kind {
+    const char* text;
+    std::vector<UINT> events;
+  };
+  const Kind kinds[] = {
+      {"双击鼠标右键", {WM_RBUTTONDOWN, WM_RBUTTONUP, WM_RBUTTONDOWN, WM_RBUTTONUP}},
+      {"单击鼠标右键", {WM_RBUTTONDOWN, WM_RBUTTONUP}},
+      // The target has no CS_DBLCLKS: the second press of a double click stays a plain down.
+      {"双击鼠标左键", {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP}},
+      {"单击鼠标左键", {WM_LBUTTONDOWN, WM_LBUTTONUP}},
+  };
+  constexpr double kIntervalMs = 300;
+  ASSERT_NO_FATAL_FAILURE(start());
+  ASSERT_NO_FATAL_FAILURE(set_interval("300", "毫秒"));
+  ASSERT_NO_FATAL_FAILURE(set_kind(kinds[0].text));
+  const POINT at = place_pointer(target_.point(200, 150));
+  ASSERT_EQ(xy(at), xy(target_.point(200, 150))) << "the pointer cannot be placed" << log_of(target_);
+  target_.clear();
+  press_start();
+
+  size_t begin = 0;
+  for (size_t k = 0; k < std::size(kinds); ++k) {
+    SCOPED_TRACE(kinds[k].text);
+    const size_t end = begin + kinds[k].events.size();
+    ASSERT_TRUE(wait_buttons(end)) << target_.button_count() << " button events";
+    // The next cycle is an interval away: time enough to change the kind before it.
+    if (k + 1 < std::size(kinds)) {
+      ASSERT_NO_FATAL_FAILURE(set_kind(kinds[k + 1].text));
+    }
+    const auto events = target_.buttons();
+    EXPECT_EQ(names(events, begin, end), names(kinds[k].events));
+    for (size_t i = begin; i < end; ++i) EXPECT_EQ(xy(events[i].at), xy(at));
+    // One cycle's events come back to back; the interval separates the cycles.
+    EXPECT_LT(qpc_ms(events[begin].qpc, events[end - 1].qpc), 100.0);
+    if (begin > 0) {
+      const double gap = qpc_ms(events[begin - 1].qpc, events[begin].qpc);
+      EXPECT_GE(gap, kIntervalMs - 50);
+      EXPECT_LE(gap, kIntervalMs + 500);
+    }
+    begin = end;
+  }
+  press_stop();
+  EXPECT_TRUE(holds_for([&] { return target_.button_count() == begin; }, 1s))
+      << "clicks after the stop key: " << target_.button_count() - begin;
+}
+
+// With "固定鼠标位置" ticked the start key takes the pointer's position, and every click puts the
+// pointer back there first, wherever it was moved; cleared, the clicks follow the pointer.
+//
+// Where a click lands under Wine can lag behind a move made just before it by another process
+// (see place_pointer): a click made right after SetCursorPos lands now and then at the point
+// the pointer had before, here the point the test moved it to. So each cycle shows that the
+// pointer was put back either by where its click landed or by the pointer's arrival at the
+// fixed position right before the click; a program that does not put it back shows neither.
+TEST_F(Clicker, FixedPositionHoldsWhileThePointerIsMovedAway) {
+  constexpr double kJustBeforeMs = 50;  // SetCursorPos and the click are one step of a cycle
+  ASSERT_NO_FATAL_FAILURE(start());
+  ASSERT_NO_FATAL_FAILURE(set_interval("800", "毫秒"));
+  ASSERT_NO_FATAL_FAILURE(toggle_fixed_position(true));
+  const POINT fixed = place_pointer(target_.point(60, 60));
+  ASSERT_EQ(xy(fixed), xy(target_.point(60, 60))) << "the pointer cannot be placed" << log_of(target_);
+  target_.clear();
+  press_start();
+  auto wait_lefts = [&](size_t n) {
+    return wait_until([&] { return left_buttons().size() >= n; }, 5s);
+  };
+  // Whether the pointer arrived at p in the moments before the event.
+  auto arrived_just_before = [&](POINT p, const TargetEvent& e) {
+    for (const auto& m : target_.moves())
+      if (xy(m.at) == xy(p) && m.qpc <= e.qpc && qpc_ms(m.qpc, e.qpc) < kJustBeforeMs) return true;
+    return false;
+  };
+  ASSERT_TRUE(wait_lefts(2)) << qzr_->state();
+  {
+    const auto first = left_buttons();
+    for (size_t i = 0; i < 2; ++i) EXPECT_EQ(xy(first[i].at), xy(fixed)) << "the first click";
+  }
+
+  // Moved away right after each click: the next click comes back to the fixed position.
+  const POINT aways[] = {target_.point(320, 240), target_.point(150, 280), target_.point(360, 40),
+                         target_.point(30, 250),  target_.point(250, 150), target_.point(380, 200)};
+  size_t seen = 2;
+  int landed_back = 0;
+  for (const POINT to : aways) {
+    SCOPED_TRACE(testing::Message() << "moved to " << to.x << "," << to.y);
+    const POINT away = place_pointer(to);
+    ASSERT_EQ(xy(away), xy(to)) << "the pointer cannot be placed" << log_of(target_);
+    ASSERT_EQ(left_buttons().size(), seen) << "a click came while the pointer was being moved";
+    seen += 2;
+    ASSERT_TRUE(wait_lefts(seen)) << log_of(target_);
+    const auto events = left_buttons();
+    const TargetEvent& down = events[seen - 2];
+    if (xy(down.at) == xy(fixed)) ++landed_back;
+    EXPECT_TRUE(xy(down.at) == xy(fixed) || arrived_just_before(fixed, down))
+        << "the pointer was not put back" << log_of(target_);
+    for (size_t i = seen - 2; i < seen; ++i)
+      EXPECT_TRUE(xy(events[i].at) == xy(fixed) || xy(events[i].at) == xy(away))
+          << button_name(events[i].message) << " at " << events[i].at.x << "," << events[i].at.y
+          << log_of(target_);
+  }
+  EXPECT_GE(landed_back, 1) << "no click landed at the fixed position" << log_of(target_);
+
+  // Cleared while running: the pointer stays where it is moved to.
+  ASSERT_NO_FATAL_FAILURE(toggle_fixed_position(false));
+  const POINT loose = place_pointer(target_.point(250, 90));
+  ASSERT_EQ(xy(loose), xy(target_.point(250, 90))) << "the pointer cannot be placed" << log_of(target_);
+  ASSERT_TRUE(wait_lefts(seen + 2));
+  press_stop();
+  const auto events = left_buttons();
+  EXPECT_EQ(names(events, seen, seen + 2), (std::vector<std::string>{"WM_LBUTTONDOWN", "WM_LBUTTONUP"}));
+  EXPECT_FALSE(arrived_just_before(fixed, events[seen])) << "the pointer was still put back" << log_of(target_);
+  for (size_t i = seen; i < seen + 2; ++i)
+    EXPECT_TRUE(xy(events[i].at) == xy(loose) || xy(events[i].at) == xy(fixed))
+        << button_name(events[i].message) << " at " << events[i].at.x << "," << events[i].at.y
+        << log_of(target_);
+}
+
+// A run waiting five minutes for its next click: the stop key ends it at once, so that the
+// playback key, which is refused while the clicker runs, is taken right after it.
+TEST_F(Clicker, StopKeyEndsARunWaitingMinutes) {
+  const POINT frame = target_.point(350, 260);
+  ASSERT_NO_FATAL_FAILURE(start({{"jb_rec.ini", script_text({{frame.x, frame.y, ""}})}}));
+  ASSERT_NO_FATAL_FAILURE(set_interval("5", "分"));
+  place_pointer(target_.point(100, 200));
+  target_.clear();
+  press_start();
+  ASSERT_TRUE(wait_buttons(2)) << qzr_->state();
+
+  // Still running: the playback key is refused.
+  press_play();
+  auto refusal = qzr_->wait_message_box_with(kClickingNoPlay, 5s);
+  ASSERT_TRUE(refusal) << qzr_->state();
+  EXPECT_EQ(refusal->caption, "提醒！");
+  refusal->answer(IDOK);
+  ASSERT_TRUE(wait_until([&] { return qzr_->message_boxes().empty(); })) << qzr_->state();
+
+  const size_t moves = target_.move_count();
+  const int64_t stopped = qpc_now();
+  press_stop();
+  press_play();
+  ASSERT_TRUE(wait_moved_to(frame, moves)) << "no playback after the stop key; " << qzr_->state()
+                                           << log_of(target_);
+  int64_t played = 0;
+  const auto seen = target_.moves();
+  for (size_t i = seen.size(); i-- > moves;)
+    if (within_a_pixel(seen[i].at, frame)) played = seen[i].qpc;  // the first arrival after the stop
+  EXPECT_LT(qpc_ms(stopped, played), 1000.0);
+  EXPECT_TRUE(qzr_->message_boxes().empty()) << qzr_->state();
+  EXPECT_EQ(target_.button_count(), 2u) << "a click after the stop key";
+}
+
+}  // namespace
+}  // namespace qzr::e2e
