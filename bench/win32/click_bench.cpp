@@ -5,9 +5,9 @@
 // rate, and the program's CPU time per second; then its CPU time over a 10-second run at 1000 ms
 // beside 10 seconds of it idle.
 //
-// Side by side, in the same run and measured the same way: the loop as first described, in a
-// helper process of ours (SendInput down and up, then GetTickCount, handle the messages,
-// Sleep(1) until the interval has passed).
+// Side by side, in the same run and measured the same way: a polling click loop in a helper
+// process of ours (SendInput down and up, then GetTickCount, handle the messages, Sleep(1) until
+// the interval has passed).
 //
 //   click_bench [--program PATH] [--quick]
 //
@@ -24,9 +24,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "../../tests/e2e/driver/target_window.h"
@@ -211,7 +209,6 @@ class Program {
     wait_for([&] { return fs::remove_all(folder_, error) != static_cast<std::uintmax_t>(-1); }, 5000, 50);
   }
 
-  HWND main() const { return main_; }
   HWND control(const char* name) const { return ::control(main_, name); }
   // User + kernel time (GetProcessTimes), ms.
   double cpu_ms() const {
@@ -267,7 +264,7 @@ void right_click() {
 bool place_pointer(TargetWindow& target, POINT to) {
   for (int attempt = 0; attempt < 8; ++attempt) {
     inject_move(to);
-    Sleep(150);  // GetCursorPos and the clicks agree only once the move is 100 ms old
+    Sleep(150);  // a click right after a move may still land at the point before it
     const size_t before = target.button_count();
     right_click();
     if (!wait_for([&] { return target.button_count() >= before + 2; }, 2000)) continue;
@@ -277,9 +274,9 @@ bool place_pointer(TargetWindow& target, POINT to) {
   return false;
 }
 
-// ---- the loop as first described, in a helper process ----
+// ---- the polling loop, in a helper process ----
 
-// Clicks like QZR, with the wait as first described, until the stop event is set.
+// Clicks like QZR, with a polling wait, until the stop event is set.
 int run_reference_clicker(int interval_ms, const wchar_t* start_name, const wchar_t* stop_name) {
   HANDLE start = OpenEventW(SYNCHRONIZE, FALSE, start_name);
   HANDLE stop = OpenEventW(SYNCHRONIZE, FALSE, stop_name);
@@ -537,11 +534,14 @@ int main(int argc, char** argv) {
       const double duration = p.clicks ? 0 : stretch_ms + 500;
       const Run a = click_run(ours, target, p.interval_ms, p.clicks, duration);
       print_run("QZR", a);
-      // The first description's wait cannot be left at 0 ms (it handles no message then).
+      // A polling wait of 0 ms handles no message at all: not a case to compare.
       if (p.interval_ms == 0) continue;
       const Run r = click_run(reference, target, p.interval_ms, p.clicks, duration);
-      print_run("reference", r);
-      if (!p.clicks) slow_ours = a, slow_reference = r;
+      print_run("polling", r);
+      if (!p.clicks) {
+        slow_ours = a;
+        slow_reference = r;
+      }
     }
 
     // The same stretch with the program idle.
@@ -551,15 +551,16 @@ int main(int argc, char** argv) {
     const double idle_wall = qpc_ms(idle_start, qpc_now());
     const Run idle{1000, {}, -1, idle_wall, qzr.cpu_ms() - idle0, qzr.linux_cpu_ms() - idle_linux0, 0};
 
-    auto per_stretch = [&](double ms, double wall) { return ms * stretch_ms / wall; };
+    // A difference of two equal counts may print as "-0.00".
+  auto per_stretch = [&](double ms, double wall) { return ms < 0 && ms > -0.005 ? 0.0 : ms * stretch_ms / wall; };
     std::printf("\nCPU time per %.0f s, ms (GetProcessTimes / Linux's count):\n", stretch_ms / 1000);
     for (const auto& [name, run] : {std::pair{"QZR clicking every 1000 ms", slow_ours},
-                                    std::pair{"reference, every 1000 ms", slow_reference},
+                                    std::pair{"polling loop, every 1000 ms", slow_reference},
                                     std::pair{"QZR idle", idle}})
       std::printf("  %-28s %8.1f / %8.2f\n", name, per_stretch(run.cpu_ms, run.wall_ms),
                   per_stretch(run.linux_cpu_ms, run.wall_ms));
     if (slow_reference.linux_cpu_ms > 0)
-      std::printf("  QZR / reference (Linux's count): %.3f (1/%.0f)\n",
+      std::printf("  QZR / polling loop (Linux's count): %.3f (1/%.0f)\n",
                   slow_ours.linux_cpu_ms / slow_reference.linux_cpu_ms,
                   slow_reference.linux_cpu_ms / std::max(slow_ours.linux_cpu_ms, 1e-9));
   } catch (const std::exception& e) {

@@ -55,7 +55,7 @@ class HeadlessControl : public Control {
   int position() override { return position_; }
   void set_position(int position) override;
 
-  // As many panels as the spec gives widths or texts (at least one); others are ignored.
+  // As many panels as the control was created with widths or texts (at least one); others are ignored.
   std::string panel_text(int panel) override;
   void set_panel_text(int panel, const std::string& text) override;
 
