@@ -236,14 +236,7 @@ TEST_F(Clicker, ClicksTheKindShownAtEachCycle) {
 
 // With "固定鼠标位置" ticked the start key takes the pointer's position, and every click puts the
 // pointer back there first, wherever it was moved; cleared, the clicks follow the pointer.
-//
-// Where a click lands under Wine can lag behind a move made just before it by another process
-// (see place_pointer): a click made right after SetCursorPos lands now and then at the point
-// the pointer had before, here the point the test moved it to. So each cycle shows that the
-// pointer was put back either by where its click landed or by the pointer's arrival at the
-// fixed position right before the click; a program that does not put it back shows neither.
 TEST_F(Clicker, FixedPositionHoldsWhileThePointerIsMovedAway) {
-  constexpr double kJustBeforeMs = 50;  // SetCursorPos and the click are one step of a cycle
   ASSERT_NO_FATAL_FAILURE(start());
   ASSERT_NO_FATAL_FAILURE(set_interval("800", "毫秒"));
   ASSERT_NO_FATAL_FAILURE(toggle_fixed_position(true));
@@ -254,43 +247,26 @@ TEST_F(Clicker, FixedPositionHoldsWhileThePointerIsMovedAway) {
   auto wait_lefts = [&](size_t n) {
     return wait_until([&] { return left_buttons().size() >= n; }, 5s);
   };
-  // Whether the pointer arrived at p in the moments before the event.
-  auto arrived_just_before = [&](POINT p, const TargetEvent& e) {
-    for (const auto& m : target_.moves())
-      if (xy(m.at) == xy(p) && m.qpc <= e.qpc && qpc_ms(m.qpc, e.qpc) < kJustBeforeMs) return true;
-    return false;
-  };
   ASSERT_TRUE(wait_lefts(2)) << qzr_->state();
-  {
-    const auto first = left_buttons();
-    for (size_t i = 0; i < 2; ++i) EXPECT_EQ(xy(first[i].at), xy(fixed)) << "the first click";
-  }
 
-  // Moved away right after each click: the next click comes back to the fixed position.
+  // Moved away right after each click: the next click lands at the fixed position again.
   const POINT aways[] = {target_.point(320, 240), target_.point(150, 280), target_.point(360, 40),
                          target_.point(30, 250),  target_.point(250, 150), target_.point(380, 200)};
   size_t seen = 2;
-  int landed_back = 0;
   for (const POINT to : aways) {
     SCOPED_TRACE(testing::Message() << "moved to " << to.x << "," << to.y);
-    const POINT away = place_pointer(to);
-    ASSERT_EQ(xy(away), xy(to)) << "the pointer cannot be placed" << log_of(target_);
+    ASSERT_EQ(xy(place_pointer(to)), xy(to)) << "the pointer cannot be placed" << log_of(target_);
     ASSERT_EQ(left_buttons().size(), seen) << "a click came while the pointer was being moved";
     seen += 2;
     ASSERT_TRUE(wait_lefts(seen)) << log_of(target_);
-    const auto events = left_buttons();
-    const TargetEvent& down = events[seen - 2];
-    if (xy(down.at) == xy(fixed)) ++landed_back;
-    EXPECT_TRUE(xy(down.at) == xy(fixed) || arrived_just_before(fixed, down))
-        << "the pointer was not put back" << log_of(target_);
-    for (size_t i = seen - 2; i < seen; ++i)
-      EXPECT_TRUE(xy(events[i].at) == xy(fixed) || xy(events[i].at) == xy(away))
-          << button_name(events[i].message) << " at " << events[i].at.x << "," << events[i].at.y
-          << log_of(target_);
   }
-  EXPECT_GE(landed_back, 1) << "no click landed at the fixed position" << log_of(target_);
+  {
+    const auto events = left_buttons();
+    for (size_t i = 0; i < seen; ++i)
+      EXPECT_EQ(xy(events[i].at), xy(fixed)) << i << ": " << button_name(events[i].message) << log_of(target_);
+  }
 
-  // Cleared while running: the pointer stays where it is moved to.
+  // Cleared while running: the next click lands where the pointer is.
   ASSERT_NO_FATAL_FAILURE(toggle_fixed_position(false));
   const POINT loose = place_pointer(target_.point(250, 90));
   ASSERT_EQ(xy(loose), xy(target_.point(250, 90))) << "the pointer cannot be placed" << log_of(target_);
@@ -298,11 +274,8 @@ TEST_F(Clicker, FixedPositionHoldsWhileThePointerIsMovedAway) {
   press_stop();
   const auto events = left_buttons();
   EXPECT_EQ(names(events, seen, seen + 2), (std::vector<std::string>{"WM_LBUTTONDOWN", "WM_LBUTTONUP"}));
-  EXPECT_FALSE(arrived_just_before(fixed, events[seen])) << "the pointer was still put back" << log_of(target_);
   for (size_t i = seen; i < seen + 2; ++i)
-    EXPECT_TRUE(xy(events[i].at) == xy(loose) || xy(events[i].at) == xy(fixed))
-        << button_name(events[i].message) << " at " << events[i].at.x << "," << events[i].at.y
-        << log_of(target_);
+    EXPECT_EQ(xy(events[i].at), xy(loose)) << button_name(events[i].message) << log_of(target_);
 }
 
 // A run waiting five minutes for its next click: the stop key ends it at once, so that the
