@@ -10,12 +10,7 @@ namespace t = main_texts;
 namespace {
 
 ControlSpec spec(ControlKind kind, const char* name, const std::string& text, Rect bounds) {
-  ControlSpec s;
-  s.kind = kind;
-  s.name = name;
-  s.text = text;
-  s.bounds = bounds;
-  return s;
+  return control_spec(kind, name, text, bounds);
 }
 
 std::vector<std::string> list_of(const char* const* items, size_t count) {

@@ -39,11 +39,7 @@ TForm_hkset::TForm_hkset(TForm_mainb& main) : main_(main) {
 
   auto add = [this](ControlKind kind, const char* name, const std::string& text, Rect r,
                     std::vector<std::string> items = {}) -> Control& {
-    ControlSpec s;
-    s.kind = kind;
-    s.name = name;
-    s.text = text;
-    s.bounds = r;
+    ControlSpec s = control_spec(kind, name, text, r);
     s.items = std::move(items);
     return form_->add(s);
   };

@@ -21,12 +21,7 @@ TForm_addjb::TForm_addjb(TForm_mainb& main) : main_(main) {
   form_ = main.platform().ui().create_form(spec, &main.form());
 
   auto add = [this](ControlKind kind, const char* name, const char* text, Rect r) -> Control& {
-    ControlSpec s;
-    s.kind = kind;
-    s.name = name;
-    s.text = text;
-    s.bounds = r;
-    return form_->add(s);
+    return form_->add(control_spec(kind, name, text, r));
   };
   add(ControlKind::Label, "Label1", t::kFileNameLabel, {12, 17, 52, 14});
   Edit_save = &add(ControlKind::Edit, "Edit_save", t::kSavePrompt, {66, 13, 182, 21});

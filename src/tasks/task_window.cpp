@@ -24,11 +24,7 @@ TForm_task::TForm_task(TForm_mainb& main) : main_(main) {
   form_ = main.platform().ui().create_form(spec, &main.form());
 
   auto add = [this](ControlKind kind, const char* name, const std::string& text, Rect r) -> Control& {
-    ControlSpec s;
-    s.kind = kind;
-    s.name = name;
-    s.text = text;
-    s.bounds = r;
+    ControlSpec s = control_spec(kind, name, text, r);
     if (kind == ControlKind::Panel) s.color = 0xF0F0F0;
     s.word_wrap = kind == ControlKind::Label && r.h > 14;
     return form_->add(s);
