@@ -1,17 +1,37 @@
 # Sourced: sets up the Wine environment of this checkout and makes its prefix once.
 # The prefix has a virtual desktop (frames, taskbar, notification area) and Chinese fonts.
+# It is always our own prefix (QZR_WINEPREFIX, by default build/wineprefix), never the user's
+# WINEPREFIX: the tests change its registry and we delete it when it is stale.
 QZR_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-export WINEPREFIX="${WINEPREFIX:-$QZR_ROOT/build/wineprefix}"
+QZR_WINEPREFIX="${QZR_WINEPREFIX:-$QZR_ROOT/build/wineprefix}"
+export WINEPREFIX="$QZR_WINEPREFIX"
 export WINEDEBUG="${WINEDEBUG:--all}"
 # Debian ships no HTML engine; never offer to download one.
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mshtml=}"
 export WINEARCH=win64
 
+QZR_PREFIX_STAMP=".qzr-prefix-v2"
+
+# A folder is ours when it carries one of our stamps (of any version) or the mark we leave
+# while making it; only such a folder, or an empty one, is ever deleted.
+qzr_prefix_is_ours() {
+  local dir="$1"
+  compgen -G "$dir/.qzr-prefix*" >/dev/null || [ -z "$(ls -A "$dir" 2>/dev/null)" ]
+}
+
 qzr_make_prefix() {
-  local stamp="$WINEPREFIX/.qzr-prefix-v2"
+  local stamp="$WINEPREFIX/$QZR_PREFIX_STAMP"
   [ -f "$stamp" ] && return 0
-  rm -rf "$WINEPREFIX"
-  mkdir -p "$(dirname "$WINEPREFIX")"
+  if [ -e "$WINEPREFIX" ]; then
+    if ! qzr_prefix_is_ours "$WINEPREFIX"; then
+      echo "error: $WINEPREFIX exists and is not a QZR test prefix; not touching it." >&2
+      echo "Set QZR_WINEPREFIX to a new folder, or remove that one yourself." >&2
+      return 1
+    fi
+    rm -rf "$WINEPREFIX"
+  fi
+  mkdir -p "$WINEPREFIX"
+  touch "$WINEPREFIX/.qzr-prefix-making"
   wineboot -i >/dev/null 2>&1 || true
   wineserver -w
   local link='wqy-microhei.ttc,WenQuanYi Micro Hei'
@@ -31,5 +51,6 @@ qzr_make_prefix() {
   wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /t REG_SZ /d 1280x800 /f \
     >/dev/null 2>&1
   wineserver -w
+  rm -f "$WINEPREFIX/.qzr-prefix-making"
   touch "$stamp"
 }

@@ -3,19 +3,34 @@
 set -euo pipefail
 source "$(dirname "$0")/wine-env.sh"
 
-display=""
-for n in $(seq 91 140); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || { echo "no free X display" >&2; exit 1; }
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+# The server picks a free display itself and tells us which (-displayfd): no race with
+# another run looking for a free number at the same time.
+display_file="$(mktemp)"
+xvfb_log="$(mktemp)"
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$display_file" >/dev/null 2>"$xvfb_log" &
 xvfb_pid=$!
-cleanup() { wineserver -k >/dev/null 2>&1 || true; kill "$xvfb_pid" >/dev/null 2>&1 || true; }
+wine_started=""
+cleanup() {
+  if [ -n "$wine_started" ]; then wineserver -k >/dev/null 2>&1 || true; fi
+  kill "$xvfb_pid" >/dev/null 2>&1 || true
+  rm -f "$display_file" "$xvfb_log"
+}
 trap cleanup EXIT
-for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+display=""
+for _ in $(seq 300); do
+  if grep -qx '[0-9]\+' "$display_file" 2>/dev/null; then display=":$(cat "$display_file")"; break; fi
+  kill -0 "$xvfb_pid" 2>/dev/null || break
+  sleep 0.1
+done
+if [ -z "$display" ]; then
+  echo "error: the virtual X server (Xvfb) did not start:" >&2
+  cat "$xvfb_log" >&2
+  exit 1
+fi
 export DISPLAY="$display"
 
 qzr_make_prefix
+wine_started=1
 wineserver -p >/dev/null 2>&1
 # Start the prefix's services now, detached from our output: started by the command below,
 # they would inherit its pipes and keep a caller such as ctest waiting for them to close.
