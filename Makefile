@@ -4,7 +4,7 @@ NATIVE := build/native
 WIN32 := build/win32
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build native win32 test unit e2e run dist bench clean
+.PHONY: all deps build native win32 test unit e2e stress run dist bench clean
 
 all: build
 
@@ -32,6 +32,12 @@ unit: deps native
 
 e2e: deps win32
 	bash tools/with-wine.sh ctest --test-dir $(WIN32) --output-on-failure
+
+# The Wine suites, two copies at once on two loaded cores, RUNS rounds (tools/stress.sh).
+RUNS ?= 10
+CPUS ?= 0,1
+stress: deps win32
+	RUNS=$(RUNS) CPUS=$(CPUS) bash tools/stress.sh
 
 run: build dist
 	bash tools/run.sh
