@@ -44,8 +44,10 @@ void play_frames(TForm_mainb& main, IniFile& script, int32_t after_delay_seconds
     wait(40 - 2 * main.TrackBar_main->position());
     while (flags.play_pause) wait(20);
     const std::string section = std::to_string(i);
-    desktop.set_cursor_pos({script.read_integer(section, "x", 0), script.read_integer(section, "y", 0)});
-    ButtonSequence events = buttons_for_event(script.read_string(section, "kp", "0"));
+    // One look at the file for the whole frame.
+    const std::vector<std::string> frame = script.read_strings(section, {{"x", ""}, {"y", ""}, {"kp", "0"}});
+    desktop.set_cursor_pos({IniFile::to_integer(frame[0], 0), IniFile::to_integer(frame[1], 0)});
+    ButtonSequence events = buttons_for_event(frame[2]);
     for (int k = 0; k < events.count; ++k) desktop.mouse_button(events.buttons[k]);
   }
   if (main.task_watcher_on()) wait(int64_t{after_delay_seconds} * 1000);

@@ -66,8 +66,8 @@ void Recorder::sample_loop() {
       delay(platform.clock(), platform.pump(), 20);
       Point p = platform.desktop().cursor_pos();
       const std::string section = std::to_string(frame_count_);
-      script_ini_->write_integer(section, "x", p.x);
-      script_ini_->write_integer(section, "y", p.y);
+      // One look at the file and one write for the frame.
+      script_ini_->write_strings(section, {{"x", std::to_string(p.x)}, {"y", std::to_string(p.y)}});
       ++frame_count_;
       if (frame_count_ == kFrameLimit) {
         platform.ui().message_box(&main_.form(), script_texts::kRecordLimit, main_texts::kRemind, MbButtons::Ok,
