@@ -3,8 +3,7 @@
 // machines are shared and busy, so "at once" means well inside the deadline.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
+#include <cstdint>
 #include <thread>
 
 #include "seam_support.h"
