@@ -38,7 +38,10 @@ class FileSystem {
   // an open where stamp does not give it; nothing when the file does not exist.
   virtual std::optional<uint64_t> identity(const std::string& path) = 0;
   // Replaces the file atomically: a temporary file beside it, flushed, renamed over.
-  // False when the system refuses (missing folder, read-only file or folder).
+  // False when the system refuses (missing folder, read-only file or folder). When another
+  // program holds the file open so that it cannot be renamed over but may be written (open
+  // without delete sharing), the bytes are written into it in place instead, flushed, as the
+  // system's own profile functions would; that write is not atomic.
   virtual bool replace(const std::string& path, const std::string& bytes) = 0;
   // Keeps the first keep_bytes bytes of an existing file (or creates an empty one) and writes
   // tail after them. The cheap write for changes at the end of a file: it reaches the system at
