@@ -17,12 +17,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <optional>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include "platform/wait.h"
 #include "platform/win32/clock.h"
 #include "platform/win32/pump.h"
+#include "measure.h"
 
 namespace {
 
@@ -65,7 +68,14 @@ double filetime_ms(const FILETIME& t) {
          10000.0;
 }
 
+// Linux's count of this process's CPU time where it can be found (see measure.h).
+qzr::bench::LinuxProcess g_self;
+
 double process_cpu_ms() {
+  if (g_self.found()) {
+    const double ms = g_self.cpu_ms();
+    if (ms >= 0) return ms;
+  }
   FILETIME created, exited, kernel, user;
   GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
   return filetime_ms(kernel) + filetime_ms(user);
@@ -103,8 +113,9 @@ double wineserver_cpu_ms() {
   return ok && got > 0 ? std::atof(text) / 1e6 : -1;
 }
 
-// ---- traffic: a helper process posts to our window ----
+// ---- helper processes, whose CPU time is not ours ----
 
+// Posts to our window every period_ms until stop is set.
 int run_traffic_helper(HWND target, int period_ms, HANDLE stop) {
   while (WaitForSingleObject(stop, static_cast<DWORD>(period_ms)) == WAIT_TIMEOUT) {
     if (!PostMessageW(target, kTrafficMessage, 0, 0)) break;
@@ -112,17 +123,28 @@ int run_traffic_helper(HWND target, int period_ms, HANDLE stop) {
   return 0;
 }
 
-class Traffic {
+// A busy loop on every core until stop is set.
+int run_spin_helper(int threads, HANDLE stop) {
+  std::vector<std::thread> spinners;
+  for (int i = 0; i < threads; ++i)
+    spinners.emplace_back([stop] {
+      volatile unsigned long n = 0;
+      while (WaitForSingleObject(stop, 0) == WAIT_TIMEOUT)
+        for (int k = 0; k < 100000; ++k) n = n + 1;
+    });
+  for (auto& t : spinners) t.join();
+  return 0;
+}
+
+// This executable again with `mode` and its arguments, then the stop event's handle.
+class Helper {
  public:
-  Traffic(HWND target, int period_ms) {
-    if (period_ms <= 0) return;
+  explicit Helper(const std::wstring& arguments) {
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     stop_ = CreateEventW(&inherit, TRUE, FALSE, nullptr);
     wchar_t exe[MAX_PATH];
     GetModuleFileNameW(nullptr, exe, MAX_PATH);
-    std::wstring command = L"\"" + std::wstring(exe) + L"\" --traffic-helper " +
-                           std::to_wstring(reinterpret_cast<uintptr_t>(target)) + L" " +
-                           std::to_wstring(period_ms) + L" " +
+    std::wstring command = L"\"" + std::wstring(exe) + L"\" " + arguments + L" " +
                            std::to_wstring(reinterpret_cast<uintptr_t>(stop_));
     STARTUPINFOW si{};
     si.cb = sizeof si;
@@ -133,7 +155,7 @@ class Traffic {
       helper_.hProcess = nullptr;
     }
   }
-  ~Traffic() {
+  ~Helper() {
     if (stop_) SetEvent(stop_);
     if (helper_.hProcess) {
       WaitForSingleObject(helper_.hProcess, 10000);
@@ -141,12 +163,20 @@ class Traffic {
     }
     if (stop_) CloseHandle(stop_);
   }
+  Helper(const Helper&) = delete;
+  Helper& operator=(const Helper&) = delete;
   bool running() const { return helper_.hProcess != nullptr; }
 
  private:
   HANDLE stop_ = nullptr;
   PROCESS_INFORMATION helper_{};
 };
+
+int processors() {
+  SYSTEM_INFO info;
+  GetSystemInfo(&info);
+  return static_cast<int>(info.dwNumberOfProcessors);
+}
 
 // ---- the comparison ----
 
@@ -225,8 +255,11 @@ void compare(Win32Clock& clock, Win32MessagePump& pump, int count, int ms, int t
   } else {
     std::printf("quiet queue\n");
   }
-  Traffic traffic(g_window.hwnd, traffic_ms);
-  if (traffic_ms > 0 && !traffic.running()) std::printf("  (the traffic helper did not start)\n");
+  std::optional<Helper> traffic;
+  if (traffic_ms > 0)
+    traffic.emplace(L"--traffic-helper " + std::to_wstring(reinterpret_cast<uintptr_t>(g_window.hwnd)) +
+                    L" " + std::to_wstring(traffic_ms));
+  if (traffic && !traffic->running()) std::printf("  (the traffic helper did not start)\n");
   const auto state_before = pump.wait_state();
   // Unmeasured waits of each first: past the start-up of the helper, and the wait learns.
   for (int i = 0; i < 25; ++i) qzr::delay(clock, pump, ms);
@@ -280,6 +313,66 @@ void compare(Win32Clock& clock, Win32MessagePump& pump, int count, int ms, int t
               accurate ? "met" : "missed", frugal ? "met" : "missed");
 }
 
+// The goal: delay within 1 ms at least as often as a plain Sleep of the same length, at no more
+// than 1.5 times its CPU. The two take turns in blocks of a second, so that a change in the
+// machine's load falls on both; each block's CPU time is read around it, less what a reading
+// itself costs.
+void compare_with_sleep(Win32Clock& clock, Win32MessagePump& pump, int count, int ms, bool busy) {
+  const char* name = busy ? "wait_busy" : "wait_quiet";
+  std::optional<Helper> spin;
+  if (busy) {
+    spin.emplace(L"--spin-helper " + std::to_wstring(processors()));
+    std::printf("\n%d waits of %d ms each, beside a busy loop on each of %d cores\n", count, ms, processors());
+    if (!spin->running()) std::printf("  (the busy loop did not start)\n");
+  } else {
+    std::printf("\n%d waits of %d ms each, quiet queue, delay and Sleep taking turns\n", count, ms);
+  }
+  double reading = INFINITY;
+  for (int i = 0; i < 5; ++i) {
+    const double a = process_cpu_ms();
+    reading = std::min(reading, process_cpu_ms() - a);
+  }
+  for (int i = 0; i < 10; ++i) {
+    qzr::delay(clock, pump, ms);
+    Sleep(static_cast<DWORD>(ms));
+  }
+  const int block = std::max(1, 1000 / ms);
+  Run ours, plain;
+  for (int done = 0; done < count; done += block) {
+    const int n = std::min(block, count - done);
+    for (auto [run, ours_turn] : {std::pair{&ours, true}, std::pair{&plain, false}}) {
+      const double cpu = process_cpu_ms();
+      const double wall = clock.now_ms();
+      for (int i = 0; i < n; ++i) {
+        const double start = clock.now_ms();
+        if (ours_turn) {
+          qzr::delay(clock, pump, ms);
+        } else {
+          Sleep(static_cast<DWORD>(ms));
+        }
+        run->waits_ms.push_back(clock.now_ms() - start);
+      }
+      run->wall_ms += clock.now_ms() - wall;
+      run->cpu_ms += std::max(0.0, process_cpu_ms() - cpu - reading);
+    }
+  }
+  std::printf("  %-26s %7s %7s %7s %7s %7s %9s %8s\n", "wait (ms)", "min", "median", "p90", "p99", "max",
+              "in 1 ms", "CPU ms/s");
+  print_run("delay (message wait)", ours, ms);
+  print_run("Sleep(ms), no messages", plain, ms);
+  const double share = share_within_1ms(ours.waits_ms, ms), plain_share = share_within_1ms(plain.waits_ms, ms);
+  const double cpu = per_second(ours.cpu_ms, ours), plain_cpu = per_second(plain.cpu_ms, plain);
+  const double cpu_limit = 1.5 * plain_cpu;
+  const double share_ratio = plain_share > 0 ? share / plain_share : 0;
+  const double cpu_ratio = cpu_limit > 0 ? cpu / cpu_limit : INFINITY;
+  using qzr::bench::format;
+  qzr::bench::print_goal(
+      name, format("delay(%.0f) %.1f %% within 1 ms, CPU %.2f ms/s", ms, 100 * share, cpu),
+      format("Sleep's %.1f %%, 1.5 x its %.2f ms/s", 100 * plain_share, plain_cpu),
+      std::min(share_ratio, cpu_ratio > 0 ? 1 / cpu_ratio : INFINITY),
+      share >= plain_share && cpu <= cpu_limit && !ours.waits_ms.empty() && (!busy || spin->running()));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -288,7 +381,12 @@ int main(int argc, char** argv) {
                               std::atoi(argv[3]),
                               reinterpret_cast<HANDLE>(std::strtoull(argv[4], nullptr, 10)));
   }
-  int count = 500, ms = 20, traffic_ms = -1;
+  if (argc == 4 && !std::strcmp(argv[1], "--spin-helper")) {
+    return run_spin_helper(std::atoi(argv[2]),
+                           reinterpret_cast<HANDLE>(std::strtoull(argv[3], nullptr, 10)));
+  }
+  const bool quick = qzr::bench::quick();
+  int count = quick ? 150 : 500, ms = 20, traffic_ms = -1;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--count") && i + 1 < argc) {
       count = std::atoi(argv[++i]);
@@ -309,12 +407,19 @@ int main(int argc, char** argv) {
   const double step = cpu_clock_step_ms();
   std::printf("delay_bench%s: GetProcessTimes moves in steps of %.1f ms here\n",
               on_wine() ? " under Wine" : "", step);
+  g_self = qzr::bench::LinuxProcess::self({qzr::bench::own_exe_name()}, {"--traffic-helper", "--spin-helper"});
+  std::printf("CPU time: %s\n", g_self.found() ? "Linux's count of this process's threads"
+                                                : "GetProcessTimes (the Linux process was not found)");
   std::fflush(stdout);
   if (traffic_ms >= 0) {
     compare(clock, pump, count, ms, traffic_ms, step);
   } else {
-    compare(clock, pump, count, ms, 0, step);
-    compare(clock, pump, count, ms, 5, step);
+    compare_with_sleep(clock, pump, count, ms, false);
+    compare_with_sleep(clock, pump, count, ms, true);
+    if (!quick) {
+      compare(clock, pump, count, ms, 0, step);
+      compare(clock, pump, count, ms, 5, step);
+    }
   }
   DestroyWindow(g_window.hwnd);
   return 0;

@@ -8,6 +8,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "../../tests/e2e/driver/target_window.h"
+#include "measure.h"
 #include "qzr_run.h"
 
 namespace {
@@ -92,7 +94,7 @@ void analyse(const TargetWindow& target, int frames, int64_t from, int64_t to, R
 }  // namespace
 
 int main(int argc, char** argv) {
-  const long seconds = arg(argc, argv, "--seconds", 10);
+  const long seconds = arg(argc, argv, "--seconds", qzr::bench::quick() ? 5 : 10);
   const int frames = static_cast<int>(arg(argc, argv, "--frames", 500));
 
   qzr::e2e::TargetOptions options;
@@ -158,5 +160,23 @@ int main(int argc, char** argv) {
     std::printf("| %d | %d | %ld | %ld | %.2f | %.2f | %.2f | %+.2f | %.0f |\n", r.position, wait, r.frames, r.missed,
                 s.median, s.p99, s.mean, s.median - wait, r.cpu_ms / r.seconds);
   }
+  // The goal: at each speed the median period at most the wait + 0.3 ms.
+  constexpr double kSlackMs = 0.3;
+  std::string value, limit;
+  double worst = 0;
+  bool met = true;
+  for (auto& r : results) {
+    const int wait = 40 - 2 * r.position;
+    if (r.periods.size() < 10) {
+      std::printf("no frame period measured at p = %d: %zu period(s)\n", r.position, r.periods.size());
+      return 1;
+    }
+    const double median = qzr::bench::spread(r.periods).median;
+    value += (value.empty() ? "" : ", ") + qzr::bench::format("p=%.0f %.2f ms", r.position, median);
+    limit += (limit.empty() ? "" : ", ") + qzr::bench::format("%.2f ms", wait + kSlackMs);
+    worst = std::max(worst, median / (wait + kSlackMs));
+    met = met && median <= wait + kSlackMs;
+  }
+  qzr::bench::print_goal("playback_pace", value, limit, worst, met);
   return 0;
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "measure.h"
 #include "qzr_run.h"
 
 namespace {
@@ -58,7 +59,7 @@ long arg(int argc, char** argv, const char* name, long fallback) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const long seconds = arg(argc, argv, "--seconds", 65);
+  const long seconds = arg(argc, argv, "--seconds", qzr::bench::quick() ? 20 : 65);
   const long window_s = arg(argc, argv, "--window", 5);
   QzrRun qzr;
   const std::wstring script = qzr.folder() + L"\\jb_rec.ini";
@@ -76,8 +77,16 @@ int main(int argc, char** argv) {
   }
   const double t0 = now_ms();
   std::vector<Sample> samples{{0, frames_in(qzr::bench::read_whole(script)), 0, qzr.cpu_ms()}};
+  // Between the looks at the file this process waits with plain 20 ms sleeps: the pure wait,
+  // timed beside the recording on the same machine at the same time.
+  std::vector<double> pure_waits;
   for (long s = 1; s <= seconds; ++s) {
-    while (now_ms() - t0 < s * 1000.0) Sleep(5);
+    while (now_ms() - t0 < s * 1000.0 - 25) {
+      const double start = now_ms();
+      Sleep(20);
+      pure_waits.push_back(now_ms() - start);
+    }
+    while (now_ms() - t0 < s * 1000.0) Sleep(1);
     const std::string bytes = qzr::bench::read_whole(script);
     samples.push_back({now_ms() - t0, frames_in(bytes), bytes.size(), qzr.cpu_ms()});
   }
@@ -115,5 +124,26 @@ int main(int argc, char** argv) {
               samples.back().frames, total, static_cast<double>(final_bytes.size()) / 1024,
               samples.back().cpu_ms - samples.front().cpu_ms,
               100.0 * (samples.back().cpu_ms - samples.front().cpu_ms) / samples.back().t_ms);
+
+  // The frame period second by second; its median is the goal's figure.
+  std::vector<double> periods;
+  for (size_t i = 1; i < samples.size(); ++i)
+    if (samples[i].frames > samples[i - 1].frames)
+      periods.push_back((samples[i].t_ms - samples[i - 1].t_ms) / static_cast<double>(samples[i].frames - samples[i - 1].frames));
+  if (periods.size() < 2) {
+    std::printf("no frame period measured: the recording wrote %ld frame(s)\n", samples.back().frames);
+    return 1;
+  }
+  const auto period = qzr::bench::spread(periods);
+  const auto pure = qzr::bench::spread(pure_waits);
+  constexpr double kLimitMs = 20 + 1;
+  std::printf("frame period, median of %zu one-second windows: %.2f ms (p99 %.2f); the pure wait beside it, "
+              "Sleep(20) in this process: median %.2f ms (p99 %.2f)\n",
+              periods.size(), period.median, period.p99, pure.median, pure.p99);
+  qzr::bench::print_goal(
+      "recording_pace",
+      qzr::bench::format("%.2f ms a frame over %.0f s (pure 20 ms wait beside it %.2f ms)", period.median,
+                         static_cast<double>(seconds), pure.median),
+      qzr::bench::format("%.0f ms", kLimitMs), period.median / kLimitMs, period.median <= kLimitMs);
   return 0;
 }

@@ -5,6 +5,7 @@
 #include "app/main_window.h"
 #include "core/errors.h"
 #include "core/int_conv.h"
+#include "platform/wait.h"
 
 namespace qzr {
 
@@ -24,27 +25,31 @@ int32_t click_interval_ms(const std::string& unit, const std::string& number) {
   return static_cast<int32_t>(std::clamp<int64_t>(ms, INT32_MIN, INT32_MAX));
 }
 
-void delay_click(TForm_mainb& main, int32_t ms) {
+void delay_click(TForm_mainb& main, int32_t ms, double from_ms) {
   Platform& platform = main.platform();
   Clock& clock = platform.clock();
   MessagePump& pump = platform.pump();
-  const double start = clock.now_ms();
   // Messages first: even a wait of no time lets the stop hotkey through.
   for (;;) {
     pump.process_messages();
     if (!main.clicking) throw SilentAbort();
-    if (clock.now_ms() - start >= ms) return;
-    pump.wait_message_until(start + ms);
+    if (clock.now_ms() - from_ms >= ms) return;
+    // A wait that met no message until the deadline leaves nothing that could stop the run.
+    if (!pump.wait_message_until(from_ms + ms) && clock.now_ms() - from_ms >= ms) return;
   }
 }
 
+void delay_click(TForm_mainb& main, int32_t ms) { delay_click(main, ms, main.platform().clock().now_ms()); }
+
 void murun(TForm_mainb& main) {
-  Desktop& desktop = main.platform().desktop();
+  Platform& platform = main.platform();
+  Desktop& desktop = platform.desktop();
+  Pace pace;  // the clicks themselves do not stretch the interval
   while (main.clicking) {
     if (main.CB1->checked()) desktop.set_cursor_pos({main.fix_x, main.fix_y});
     const int32_t interval = click_interval_ms(main.CB_s->text(), main.E_delay->text());
     for (uint32_t button : click_events(main.CB_me->text())) desktop.mouse_button(button);
-    delay_click(main, interval);
+    delay_click(main, interval, pace.start(platform.clock().now_ms(), interval));
   }
 }
 

@@ -16,7 +16,9 @@ std::vector<uint32_t> click_events(const std::string& kind);
 int32_t click_interval_ms(const std::string& unit, const std::string& number);
 
 // Waits like delay but handles the pending messages at least once, also for a zero or negative
-// wait, and ends the click run with the silent abort once clicking is false.
+// wait, and ends the click run with the silent abort once clicking is false. The wait counts
+// from from_ms (Clock::now_ms); without it, from now.
+void delay_click(TForm_mainb& main, int32_t ms, double from_ms);
 void delay_click(TForm_mainb& main, int32_t ms);
 
 // The click loop; runs while clicking is true, reading the first tab's controls every cycle.

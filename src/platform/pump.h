@@ -10,8 +10,9 @@ class MessagePump {
   // A quit request is kept for the main loop, never swallowed.
   virtual void process_messages() = 0;
   // Sleeps until a message arrives or the clock reaches deadline_ms (Clock::now_ms), whichever
-  // comes first. Does not handle the message.
-  virtual void wait_message_until(double deadline_ms) = 0;
+  // comes first. Does not handle the message. False when it reached the deadline with no
+  // message come; true when one is, or may be, pending.
+  virtual bool wait_message_until(double deadline_ms) = 0;
   // The main message loop; returns after quit().
   virtual void run_main_loop() = 0;
   virtual void quit() = 0;

@@ -39,10 +39,15 @@ void play_frames(TForm_mainb& main, IniFile& script, int32_t after_delay_seconds
   auto wait = [&platform](int64_t ms) {
     delay(platform.clock(), platform.pump(), static_cast<int32_t>(std::clamp<int64_t>(ms, INT32_MIN, INT32_MAX)));
   };
+  Pace pace;  // the frame's own move and reads do not stretch its period
   for (int32_t i = 0;; ++i) {
     if (i >= script.read_integer(kAllSection, kFrameCountKey, 0) || flags.play_stop) break;
-    wait(40 - 2 * main.TrackBar_main->position());
-    while (flags.play_pause) wait(20);
+    const int32_t pace_ms = 40 - 2 * main.TrackBar_main->position();
+    delay_from(platform.clock(), platform.pump(), pace.start(platform.clock().now_ms(), pace_ms), pace_ms);
+    while (flags.play_pause) {
+      wait(20);
+      pace.reset();
+    }
     const std::string section = std::to_string(i);
     // One look at the file for the whole frame.
     const std::vector<std::string> frame = script.read_strings(section, {{"x", ""}, {"y", ""}, {"kp", "0"}});

@@ -62,8 +62,9 @@ void Recorder::sample_loop() {
   Platform& platform = main_.platform();
   RunState& flags = main_.flags();
   try {
+    Pace pace;  // the frame's own look and write do not stretch its period
     while (flags.recording && !failed_) {
-      delay(platform.clock(), platform.pump(), 20);
+      delay_from(platform.clock(), platform.pump(), pace.start(platform.clock().now_ms(), 20), 20);
       Point p = platform.desktop().cursor_pos();
       const std::string section = std::to_string(frame_count_);
       // One look at the file and one write for the frame.

@@ -58,8 +58,10 @@ TEST_F(DelayTest, ReturnsAtItsDeadlineHandlingEveryEventDueOnTheWayAtItsTime) {
 
   wait(20, noting("pass"));
 
-  // The elapsed test comes first: an event due exactly at the deadline is left to the caller.
-  EXPECT_EQ(log, (Log{"pass@100", "a@105", "b@105", "pass@105", "c@112", "pass@112"}));
+  // A pass runs when a message is due (a look at a quiet queue would only cost a round trip to
+  // the system); the elapsed test comes first: an event due exactly at the deadline is left to
+  // the caller.
+  EXPECT_EQ(log, (Log{"a@105", "b@105", "pass@105", "c@112", "pass@112"}));
   EXPECT_EQ(platform.now(), 120);
   EXPECT_EQ(platform.clock().tick_ms(), 120u);
 
@@ -77,10 +79,9 @@ TEST(Delay, ANestedWaitMovesTheClockForTheOuterWait) {
   };
   const Case cases[] = {
       // The nested wait ends past the outer deadline: the outer wait returns at once.
-      {20, 30, {"pass@0", "start@5", "inner-event@10", "end@35", "pass@35"}, 35},
+      {20, 30, {"start@5", "inner-event@10", "end@35", "pass@35"}, 35},
       // It ends before: the outer wait goes on to its own deadline.
-      {50, 10, {"pass@0", "start@5", "inner-event@10", "end@15", "pass@15", "late-event@40",
-                "pass@40"}, 50},
+      {50, 10, {"start@5", "inner-event@10", "end@15", "pass@15", "late-event@40", "pass@40"}, 50},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.outer_ms);
@@ -141,6 +142,52 @@ TEST_F(DelayTest, AnErrorInAnEventGoesToTheErrorReportAndTheWaitGoesOn) {
   EXPECT_EQ(platform.reported_errors(), std::vector<std::string>{"磁盘已满"});
   EXPECT_EQ(log, Log{"next@10"});
   EXPECT_EQ(platform.now(), 20);
+}
+
+TEST_F(DelayTest, AnEventPendingAtTheStartIsHandledAtOnce) {
+  platform.at(0, noting("pending"));
+  wait(20, noting("pass"));
+  EXPECT_EQ(log, (Log{"pending@0", "pass@0"}));
+  EXPECT_EQ(platform.now(), 20);
+}
+
+TEST_F(DelayTest, DelayFromAnEarlierStartEndsThatLongAfterIt) {
+  platform.run_until(100);
+  delay_from(platform.clock(), platform.pump(), 95, 20);
+  EXPECT_EQ(platform.now(), 115);
+  delay_from(platform.clock(), platform.pump(), 90, 20);  // already over: no wait
+  EXPECT_EQ(platform.now(), 115);
+}
+
+TEST(PaceTest, AWaitCountsFromThePreviousDueTimeWhileTheLoopKeepsUp) {
+  struct Case {
+    const char* what;
+    double first_at, second_at;  // when the two waits are asked for
+    int32_t first_ms, second_ms;
+    double second_from;  // where the second one counts from
+  };
+  const Case cases[] = {
+      {"no work between the waits", 0, 20, 20, 20, 20},
+      {"work of 0.6 ms between", 0, 20.6, 20, 20, 20},
+      {"work of half a wait", 0, 30, 20, 20, 20},
+      {"a slower step: counts from now", 0, 30.5, 20, 20, 30.5},
+      {"the speed changed: the new wait from the old due time", 0, 20.4, 20, 2, 20},
+      {"after a wait of no time: from now", 0, 5, 0, 20, 5},
+      {"a wait of no time: from now", 0, 20.3, 20, 0, 20.3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Pace pace;
+    EXPECT_EQ(pace.start(c.first_at, c.first_ms), c.first_at) << "the first wait counts from now";
+    EXPECT_EQ(pace.start(c.second_at, c.second_ms), c.second_from);
+  }
+}
+
+TEST(PaceTest, ResetMakesTheNextWaitCountFromNow) {
+  Pace pace;
+  pace.start(0, 20);
+  pace.reset();
+  EXPECT_EQ(pace.start(20.5, 20), 20.5);
 }
 
 }  // namespace

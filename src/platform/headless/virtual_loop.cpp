@@ -58,12 +58,14 @@ std::optional<double> VirtualLoop::next_due() const {
   return next;
 }
 
-void VirtualLoop::wait_message_until(double deadline_ms) {
+bool VirtualLoop::wait_message_until(double deadline_ms) {
   double target = deadline_ms;
-  if (const auto next = next_due()) target = std::min(target, *next);
+  const auto next = next_due();
+  if (next) target = std::min(target, *next);
   // An endless wait with nothing queued would never wake: leave the clock where it is.
-  if (!std::isfinite(target)) return;
+  if (!std::isfinite(target)) return false;
   now_ = std::max(now_, target);
+  return next && *next < deadline_ms;
 }
 
 void VirtualLoop::run_until(double at_ms) {

@@ -30,7 +30,7 @@ class VirtualLoop : public Clock, public MessagePump {
   void process_messages() override;
   // Moves the clock to the deadline or to the next event or timer due, whichever is earlier;
   // never backwards.
-  void wait_message_until(double deadline_ms) override;
+  bool wait_message_until(double deadline_ms) override;
   // Returns after quit(), or when nothing is left that could ever run (no event queued, no
   // timer running): a test has no user to wait for. A running timer keeps it going, so tests
   // use run_main_loop_until.

@@ -16,21 +16,18 @@ constexpr DWORD kHighResolutionTimer = 0x00000002;
 // A short plain sleep that ends within this of its time counts as precise.
 constexpr double kFineSleepMs = 0.3;
 constexpr double kProbeSleepMs = 0.1;
-// How early the timer is set until its first wakes have been measured.
-constexpr double kInitialMarginMs = 2.0;
-// Set early by this much more than the recent wakes overshot: Wine's server, which runs the
-// timer and the queue, is now and then held up for a few milliseconds on a busy machine,
-// while the plain sleeps of the last stretch run inside our process.
-constexpr double kMarginCushionMs = 1.0;
-// A run of scheduling delays on a busy machine must not turn into long last stretches.
-constexpr double kMaxMarginMs = 3.0;
+// How much earlier than the deadline a time-out is set to end, until its wakes have been
+// measured.
+constexpr double kInitialMarginMs = 1.0;
+// Above the latest of the recent wakes but one, so that the wait nearly always ends before the
+// deadline and its plain sleep, which wakes as precisely as a Sleep, ends it; at most this much,
+// the longest a message that comes in the last stretch waits.
+constexpr double kMarginCushionMs = 0.2;
+constexpr double kMinMarginMs = 0.5;
+constexpr double kMaxMarginMs = 2.0;
 constexpr double kLongestTimerWaitMs = 3600.0 * 1000;
 // A timer signal this much before its time belongs to an earlier setting.
 constexpr double kStaleSignalMs = 0.5;
-// The longest plain sleep between two looks at the queue in the last stretch: a message that
-// arrives there waits at most this long, as in a Sleep(1) polling loop.
-constexpr double kSliceMs = 1.0;
-
 int64_t to_100ns(double ms) { return std::max<int64_t>(1, static_cast<int64_t>(ms * 10000.0)); }
 
 }  // namespace
@@ -69,7 +66,8 @@ MessageWait::State MessageWait::state() const {
           timer_waits_,     short_sleeps_,      yields_};
 }
 
-void MessageWait::wait_until(double deadline_ms) {
+bool MessageWait::wait_until(double deadline_ms) {
+  if (fine_sleeps_) return wait_with_timeouts(deadline_ms);
   const double due_ms = deadline_ms - margin_ms_;
   for (;;) {
     const double now = clock_.now_ms();
@@ -77,10 +75,31 @@ void MessageWait::wait_until(double deadline_ms) {
     // A far deadline is waited for an hour at a time, within the range of the time-outs.
     const bool chunked = due_ms - now > kLongestTimerWaitMs;
     const Woke woke = wait_timer(chunked ? now + kLongestTimerWaitMs : due_ms);
-    if (woke == Woke::kMessage) return;
+    if (woke == Woke::kMessage) return true;
     if (woke == Woke::kDue && !chunked) break;
   }
-  finish(deadline_ms);
+  return finish(deadline_ms);
+}
+
+bool MessageWait::wait_with_timeouts(double deadline_ms) {
+  for (;;) {
+    const double start = clock_.now_ms();
+    const double left = deadline_ms - start;
+    if (!(left > 0)) return false;
+    const double ahead = std::min(left - margin_ms_, kLongestTimerWaitMs);
+    if (ahead < 1) {
+      // A message that comes now waits for the deadline: a look at the queue costs as much as
+      // this sleep.
+      ++short_sleeps_;
+      sleep_briefly(left);
+      return false;
+    }
+    const DWORD timeout = static_cast<DWORD>(ahead);
+    ++timer_waits_;
+    const DWORD woke = MsgWaitForMultipleObjectsEx(0, nullptr, timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    if (woke != WAIT_TIMEOUT) return true;
+    learn_lateness(clock_.now_ms() - start - timeout);
+  }
 }
 
 MessageWait::Woke MessageWait::wait_timer(double due_ms) {
@@ -114,7 +133,6 @@ MessageWait::Woke MessageWait::wait_timer(double due_ms) {
     // waited (after a wait that a message ended); this wait has just taken it.
     return Woke::kEarly;
   }
-  if (fine_sleeps_ && woke == (handles ? WAIT_OBJECT_0 : WAIT_TIMEOUT)) learn_lateness(late_ms);
   return Woke::kDue;
 }
 
@@ -126,21 +144,17 @@ void MessageWait::learn_lateness(double late_ms) {
   std::partial_sort(recent.begin(), recent.begin() + std::min<size_t>(n, 2), recent.begin() + n,
                     std::greater<>());
   const double late = recent[n >= 2 ? 1 : 0];
-  margin_ms_ = std::clamp(late + kMarginCushionMs, 0.0, kMaxMarginMs);
+  margin_ms_ = std::clamp(late + kMarginCushionMs, kMinMarginMs, kMaxMarginMs);
 }
 
-void MessageWait::finish(double deadline_ms) {
+bool MessageWait::finish(double deadline_ms) {
   for (;;) {
-    // The clock first: once the deadline has passed, no round trip to the server can delay us.
+    // The clock first: once the deadline has passed, no look at the queue can delay us.
     const double left = deadline_ms - clock_.now_ms();
-    if (!(left > 0) || message_pending()) return;
-    if (fine_sleeps_) {
-      ++short_sleeps_;
-      sleep_briefly(std::min(left, kSliceMs));
-    } else {
-      ++yields_;
-      SwitchToThread();
-    }
+    if (!(left > 0)) return false;
+    if (message_pending()) return true;
+    ++yields_;
+    SwitchToThread();
   }
 }
 

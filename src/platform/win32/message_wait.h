@@ -11,13 +11,14 @@ namespace qzr::win32 {
 // Sleeps until the thread's queue holds a message or the clock reaches a deadline, to a
 // fraction of a millisecond and without burning the CPU.
 //
-// The message-aware wait (MsgWaitForMultipleObjectsEx on a waitable timer) wakes late by an
-// amount that depends on the system: Windows' high-resolution timer is close; under Wine, whose
-// server runs every timed wait, it wakes up to a millisecond late, now and then more. Where
-// short plain sleeps are precise (on Wine they are a select() inside the process), the timer is
-// set early by what its recent wakes overshot plus a cushion, and the rest is slept in short
-// slices with a look at the queue between them. Elsewhere the timer is set to the deadline
-// itself and an early wake is finished by yielding.
+// The message-aware wait wakes late by an amount that depends on the system. Windows'
+// high-resolution waitable timer is close: the timer is set to the deadline and an early wake
+// is finished by yielding. Where short plain sleeps are precise (under Wine they are a select()
+// inside the process, while every message-aware wait is a round trip to the server, as costly
+// as a whole plain sleep), one wait with a time-out in whole milliseconds set to end early by
+// what the recent ones overshot, then one plain sleep to the deadline, with no look at the
+// queue between: two wakes a wait. A message that comes in that last stretch (at most 2 ms)
+// waits for the deadline, as in a Sleep(1) polling loop.
 class MessageWait {
  public:
   explicit MessageWait(Clock& clock);
@@ -26,15 +27,16 @@ class MessageWait {
   MessageWait& operator=(const MessageWait&) = delete;
 
   // Returns when a message is pending (posted, sent, input, timer, paint; also one that was
-  // already there) or when the clock has reached deadline_ms. Handles no message.
-  void wait_until(double deadline_ms);
+  // already there) or when the clock has reached deadline_ms. Handles no message. False when it
+  // reached the deadline without a message.
+  bool wait_until(double deadline_ms);
 
   // What the wait runs on and has learnt, for the benchmark's report.
   struct State {
     bool high_resolution_timer = false;
     bool raised_timer_resolution = false;  // timeBeginPeriod(1) for our lifetime
     bool fine_sleeps = false;              // a 0.1 ms plain sleep ends within 0.3 ms
-    double margin_ms = 0;                  // how early the timer is set
+    double margin_ms = 0;                  // how early the wait is set to end
     long timer_waits = 0;                  // message-aware waits on the timer
     long short_sleeps = 0;                 // plain sleeps of the last stretch
     long yields = 0;                       // yields of the last stretch
@@ -46,7 +48,9 @@ class MessageWait {
   // Sleeps on the timer and the queue until due_ms.
   Woke wait_timer(double due_ms);
   // The last stretch, which the timer would overshoot.
-  void finish(double deadline_ms);
+  bool finish(double deadline_ms);
+  // Where plain sleeps are precise: time-outs, then one plain sleep.
+  bool wait_with_timeouts(double deadline_ms);
   void sleep_briefly(double ms);
   void learn_lateness(double late_ms);
   static bool message_pending();

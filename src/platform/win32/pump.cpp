@@ -37,7 +37,7 @@ void Win32MessagePump::process_messages() {
   }
 }
 
-void Win32MessagePump::wait_message_until(double deadline_ms) { wait_.wait_until(deadline_ms); }
+bool Win32MessagePump::wait_message_until(double deadline_ms) { return wait_.wait_until(deadline_ms); }
 
 void Win32MessagePump::run_main_loop() {
   MSG msg;

@@ -16,7 +16,7 @@ class Win32MessagePump : public MessagePump {
   explicit Win32MessagePump(Clock& clock);
 
   void process_messages() override;
-  void wait_message_until(double deadline_ms) override;
+  bool wait_message_until(double deadline_ms) override;
   void run_main_loop() override;
   void quit() override;
   bool quit_requested() const override { return quit_requested_; }
