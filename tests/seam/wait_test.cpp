@@ -141,6 +141,19 @@ TEST_F(PumpWait, DelayHandlesEveryPendingMessageAndStillLastsItsTime) {
   EXPECT_GE(after_messages, 1);
 }
 
+TEST_F(PumpWait, EveryShortDelayHandlesAMessageQueuedBeforeIt) {
+  // Waits of 1 to 3 ms are all last stretch: each must still look at the queue once.
+  for (const int32_t ms : {1, 2, 3}) {
+    SCOPED_TRACE(ms);
+    for (int i = 0; i < 20; ++i) {
+      const int before = window.pings();
+      window.ping();
+      delay(clock, pump, ms);
+      ASSERT_EQ(window.pings(), before + 1) << "wait " << i;
+    }
+  }
+}
+
 TEST_F(PumpWait, WmQuitMetWhileHandlingBecomesTheQuitRequest) {
   window.ping();
   PostQuitMessage(0);

@@ -82,6 +82,9 @@ bool MessageWait::wait_until(double deadline_ms) {
 }
 
 bool MessageWait::wait_with_timeouts(double deadline_ms) {
+  // Each call looks at the queue at least once, through the time-out or before the sleep:
+  // a wait that is all last stretch must not leave a queued message for the next one.
+  bool looked = false;
   for (;;) {
     const double start = clock_.now_ms();
     const double left = deadline_ms - start;
@@ -90,12 +93,14 @@ bool MessageWait::wait_with_timeouts(double deadline_ms) {
     if (ahead < 1) {
       // A message that comes now waits for the deadline: a look at the queue costs as much as
       // this sleep.
+      if (!looked && message_pending()) return true;
       ++short_sleeps_;
       sleep_briefly(left);
       return false;
     }
     const DWORD timeout = static_cast<DWORD>(ahead);
     ++timer_waits_;
+    looked = true;
     const DWORD woke = MsgWaitForMultipleObjectsEx(0, nullptr, timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     if (woke != WAIT_TIMEOUT) return true;
     learn_lateness(clock_.now_ms() - start - timeout);
