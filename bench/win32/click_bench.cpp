@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "../../tests/e2e/driver/target_window.h"
+#include "measure.h"
 #include "platform/win32/control_id.h"
 
 namespace {
@@ -101,69 +102,7 @@ double filetime_ms(const FILETIME& t) {
          10000.0;
 }
 
-// Under Wine a Windows program can read Linux's /proc through drive Z:. The program's Linux
-// process is found by its folder in its command line; the schedstat files of its threads count
-// their CPU time to the nanosecond, where GetProcessTimes moves in coarse steps.
-class LinuxProcess {
- public:
-  LinuxProcess() = default;
-  // The process whose command line holds both texts (any letter case).
-  LinuxProcess(const std::string& part1, const std::string& part2) {
-    for (const std::string& pid : entries("Z:\\proc")) {
-      if (!std::isdigit(static_cast<unsigned char>(pid[0]))) continue;
-      const std::string dir = "Z:\\proc\\" + pid;
-      std::string cmdline = read(dir + "\\cmdline");
-      for (auto& c : cmdline) c = c ? static_cast<char>(std::tolower(static_cast<unsigned char>(c))) : ' ';
-      if (cmdline.find(part1) != std::string::npos && cmdline.find(part2) != std::string::npos) {
-        dir_ = dir;
-        break;
-      }
-    }
-  }
-  bool found() const { return !dir_.empty(); }
-  // CPU time of all its threads in ms, or -1.
-  double cpu_ms() const {
-    if (dir_.empty()) return -1;
-    double ns = 0;
-    bool any = false;
-    for (const std::string& task : entries(dir_ + "\\task")) {
-      if (!std::isdigit(static_cast<unsigned char>(task[0]))) continue;
-      const std::string text = read(dir_ + "\\task\\" + task + "\\schedstat");
-      if (text.empty()) continue;
-      ns += std::atof(text.c_str());
-      any = true;
-    }
-    return any ? ns / 1e6 : -1;
-  }
-  size_t threads() const {
-    size_t n = 0;
-    for (const std::string& task : entries(dir_ + "\\task")) n += std::isdigit(static_cast<unsigned char>(task[0])) != 0;
-    return n;
-  }
-
- private:
-  static std::vector<std::string> entries(const std::string& dir) {
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA entry;
-    HANDLE find = FindFirstFileA((dir + "\\*").c_str(), &entry);
-    if (find == INVALID_HANDLE_VALUE) return names;
-    do names.emplace_back(entry.cFileName);
-    while (FindNextFileA(find, &entry));
-    FindClose(find);
-    return names;
-  }
-  static std::string read(const std::string& path) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
-                              nullptr);
-    if (file == INVALID_HANDLE_VALUE) return {};
-    char text[4096];
-    DWORD got = 0;
-    const BOOL ok = ReadFile(file, text, sizeof text - 1, &got, nullptr);
-    CloseHandle(file);
-    return ok ? std::string(text, got) : std::string();
-  }
-  std::string dir_;
-};
+using qzr::bench::LinuxProcess;
 
 class Program {
  public:
@@ -192,7 +131,7 @@ class Program {
     pid_ = pi.dwProcessId;
     if (!wait_for([&] { return (main_ = top_level(pid_, L"TForm_mainb")) != nullptr; }, 20000, 20))
       throw std::runtime_error("the main window did not appear");
-    linux_ = LinuxProcess(folder_name_, "qzr.exe");
+    linux_ = LinuxProcess::find({folder_name_, "qzr.exe"});
   }
 
   ~Program() {
@@ -259,12 +198,42 @@ void right_click() {
   SendInput(2, in, sizeof(INPUT));
 }
 
-// Under Wine's virtual desktop the point where clicks land can stay one move behind the
-// pointer, so the move is repeated until a right click of ours lands on the spot.
+bool cursor_at(POINT to) {
+  POINT p{};
+  GetCursorPos(&p);
+  return p.x == to.x && p.y == to.y;
+}
+
+// True once cond has held without a break for duration_ms.
+template <typename Cond>
+bool holds_for(Cond cond, double duration_ms, double timeout_ms = 2000) {
+  const auto end = Clock::now() + std::chrono::microseconds(static_cast<int64_t>(timeout_ms * 1000));
+  auto since = Clock::now();
+  bool held = false;
+  while (Clock::now() < end) {
+    if (!cond()) {
+      held = false;
+    } else if (!held) {
+      held = true;
+      since = Clock::now();
+    } else if (std::chrono::duration<double, std::milli>(Clock::now() - since).count() >= duration_ms) {
+      return true;
+    }
+    Sleep(5);
+  }
+  return false;
+}
+
+// Under Wine's virtual desktop the pointer has two positions that injected moves from several
+// processes can set apart: where clicks land, and what GetCursorPos reports once the last move
+// is 100 ms old. Clicks of another process can still land at the point before the move while
+// ours land on the spot (the benchmark measured nothing that way). So the move is repeated
+// until GetCursorPos has reported the point for longer than those 100 ms and a right click of
+// ours lands there; the first run of the program's clicks checks the rest (clicks_land).
 bool place_pointer(TargetWindow& target, POINT to) {
   for (int attempt = 0; attempt < 8; ++attempt) {
     inject_move(to);
-    Sleep(150);  // a click right after a move may still land at the point before it
+    if (!holds_for([&] { return cursor_at(to); }, 150)) continue;
     const size_t before = target.button_count();
     right_click();
     if (!wait_for([&] { return target.button_count() >= before + 2; }, 2000)) continue;
@@ -360,7 +329,7 @@ class ReferenceClicker : public Clicker {
     process_ = pi.hProcess;
     const std::string narrow_tag(tag.begin(), tag.end());
     // Found once it has started.
-    wait_for([&] { return (linux_ = LinuxProcess(narrow_tag, "--reference")).found(); }, 10000, 20);
+    wait_for([&] { return (linux_ = LinuxProcess::find({narrow_tag, "--reference"})).found(); }, 10000, 20);
     return true;
   }
   void start() override { SetEvent(start_); }
@@ -418,6 +387,11 @@ Run click_run(Clicker& clicker, TargetWindow& target, int interval_ms, size_t cl
   const double cpu0 = clicker.cpu_ms(), linux0 = clicker.linux_cpu_ms();
   const int64_t start = qpc_now();
   clicker.start();
+  // The first click comes at once; without it nothing would be measured for minutes.
+  if (!wait_for([&] { return !left_downs(target).empty(); }, 5000, 2)) {
+    clicker.stop();
+    return run;
+  }
   if (clicks > 0)
     wait_for([&] { return left_downs(target).size() >= clicks; }, 120000, 2);
   else
@@ -447,6 +421,46 @@ Run click_run(Clicker& clicker, TargetWindow& target, int interval_ms, size_t cl
   for (size_t i = 1; i < downs.size(); ++i) run.gaps_ms.push_back(qpc_ms(downs[i - 1], downs[i]));
   if (downs.size() > 1) run.rate = (downs.size() - 1) * 1000.0 / qpc_ms(downs.front(), downs.back());
   return run;
+}
+
+// What the window under the pointer is, for a run that measured nothing.
+std::string under_pointer() {
+  POINT p{};
+  GetCursorPos(&p);
+  HWND w = WindowFromPoint(p);
+  wchar_t cls[64] = {};
+  if (w) GetClassNameW(GetAncestor(w, GA_ROOT), cls, 64);
+  char text[160];
+  std::snprintf(text, sizeof text, "the pointer at (%ld, %ld) over a window of class \"%ls\"", p.x, p.y, cls);
+  return text;
+}
+
+// A run with fewer than two clicks at the window measured nothing: the reason, as an error.
+void require_gaps(const char* who, const Run& r) {
+  if (r.gaps_ms.size() >= 1) return;
+  throw std::runtime_error(std::string(who) + " at " + std::to_string(r.interval_ms) + " ms: " +
+                           (r.first_click_ms < 0 ? "no click reached the window within 5 s"
+                                                 : "a single click reached the window") +
+                           "; " + under_pointer());
+}
+
+// The program's clicks land on the window: a short run at 100 ms, with the pointer placed
+// again (up to four times) while they land elsewhere.
+bool clicks_land(Clicker& ours, TargetWindow& target, POINT middle) {
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    if (!ours.prepare(100)) return false;
+    target.clear();
+    ours.start();
+    const bool landed = wait_for([&] { return !left_downs(target).empty(); }, 3000, 5);
+    ours.stop();
+    Sleep(300);
+    if (landed && left_downs(target).size() >= 1) {
+      const auto b = target.buttons();
+      if (!b.empty() && b.front().at.x == middle.x && b.front().at.y == middle.y) return true;
+    }
+    place_pointer(target, middle);
+  }
+  return false;
 }
 
 double quantile(std::vector<double> v, double q) {
@@ -514,6 +528,11 @@ int main(int argc, char** argv) {
     }
     QzrClicker ours(qzr);
     ReferenceClicker reference;
+    if (!clicks_land(ours, target, middle)) {
+      std::fprintf(stderr, "click_bench: the program's clicks do not land on the target window: %s\n",
+                   under_pointer().c_str());
+      return 1;
+    }
 
     std::printf("click_bench: QZR.exe from %s (%zu Linux thread(s)), clicking a window of this process\n",
                 program.string().c_str(), qzr.linux_threads());
@@ -530,14 +549,18 @@ int main(int argc, char** argv) {
                           {10, quick ? 100u : 500u},  {100, quick ? 20u : 100u},
                           {1000, 0}};
     Run slow_ours, slow_reference;
+    std::vector<Run> runs_ours;
     for (const auto& p : plans) {
       const double duration = p.clicks ? 0 : stretch_ms + 500;
       const Run a = click_run(ours, target, p.interval_ms, p.clicks, duration);
       print_run("QZR", a);
+      require_gaps("QZR", a);
+      runs_ours.push_back(a);
       // A polling wait of 0 ms handles no message at all: not a case to compare.
       if (p.interval_ms == 0) continue;
       const Run r = click_run(reference, target, p.interval_ms, p.clicks, duration);
       print_run("polling", r);
+      require_gaps("the polling loop", r);
       if (!p.clicks) {
         slow_ours = a;
         slow_reference = r;
@@ -563,6 +586,25 @@ int main(int argc, char** argv) {
       std::printf("  QZR / polling loop (Linux's count): %.3f (1/%.0f)\n",
                   slow_ours.linux_cpu_ms / slow_reference.linux_cpu_ms,
                   slow_reference.linux_cpu_ms / std::max(slow_ours.linux_cpu_ms, 1e-9));
+
+    // The goal: at least 950 clicks a second at 1 ms; the median gap within 0.1 ms of the
+    // interval from 10 ms up.
+    constexpr double kMinRate = 950, kMaxErrorMs = 0.1;
+    double rate = 0, worst_error = 0;
+    std::string errors;
+    for (const Run& r : runs_ours) {
+      if (r.interval_ms == 1) rate = r.rate;
+      if (r.interval_ms < 10) continue;
+      const double error = median(r.gaps_ms) - r.interval_ms;
+      worst_error = std::max(worst_error, std::fabs(error));
+      char text[48];
+      std::snprintf(text, sizeof text, "%s%+.3f ms at %d", errors.empty() ? "" : ", ", error, r.interval_ms);
+      errors += text;
+    }
+    const double ratio = std::max(rate > 0 ? kMinRate / rate : INFINITY, worst_error / kMaxErrorMs);
+    char value[200];
+    std::snprintf(value, sizeof value, "%.0f clicks/s at 1 ms, median error %s", rate, errors.c_str());
+    qzr::bench::print_goal("clicker", value, "950 clicks/s, 0.1 ms", ratio, rate >= kMinRate && worst_error <= kMaxErrorMs);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "click_bench: %s\n", e.what());
     return 1;

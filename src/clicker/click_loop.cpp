@@ -35,7 +35,7 @@ void delay_click(TForm_mainb& main, int32_t ms, double from_ms) {
     if (!main.clicking) throw SilentAbort();
     if (clock.now_ms() - from_ms >= ms) return;
     // A wait that met no message until the deadline leaves nothing that could stop the run.
-    if (!pump.wait_message_until(from_ms + ms) && clock.now_ms() - from_ms >= ms) return;
+    if (!pump.wait_after_look_until(from_ms + ms) && clock.now_ms() - from_ms >= ms) return;
   }
 }
 
@@ -44,7 +44,9 @@ void delay_click(TForm_mainb& main, int32_t ms) { delay_click(main, ms, main.pla
 void murun(TForm_mainb& main) {
   Platform& platform = main.platform();
   Desktop& desktop = platform.desktop();
-  Pace pace;  // the clicks themselves do not stretch the interval
+  // The clicks themselves do not stretch the interval; a cycle late by up to one interval is
+  // made up by the next.
+  Pace pace(1.0);
   while (main.clicking) {
     if (main.CB1->checked()) desktop.set_cursor_pos({main.fix_x, main.fix_y});
     const int32_t interval = click_interval_ms(main.CB_s->text(), main.E_delay->text());

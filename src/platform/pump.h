@@ -13,6 +13,9 @@ class MessagePump {
   // comes first. Does not handle the message. False when it reached the deadline with no
   // message come; true when one is, or may be, pending.
   virtual bool wait_message_until(double deadline_ms) = 0;
+  // The same wait right after process_messages found the queue empty: it need not look again
+  // before it sleeps.
+  virtual bool wait_after_look_until(double deadline_ms) { return wait_message_until(deadline_ms); }
   // The main message loop; returns after quit().
   virtual void run_main_loop() = 0;
   virtual void quit() = 0;

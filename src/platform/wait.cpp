@@ -26,7 +26,7 @@ void delay(Clock& clock, MessagePump& pump, int32_t ms, const std::function<void
 
 double Pace::start(double now_ms, int32_t ms) {
   double from = now_ms;
-  if (has_due_ && ms > 0 && now_ms >= due_ms_ && now_ms - due_ms_ <= ms / 2.0) from = due_ms_;
+  if (has_due_ && ms > 0 && now_ms >= due_ms_ && now_ms - due_ms_ <= ms * behind_share_) from = due_ms_;
   has_due_ = ms > 0;
   due_ms_ = from + ms;
   return from;

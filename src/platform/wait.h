@@ -20,17 +20,19 @@ void delay(Clock& clock, MessagePump& pump, int32_t ms, const std::function<void
 
 // Where the waits of a loop count from, so that the loop's own work between two waits (a
 // pointer move, a file write, a click) does not stretch its period: from where the previous
-// wait was due, as long as that is at most half a wait ago. Later than that (a pause, a nested
-// activity, a slow step) the wait counts from now, as a plain delay does, so a late step is
-// never followed by a burst and every wait lasts at least half its time.
+// wait was due, as long as that is at most a share of a wait ago (half, unless told). Later
+// than that (a pause, a nested activity, a slow step) the wait counts from now, as a plain
+// delay does, so a late step is never followed by a burst.
 class Pace {
  public:
+  explicit Pace(double behind_share = 0.5) : behind_share_(behind_share) {}
   // The start of a wait of ms asked for at now_ms.
   double start(double now_ms, int32_t ms);
   // The next wait counts from its own start.
   void reset() { has_due_ = false; }
 
  private:
+  double behind_share_;
   bool has_due_ = false;
   double due_ms_ = 0;
 };

@@ -183,6 +183,13 @@ TEST(PaceTest, AWaitCountsFromThePreviousDueTimeWhileTheLoopKeepsUp) {
   }
 }
 
+TEST(PaceTest, AWholeIntervalBehindIsMadeUpWhenToldSo) {
+  Pace pace(1.0);
+  pace.start(0, 1);
+  EXPECT_EQ(pace.start(2.0, 1), 1) << "one interval behind: counts from the due time";
+  EXPECT_EQ(pace.start(3.5, 1), 3.5) << "more than that: from now";
+}
+
 TEST(PaceTest, ResetMakesTheNextWaitCountFromNow) {
   Pace pace;
   pace.start(0, 20);

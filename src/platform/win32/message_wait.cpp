@@ -66,8 +66,8 @@ MessageWait::State MessageWait::state() const {
           timer_waits_,     short_sleeps_,      yields_};
 }
 
-bool MessageWait::wait_until(double deadline_ms) {
-  if (fine_sleeps_) return wait_with_timeouts(deadline_ms);
+bool MessageWait::wait_until(double deadline_ms, bool queue_looked_at) {
+  if (fine_sleeps_) return wait_with_timeouts(deadline_ms, queue_looked_at);
   const double due_ms = deadline_ms - margin_ms_;
   for (;;) {
     const double now = clock_.now_ms();
@@ -81,10 +81,10 @@ bool MessageWait::wait_until(double deadline_ms) {
   return finish(deadline_ms);
 }
 
-bool MessageWait::wait_with_timeouts(double deadline_ms) {
-  // Each call looks at the queue at least once, through the time-out or before the sleep:
-  // a wait that is all last stretch must not leave a queued message for the next one.
-  bool looked = false;
+bool MessageWait::wait_with_timeouts(double deadline_ms, bool looked) {
+  // Each call looks at the queue at least once, through the time-out or before the sleep,
+  // unless its caller just did: a wait that is all last stretch must not leave a queued
+  // message for the next one.
   for (;;) {
     const double start = clock_.now_ms();
     const double left = deadline_ms - start;

@@ -29,7 +29,8 @@ class MessageWait {
   // Returns when a message is pending (posted, sent, input, timer, paint; also one that was
   // already there) or when the clock has reached deadline_ms. Handles no message. False when it
   // reached the deadline without a message.
-  bool wait_until(double deadline_ms);
+  // queue_looked_at: the caller has just found the queue empty.
+  bool wait_until(double deadline_ms, bool queue_looked_at = false);
 
   // What the wait runs on and has learnt, for the benchmark's report.
   struct State {
@@ -50,7 +51,7 @@ class MessageWait {
   // The last stretch, which the timer would overshoot.
   bool finish(double deadline_ms);
   // Where plain sleeps are precise: time-outs, then one plain sleep.
-  bool wait_with_timeouts(double deadline_ms);
+  bool wait_with_timeouts(double deadline_ms, bool looked);
   void sleep_briefly(double ms);
   void learn_lateness(double late_ms);
   static bool message_pending();

@@ -39,6 +39,10 @@ void Win32MessagePump::process_messages() {
 
 bool Win32MessagePump::wait_message_until(double deadline_ms) { return wait_.wait_until(deadline_ms); }
 
+bool Win32MessagePump::wait_after_look_until(double deadline_ms) {
+  return wait_.wait_until(deadline_ms, /*queue_looked_at=*/true);
+}
+
 void Win32MessagePump::run_main_loop() {
   MSG msg;
   while (!quit_requested_) {

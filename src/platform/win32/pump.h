@@ -17,6 +17,7 @@ class Win32MessagePump : public MessagePump {
 
   void process_messages() override;
   bool wait_message_until(double deadline_ms) override;
+  bool wait_after_look_until(double deadline_ms) override;
   void run_main_loop() override;
   void quit() override;
   bool quit_requested() const override { return quit_requested_; }
