@@ -1,0 +1,233 @@
+// Private memory of the real QZR.exe beside a minimal Win32 program built with the same
+// toolchain (this executable with --minimal: one window and a message loop): after start, while
+// each of the program's windows is open and after all were, and while it plays a script of
+// 100,000 frames. Private memory is Linux's count of the process's anonymous resident pages
+// plus its swapped ones (Wine runs each Windows process as one Linux process, and its own
+// loader and heaps count the same in both programs). GetProcessMemoryInfo's working set is
+// shown beside it; its PrivateUsage reads 0 for another process under Wine.
+//
+//   memory_bench [--frames=100000]
+#include <windows.h>
+#include <commctrl.h>
+#include <psapi.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cwchar>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "measure.h"
+#include "qzr_run.h"
+
+namespace {
+
+using qzr::bench::LinuxProcess;
+using qzr::bench::QzrRun;
+constexpr wchar_t kMinimalClass[] = L"QzrMemoryBenchMinimal";
+
+LRESULT CALLBACK minimal_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  if (msg == WM_DESTROY) {
+    PostQuitMessage(0);
+    return 0;
+  }
+  return DefWindowProcW(hwnd, msg, wparam, lparam);
+}
+
+int run_minimal() {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = minimal_proc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = kMinimalClass;
+  RegisterClassW(&wc);
+  HWND w = CreateWindowExW(0, kMinimalClass, L"minimal", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 300, 200, nullptr,
+                           nullptr, wc.hInstance, nullptr);
+  if (!w) return 1;
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  return 0;
+}
+
+struct Figure {
+  double private_kb = -1;  // Linux: RssAnon + VmSwap
+  double working_set_kb = -1;
+};
+
+Figure measure(const LinuxProcess& linux_process, HANDLE process) {
+  Figure f;
+  f.private_kb = linux_process.private_kb();
+  PROCESS_MEMORY_COUNTERS_EX counters{};
+  counters.cb = sizeof counters;
+  if (GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters)) {
+    f.working_set_kb = static_cast<double>(counters.WorkingSetSize) / 1024;
+  }
+  return f;
+}
+
+void print_row(const char* what, const Figure& f, const Figure& minimal) {
+  std::printf("| %-40s | %8.1f | %+8.1f | %8.1f |\n", what, f.private_kb / 1024,
+              (f.private_kb - minimal.private_kb) / 1024, f.working_set_kb / 1024);
+}
+
+struct WindowQuery {
+  DWORD pid;
+  const wchar_t* cls;
+  HWND found;
+};
+
+// A static function: a 32-bit lambda is not CALLBACK (stdcall).
+BOOL CALLBACK match_window(HWND w, LPARAM p) {
+  auto& q = *reinterpret_cast<WindowQuery*>(p);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(w, &owner);
+  wchar_t name[64] = {};
+  GetClassNameW(w, name, 64);
+  if (owner == q.pid && IsWindowVisible(w) && std::wcscmp(name, q.cls) == 0) {
+    q.found = w;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+HWND visible_window_of(DWORD pid, const wchar_t* cls) {
+  WindowQuery q{pid, cls, nullptr};
+  EnumWindows(match_window, reinterpret_cast<LPARAM>(&q));
+  return q.found;
+}
+
+// Lets the process settle: its figure no longer grows over half a second.
+Figure settled(const LinuxProcess& p, HANDLE process) {
+  Figure last = measure(p, process);
+  for (int i = 0; i < 10; ++i) {
+    Sleep(500);
+    const Figure now = measure(p, process);
+    if (now.private_kb <= last.private_kb) return now;
+    last = now;
+  }
+  return last;
+}
+
+long arg(int argc, char** argv, const char* name, long fallback) {
+  const size_t n = std::strlen(name);
+  for (int i = 1; i < argc; ++i)
+    if (std::strncmp(argv[i], name, n) == 0 && argv[i][n] == '=') return std::atol(argv[i] + n + 1);
+  return fallback;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 && !std::strcmp(argv[1], "--minimal")) return run_minimal();
+  const long frames = arg(argc, argv, "--frames", 100000);
+
+  // The minimal program first.
+  wchar_t self[MAX_PATH];
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  std::wstring command = L"\"" + std::wstring(self) + L"\" --minimal";
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION minimal{};
+  if (!CreateProcessW(self, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &minimal)) {
+    std::printf("memory_bench: cannot start the minimal program\n");
+    return 1;
+  }
+  CloseHandle(minimal.hThread);
+  HWND minimal_window = nullptr;
+  qzr::bench::wait_for([&] { return (minimal_window = visible_window_of(minimal.dwProcessId, kMinimalClass)) != nullptr; },
+                       std::chrono::seconds(20));
+  const LinuxProcess minimal_linux = LinuxProcess::find({qzr::bench::own_exe_name(), "--minimal"});
+  if (!minimal_window || !minimal_linux.found()) {
+    std::printf("memory_bench: the minimal program shows no window or its Linux process is not found\n");
+    TerminateProcess(minimal.hProcess, 1);
+    return 1;
+  }
+  const Figure base = settled(minimal_linux, minimal.hProcess);
+  PostMessageW(minimal_window, WM_CLOSE, 0, 0);
+  WaitForSingleObject(minimal.hProcess, 10000);
+  CloseHandle(minimal.hProcess);
+
+  std::string script;
+  script.reserve(static_cast<size_t>(frames) * 24);
+  for (long i = 0; i < frames; ++i)
+    script += "[" + std::to_string(i) + "]\r\nx=" + std::to_string(100 + i % 400) + "\r\ny=" + std::to_string(100 + i % 300) + "\r\n";
+  script += "[all]\r\nvalue=" + std::to_string(frames) + "\r\n";
+  QzrRun qzr({{L"option.ini", "[start]\r\nZ=SHIFT\r\nD=F2\r\n[stop]\r\nZ=CTRL\r\nD=B\r\n"}, {L"jb_rec.ini", script}});
+  const std::string marker = qzr::bench::fs::path(qzr.folder()).filename().string();
+  LinuxProcess program;
+  qzr::bench::wait_for([&] { return (program = LinuxProcess::find({marker, "qzr.exe"})).found(); },
+                       std::chrono::seconds(10));
+  if (!program.found()) {
+    std::printf("memory_bench: the program's Linux process is not found\n");
+    return 1;
+  }
+  const Figure started = settled(program, qzr.process());
+
+  std::printf("Private memory, MB (Linux: anonymous resident + swapped), beside a minimal Win32 program\n\n");
+  std::printf("| %-40s | %8s | %8s | %8s |\n", "process, state", "private", "vs min.", "work set");
+  std::printf("|---|---:|---:|---:|\n");
+  print_row("minimal Win32 program, one window", base, base);
+  print_row("QZR after start", started, base);
+
+  // Each window in turn, opened with its button on the main window and closed again.
+  const struct {
+    const char* button;
+    const wchar_t* cls;
+  } windows[] = {{"SpeedButton7", L"TForm_hkset"}, {"sbu_set", L"TForm_xxset"}, {"sbu_task", L"TForm_task"},
+                 {"SpeedButton2", L"TForm_addjb"}, {"SpeedButton3", L"TForm_readjb"}};
+  double largest_open = started.private_kb;
+  for (const auto& w : windows) {
+    HWND button = nullptr;
+    try {
+      button = qzr.control(w.button);
+    } catch (const std::exception&) {
+    }
+    HWND window = nullptr;
+    if (button) {
+      PostMessageW(button, BM_CLICK, 0, 0);  // posted: a modal window's button returns when it closes
+      qzr::bench::wait_for([&] { return (window = visible_window_of(GetProcessId(qzr.process()), w.cls)) != nullptr; },
+                           std::chrono::seconds(10));
+    }
+    const std::string name = "QZR with " + qzr::win32::narrow(w.cls) + " open";
+    if (!window) {
+      std::printf("| %-40s | not opened |\n", name.c_str());
+      continue;
+    }
+    const Figure open = settled(program, qzr.process());
+    print_row(name.c_str(), open, base);
+    largest_open = std::max(largest_open, open.private_kb);
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    qzr::bench::wait_for([&] { return !IsWindow(window) || !IsWindowVisible(window); }, std::chrono::seconds(10));
+  }
+  print_row("QZR after every window was opened", settled(program, qzr.process()), base);
+
+  // Playing the whole script at the fastest pace.
+  HWND speed = qzr.control("TrackBar_main");
+  SendMessageW(speed, TBM_SETPOS, TRUE, 20);
+  qzr::bench::press_hotkey(MOD_SHIFT, VK_F2);
+  Sleep(5000);
+  Figure playing = measure(program, qzr.process());
+  for (int i = 0; i < 4; ++i) {
+    Sleep(1000);
+    const Figure now = measure(program, qzr.process());
+    if (now.private_kb > playing.private_kb) playing = now;
+  }
+  const std::string playing_name = "QZR playing " + std::to_string(frames) + " frames (largest)";
+  print_row(playing_name.c_str(), playing, base);
+  qzr::bench::press_hotkey(MOD_CONTROL, 'B');
+
+  constexpr double kLimitKb = 8 * 1024;
+  const double above = started.private_kb - base.private_kb;
+  std::printf("\nlargest with a window open: %+.1f MB over the minimal program; while playing %+.1f MB\n",
+              (largest_open - base.private_kb) / 1024, (playing.private_kb - base.private_kb) / 1024);
+  qzr::bench::print_goal(
+      "memory", qzr::bench::format("%.1f MB private after start, %+.1f MB over a minimal Win32 program's %.1f MB",
+                                   started.private_kb / 1024, above / 1024, base.private_kb / 1024),
+      "+8 MB", above / kLimitKb, above <= kLimitKb);
+  return 0;
+}
