@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "ini/ini_file.h"
+#include "measure.h"
 #include "platform/win32/codec.h"
 #include "platform/win32/desktop.h"
 #include "platform/win32/files.h"
@@ -181,7 +182,7 @@ struct Setup {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int visits = option(argc, argv, "--visits", 5000);
+  const int visits = option(argc, argv, "--visits", qzr::bench::quick() ? 2000 : 5000);
 
   wchar_t temp[MAX_PATH];
   GetTempPathW(MAX_PATH, temp);
@@ -290,5 +291,14 @@ int main(int argc, char** argv) {
               std::max_element(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.tick.max < b.tick.max; })
                   ->tick.max,
               kPeriodMs);
+  // The goal: at most 0.15 ms a task a tick, with 1 task and with 100; the median tick, as the
+  // mean of a loaded machine's run is mostly other processes' stalls (shown beside it).
+  constexpr double kLimitMs = 0.15;
+  const double one = rows[0].tick.median / rows[0].config.tasks, hundred = rows[2].tick.median / rows[2].config.tasks;
+  qzr::bench::print_goal("watcher_tick",
+                         qzr::bench::format("median %.3f ms a task a tick with 1 task, %.3f ms with 100", one, hundred) +
+                             qzr::bench::format(" (mean %.3f and %.3f)", per_task(rows[0]), per_task(rows[2])),
+                         qzr::bench::format("%.2f ms", kLimitMs), std::max(one, hundred) / kLimitMs,
+                         !faulty && std::max(one, hundred) <= kLimitMs);
   return faulty ? 1 : 0;
 }
