@@ -45,8 +45,9 @@ run: build dist
 dist: build
 	bash tools/dist.sh $(WIN32)
 
+# QUICK=1: shorter runs, the same closing table.
 bench: build
-	bash tools/bench.sh
+	QUICK=$(QUICK) bash tools/bench.sh
 
 clean:
 	rm -rf build dist

@@ -2,8 +2,9 @@
 # Runs every benchmark: the native ones (bench/native/*.cpp) directly, the Windows ones
 # (bench/win32/*.cpp) under Wine. Each benchmark is an executable named after its source file.
 #   NATIVE_BUILD=build/native WIN32_BUILD=build/win32 tools/bench.sh [name ...]
-# With names, runs only those benchmarks.
+# With names, runs only those benchmarks. QUICK=1: shorter runs of each, the same table.
 set -euo pipefail
+if [ -n "${QUICK:-}" ] && [ "${QUICK}" != 0 ]; then export QZR_BENCH_QUICK=1; fi
 root="$(cd "$(dirname "$0")/.." && pwd)"
 native_build="$(realpath -m "${NATIVE_BUILD:-$root/build/native}")"
 win32_build="$(realpath -m "${WIN32_BUILD:-$root/build/win32}")"

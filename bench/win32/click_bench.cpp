@@ -500,7 +500,7 @@ int main(int argc, char** argv) {
   wchar_t self[MAX_PATH];
   GetModuleFileNameW(nullptr, self, MAX_PATH);
   fs::path program = fs::path(self).parent_path() / L"QZR.exe";
-  bool quick = false;
+  bool quick = qzr::bench::quick();
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--program") && i + 1 < argc) {
       program = fs::path(argv[++i]);

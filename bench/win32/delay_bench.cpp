@@ -337,18 +337,22 @@ void compare_with_sleep(Win32Clock& clock, Win32MessagePump& pump, int count, in
     Sleep(static_cast<DWORD>(ms));
   }
   const int block = std::max(1, 1000 / ms);
-  Run ours, plain;
+  // Beside them, one bare message-aware wait of the whole time per wait: the least that any
+  // wait which wakes on a message costs here (not a candidate: it overshoots).
+  Run ours, plain, bare;
   for (int done = 0; done < count; done += block) {
     const int n = std::min(block, count - done);
-    for (auto [run, ours_turn] : {std::pair{&ours, true}, std::pair{&plain, false}}) {
+    for (auto [run, kind] : {std::pair{&ours, 0}, std::pair{&plain, 1}, std::pair{&bare, 2}}) {
       const double cpu = process_cpu_ms();
       const double wall = clock.now_ms();
       for (int i = 0; i < n; ++i) {
         const double start = clock.now_ms();
-        if (ours_turn) {
+        if (kind == 0) {
           qzr::delay(clock, pump, ms);
-        } else {
+        } else if (kind == 1) {
           Sleep(static_cast<DWORD>(ms));
+        } else {
+          MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(ms), QS_ALLINPUT, MWMO_INPUTAVAILABLE);
         }
         run->waits_ms.push_back(clock.now_ms() - start);
       }
@@ -360,6 +364,7 @@ void compare_with_sleep(Win32Clock& clock, Win32MessagePump& pump, int count, in
               "in 1 ms", "CPU ms/s");
   print_run("delay (message wait)", ours, ms);
   print_run("Sleep(ms), no messages", plain, ms);
+  print_run("bare MsgWaitForMultipleObj", bare, ms);
   const double share = share_within_1ms(ours.waits_ms, ms), plain_share = share_within_1ms(plain.waits_ms, ms);
   const double cpu = per_second(ours.cpu_ms, ours), plain_cpu = per_second(plain.cpu_ms, plain);
   const double cpu_limit = 1.5 * plain_cpu;

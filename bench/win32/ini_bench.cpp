@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "ini/ini_file.h"
+#include "measure.h"
 #include "platform/win32/codec.h"
 #include "platform/win32/files.h"
 #include "platform/win32/wide.h"
@@ -147,8 +148,9 @@ int option(int argc, char** argv, const char* name, int fallback) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int frames_measured = option(argc, argv, "--frames", 200);
-  const int api_frames_100k = option(argc, argv, "--api-frames-100k", frames_measured);
+  const bool quick = qzr::bench::quick();
+  const int frames_measured = option(argc, argv, "--frames", quick ? 50 : 200);
+  const int api_frames_100k = option(argc, argv, "--api-frames-100k", quick ? 10 : frames_measured);
 
   wchar_t temp[MAX_PATH];
   GetTempPathW(MAX_PATH, temp);
