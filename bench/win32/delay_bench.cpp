@@ -368,13 +368,14 @@ void compare_with_sleep(Win32Clock& clock, Win32MessagePump& pump, int count, in
   const double share = share_within_1ms(ours.waits_ms, ms), plain_share = share_within_1ms(plain.waits_ms, ms);
   const double cpu = per_second(ours.cpu_ms, ours), plain_cpu = per_second(plain.cpu_ms, plain);
   const double cpu_limit = 1.5 * plain_cpu;
-  const double share_ratio = plain_share > 0 ? share / plain_share : 0;
+  // Above 1 when either falls short: Sleep's share over ours, our CPU over the limit.
+  const double share_ratio = share > 0 ? plain_share / share : INFINITY;
   const double cpu_ratio = cpu_limit > 0 ? cpu / cpu_limit : INFINITY;
   using qzr::bench::format;
   qzr::bench::print_goal(
       name, format("delay(%.0f) %.1f %% within 1 ms, CPU %.2f ms/s", ms, 100 * share, cpu),
       format("Sleep's %.1f %%, 1.5 x its %.2f ms/s", 100 * plain_share, plain_cpu),
-      std::min(share_ratio, cpu_ratio > 0 ? 1 / cpu_ratio : INFINITY),
+      std::max(share_ratio, cpu_ratio),
       share >= plain_share && cpu <= cpu_limit && !ours.waits_ms.empty() && (!busy || spin->running()));
 }
 

@@ -50,7 +50,7 @@ void murun(TForm_mainb& main) {
   while (main.clicking) {
     if (main.CB1->checked()) desktop.set_cursor_pos({main.fix_x, main.fix_y});
     const int32_t interval = click_interval_ms(main.CB_s->text(), main.E_delay->text());
-    for (uint32_t button : click_events(main.CB_me->text())) desktop.mouse_button(button);
+    desktop.mouse_buttons(click_events(main.CB_me->text()));
     delay_click(main, interval, pace.start(platform.clock().now_ms(), interval));
   }
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace qzr {
 
@@ -48,6 +49,10 @@ class Desktop {
   // it lands there even when the system has just put the pointer back where it was; any other
   // button lands wherever the pointer is.
   virtual void mouse_button(uint32_t button) = 0;
+  // The same for several events in a row (a click's down and up), in their order.
+  virtual void mouse_buttons(const std::vector<uint32_t>& buttons) {
+    for (uint32_t b : buttons) mouse_button(b);
+  }
 
   // A low-level keyboard hook on the window thread: on_key gets the virtual-key code of every
   // key event, auto-repeats included, and the event always goes on. Nothing when the system

@@ -37,7 +37,17 @@ uint32_t Win32Desktop::screen_pixel(Point p) {
   return color;
 }
 
-void Win32Desktop::mouse_button(uint32_t button) {
+void Win32Desktop::mouse_button(uint32_t button) { mouse_buttons({button}); }
+
+void Win32Desktop::mouse_buttons(const std::vector<uint32_t>& buttons) {
+  // One call for all of them: under Wine each SendInput is a round trip to the server.
+  std::vector<INPUT> inputs;
+  inputs.reserve(buttons.size());
+  for (uint32_t button : buttons) inputs.push_back(button_input(button));
+  if (!inputs.empty()) SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+INPUT Win32Desktop::button_input(uint32_t button) const {
   INPUT input{};
   input.type = INPUT_MOUSE;
   input.mi.dwFlags = button;
@@ -53,7 +63,7 @@ void Win32Desktop::mouse_button(uint32_t button) {
     input.mi.dy = static_cast<LONG>((int64_t{placed_.y - top} * 65536 + height - 1) / height);
     input.mi.dwFlags |= MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK;
   }
-  SendInput(1, &input, sizeof(input));
+  return input;
 }
 
 namespace {
