@@ -20,8 +20,9 @@ constexpr double kProbeSleepMs = 0.1;
 // measured.
 constexpr double kInitialMarginMs = 1.0;
 // Above the latest of the recent wakes but one, so that the wait nearly always ends before the
-// deadline and its plain sleep, which wakes as precisely as a Sleep, ends it; at most this much,
-// the longest a message that comes in the last stretch waits.
+// deadline and its plain sleep, which wakes as precisely as a Sleep, ends it; at most this much
+// (plus the time-out's rounding down to whole milliseconds), the longest a message that comes
+// in the last stretch waits.
 constexpr double kMarginCushionMs = 0.2;
 constexpr double kMinMarginMs = 0.5;
 constexpr double kMaxMarginMs = 2.0;

@@ -17,7 +17,7 @@ namespace qzr::win32 {
 // inside the process, while every message-aware wait is a round trip to the server, as costly
 // as a whole plain sleep), one wait with a time-out in whole milliseconds set to end early by
 // what the recent ones overshot, then one plain sleep to the deadline, with no look at the
-// queue between: two wakes a wait. A message that comes in that last stretch (at most 2 ms)
+// queue between: two wakes a wait. A message that comes in that last stretch (under 3 ms)
 // waits for the deadline, as in a Sleep(1) polling loop.
 class MessageWait {
  public:
