@@ -25,7 +25,10 @@ class Win32Desktop : public Desktop {
 
  private:
   HANDLE instance_token_ = nullptr;
-  static constexpr ULONGLONG kPlacedMs = 50;
+  // Long enough that a loaded machine cannot hold a frame's button past it (50 ms was: the
+  // button then landed where Wine had put the pointer back), short enough that a later button
+  // of another activity lands where the user left the pointer.
+  static constexpr ULONGLONG kPlacedMs = 1000;
   Point placed_;
   ULONGLONG placed_at_ = 0;
 };
