@@ -45,10 +45,39 @@ std::vector<POINT> passes(const std::vector<ScriptFrame>& frames, int count) {
   return path;
 }
 
+// How a window's moves went along `path`: each move is to the point of a frame at or after the
+// last one seen, or back to one of the two points just left (Wine now and then takes the
+// pointer back there for a moment). `reached` counts the frames up to the last one seen.
+struct Progress {
+  size_t reached = 0;
+  bool in_order = true;
+  Xy stray{};
+};
+Progress progress(const std::vector<TargetEvent>& moves, const std::vector<POINT>& path) {
+  Progress out;
+  for (const auto& m : moves) {
+    bool recent = false;
+    for (size_t k = out.reached >= 3 ? out.reached - 3 : 0; k < out.reached; ++k)
+      recent = recent || xy(path[k]) == xy(m.at);
+    if (recent) continue;
+    size_t j = out.reached;
+    while (j < path.size() && xy(path[j]) != xy(m.at)) ++j;
+    if (j < path.size()) {
+      out.reached = j + 1;
+    } else if (out.in_order) {
+      out.in_order = false;
+      out.stray = xy(m.at);
+    }
+  }
+  return out;
+}
+
 class Playback : public testing::Test {
  protected:
-  // Starts the program with this scratch script and the play count `count`.
-  void start(const std::string& script, const std::string& count) {
+  // Starts the program with this scratch script and the play count `count`; with the pointer
+  // hook, for scripts without buttons only: while a low-level mouse hook holds up each input
+  // event, a button that follows a placement now and then lands at the point before it.
+  void start(const std::string& script, const std::string& count, bool hook = true) {
     move_pointer(kParked);
     qzr_.emplace(std::vector<ProgramFile>{{"option.ini", to_cp936(kHotkeys)}, {"jb_rec.ini", script}});
     ASSERT_TRUE(qzr_->wait_ready());
@@ -57,14 +86,16 @@ class Playback : public testing::Test {
     SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(win32::widen(count).c_str()));
     ASSERT_EQ(window_text(field), count);
     // After the injected move above: while the hook is in, such moves would not take.
-    hook_.emplace();
+    if (hook) hook_.emplace();
     target_.clear();
   }
   // The frames played so far, by the hook's log.
   size_t reached(const std::vector<POINT>& path, std::vector<DWORD>* times = nullptr) const {
     return e2e::reached(hook_->moves(), path, times);
   }
-  size_t events() const { return hook_->count() + target_.button_count(); }
+  size_t events() const {
+    return (hook_ ? hook_->count() : 0) + target_.move_count() + target_.button_count();
+  }
   // Once `at_least` frames are in, no new event for `quiet` (at this speed a frame
   // takes 20 ms; a second is fifty of them): the playback is held or over.
   bool quiet_after(size_t at_least, const std::vector<POINT>& path, std::chrono::milliseconds quiet) {
@@ -107,18 +138,18 @@ TEST_F(Playback, PlaysEachFrameAtItsPointWithItsButtonsOncePerPass) {
   const POINT beyond = frame_point(target_, 10);
   const std::string extra = "[10]\r\nkp=WM_RBUTTONDOWN\r\nx=" + std::to_string(beyond.x) +
                             "\r\ny=" + std::to_string(beyond.y) + "\r\n";
-  ASSERT_NO_FATAL_FAILURE(start(script_text(frames, extra), "3"));
+  ASSERT_NO_FATAL_FAILURE(start(script_text(frames, extra), "3", false));
 
   const auto path = passes(frames, 3);
-  const auto four = passes(frames, 4);  // a fourth pass would show up on it
   const DWORD t0 = GetTickCount();
   press_play();
   constexpr size_t kButtonsPerPass = 8;
   ASSERT_TRUE(wait_until([&] { return target_.button_count() >= 3 * kButtonsPerPass; }, 20s))
       << target_.button_count() << " button events";
-  // No fourth pass: once the last frame is in, nothing for two seconds (a pass takes 0.2 s).
-  ASSERT_TRUE(quiet_after(path.size(), four, 2s)) << reached(four) << " of " << path.size() << " frames";
+  // No fourth pass: nothing for two seconds after the last button (a pass takes 0.2 s).
+  ASSERT_TRUE(wait_settled([&] { return events(); }, 2s, 20s));
 
+  // Buttons are never merged: they show every frame that carries one, at its point, in order.
   auto at = [&](int i) { return xy(frame_point(target_, i)); };
   const std::vector<std::pair<std::string, Xy>> pass = {
       {"WM_LBUTTONDOWN", at(1)}, {"WM_LBUTTONUP", at(2)}, {"WM_RBUTTONDOWN", at(4)},
@@ -126,22 +157,21 @@ TEST_F(Playback, PlaysEachFrameAtItsPointWithItsButtonsOncePerPass) {
       {"WM_LBUTTONDOWN", at(7)}, {"WM_LBUTTONUP", at(7)}};
   std::vector<std::pair<std::string, Xy>> want, got;
   for (int p = 0; p < 3; ++p) want.insert(want.end(), pass.begin(), pass.end());
-  for (const auto& e : target_.buttons()) got.emplace_back(button_name(e.message), xy(e.at));
+  const auto buttons = target_.buttons();
+  for (const auto& e : buttons) got.emplace_back(button_name(e.message), xy(e.at));
   EXPECT_EQ(got, want);
 
-  // Every frame's point, in order, pass after pass: the hook sees each move, where the
-  // target's queue may merge a move into the next.
-  std::vector<DWORD> times;
-  EXPECT_EQ(reached(four, &times), path.size()) << "the pointer skipped a frame, or a fourth pass played";
-  std::set<Xy> points;
-  for (const auto& p : path) points.insert(xy(p));
-  for (const auto& m : target_.moves()) EXPECT_TRUE(points.count(xy(m.at))) << "moved to " << m.at.x << "," << m.at.y;
+  // The moves the target got (a late target gets a waiting move merged into the next) go
+  // forward along the path, frames between them passed over, and end at the last frame.
+  const Progress moved = progress(target_.moves(), path);
+  EXPECT_TRUE(moved.in_order) << "moved back to " << moved.stray.first << "," << moved.stray.second;
+  EXPECT_EQ(moved.reached, path.size()) << "the pointer did not come to the last frame";
 
-  // At speed 10 a frame waits 20 ms first: 29 waits between the first and the last frame,
-  // by the moves' own time stamps.
-  if (times.size() == path.size()) {
-    EXPECT_GE(tick_ms(times.front(), times.back()), 29 * 18);
-    EXPECT_GE(tick_ms(t0, times.front()), 18) << "the first frame came before its wait";
+  // At speed 10 a frame waits 20 ms first: 26 waits from the first button's frame to the
+  // last one's, and two before the first, by the events' own time stamps.
+  if (buttons.size() == want.size()) {
+    EXPECT_GE(tick_ms(buttons.front().time, buttons.back().time), 26 * 18);
+    EXPECT_GE(tick_ms(t0, buttons.front().time), 2 * 18) << "the first frames came before their waits";
   }
 }
 
