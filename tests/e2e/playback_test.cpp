@@ -177,7 +177,10 @@ TEST_F(Playback, PlaysEachFrameAtItsPointWithItsButtonsOncePerPass) {
 
 TEST_F(Playback, AltTHoldsThePlaybackUntilPressedAgain) {
   constexpr int kFrames = 120;
-  const auto frames = plain_frames(target_, kFrames);
+  auto frames = plain_frames(target_, kFrames);
+  // Frames whose texts make no button: the hook shows that each still moves the pointer.
+  const char* const no_button[] = {"", "k65", "ppp32", "wm_lbuttondown"};
+  for (int i = 0; i < kFrames; ++i) frames[i].kp = no_button[i % 4];
   const auto path = passes(frames, 2);  // a second pass would show up on it
   ASSERT_NO_FATAL_FAILURE(start(script_text(frames), "1"));
 
@@ -196,6 +199,7 @@ TEST_F(Playback, AltTHoldsThePlaybackUntilPressedAgain) {
   ASSERT_TRUE(quiet_after(kFrames, path, 1s));
   std::vector<DWORD> times;
   EXPECT_EQ(reached(path, &times), static_cast<size_t>(kFrames)) << "a count of 1 played more";
+  EXPECT_EQ(target_.button_count(), 0u) << "a text that names no button clicked";
 
   // The pause shows as the longest gap between frames, right where Alt+T held it, at least as
   // long as the test waited before the second Alt+T.
