@@ -105,9 +105,10 @@ class Playback : public testing::Test {
   // A new run, after the runs before have ended: its first move away from where the pointer
   // rests is to the first frame's point. Shows that the run before left nothing to come.
   void expect_fresh_run(const std::vector<POINT>& path) {
-    const auto before = hook_->moves();
-    ASSERT_FALSE(before.empty());
-    const Xy rest = xy(before.back().at);
+    // Where the run before left the pointer: its last frame's point.
+    const size_t before = reached(path);
+    ASSERT_GT(before, 0u);
+    const Xy rest = xy(path[before - 1]);
     hook_->clear();
     target_.clear();
     press_play();
