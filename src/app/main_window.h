@@ -82,6 +82,8 @@ class TForm_mainb {
   TForm_task* task_window = nullptr;
   // An error report raised by a watcher tick is open.
   bool task_error_open = false;
+  // A watcher tick is under way (it handles messages, so the timer can fire inside it).
+  bool task_tick_running = false;
 
   ProgramState state;
   RunState& flags() { return state.flags; }

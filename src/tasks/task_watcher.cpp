@@ -4,6 +4,7 @@
 #include "core/errors.h"
 #include "core/int_conv.h"
 #include "ini/ini_file.h"
+#include "platform/pump.h"
 #include "script/player.h"
 #include "tasks/color.h"
 
@@ -13,9 +14,17 @@ namespace {
 
 void tick(TForm_mainb& main) {
   IniFile& tasks = *main.task_ini;
-  // The list is read afresh before every task: the task window may refill it meanwhile.
-  for (int i = 0; i < static_cast<int>(main.ListBox_task->items().size()); ++i) {
-    const std::string name = main.ListBox_task->items()[static_cast<size_t>(i)];
+  Control& list = *main.ListBox_task;
+  MessagePump& pump = main.platform().pump();
+  // The count and the entry are read afresh before every task: the task window may refill the
+  // list meanwhile. Between two tasks the window and the hotkeys get their turn, so a long
+  // list never freezes the program, and a stop ends the tick there.
+  for (int i = 0; i < list.item_count(); ++i) {
+    if (i > 0) {
+      pump.process_messages();
+      if (!main.task_watcher_on()) return;
+    }
+    const std::string name = list.item(i);
     const std::string y = tasks.read_string(name, "y", "0");
     const std::string x = tasks.read_string(name, "x", "0");
     const std::string colour = get_color(main.platform().desktop(), x, y);
@@ -33,6 +42,14 @@ void tick(TForm_mainb& main) {
 void Timer_taskTimer(TForm_mainb& main) {
   // A broken task file reports once at a time, not a box per tick stacked on the last.
   if (main.task_error_open) return;
+  // A tick that handles messages between its tasks and inside their playbacks must not start
+  // over inside itself: the timer fires again long before thousands of tasks are done.
+  if (main.task_tick_running) return;
+  main.task_tick_running = true;
+  struct TickEnd {
+    bool& running;
+    ~TickEnd() { running = false; }
+  } tick_end{main.task_tick_running};
   try {
     tick(main);
   } catch (const SilentAbort&) {

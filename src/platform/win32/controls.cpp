@@ -2,6 +2,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
+
 #include "platform/win32/control_id.h"
 #include "platform/win32/dpi.h"
 #include "platform/win32/form.h"
@@ -193,9 +195,8 @@ void Win32Control::apply_dpi(UINT dpi) {
 
 std::string Win32Control::text() {
   if (spec_.kind == ControlKind::ComboBox || spec_.kind == ControlKind::ListBox) {
-    int i = selected_index();
-    std::vector<std::string> all = items();
-    return i >= 0 && i < static_cast<int>(all.size()) ? all[static_cast<size_t>(i)] : std::string();
+    const int i = selected_index();
+    return i >= 0 ? item(i) : std::string();
   }
   return window_text(hwnd_);
 }
@@ -232,16 +233,26 @@ void Win32Control::select_all() {
 
 std::vector<std::string> Win32Control::items() {
   std::vector<std::string> out;
-  bool combo = spec_.kind == ControlKind::ComboBox;
-  if (!combo && spec_.kind != ControlKind::ListBox) return out;
-  int n = static_cast<int>(SendMessageW(hwnd_, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0));
-  for (int i = 0; i < n; ++i) {
-    int len = static_cast<int>(SendMessageW(hwnd_, combo ? CB_GETLBTEXTLEN : LB_GETTEXTLEN, i, 0));
-    std::wstring item(static_cast<size_t>(len > 0 ? len : 0) + 1, L'\0');
-    SendMessageW(hwnd_, combo ? CB_GETLBTEXT : LB_GETTEXT, i, reinterpret_cast<LPARAM>(item.data()));
-    out.push_back(narrow(item.c_str()));
-  }
+  const int n = item_count();
+  out.reserve(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) out.push_back(item(i));
   return out;
+}
+
+int Win32Control::item_count() {
+  bool combo = spec_.kind == ControlKind::ComboBox;
+  if (!combo && spec_.kind != ControlKind::ListBox) return 0;
+  return std::max(0, static_cast<int>(SendMessageW(hwnd_, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0)));
+}
+
+std::string Win32Control::item(int index) {
+  bool combo = spec_.kind == ControlKind::ComboBox;
+  if (!combo && spec_.kind != ControlKind::ListBox) return {};
+  int len = static_cast<int>(SendMessageW(hwnd_, combo ? CB_GETLBTEXTLEN : LB_GETTEXTLEN, index, 0));
+  if (len < 0) return {};
+  std::wstring text(static_cast<size_t>(len) + 1, L'\0');
+  SendMessageW(hwnd_, combo ? CB_GETLBTEXT : LB_GETTEXT, index, reinterpret_cast<LPARAM>(text.data()));
+  return narrow(text.c_str());
 }
 
 void Win32Control::set_items(const std::vector<std::string>& items) {
