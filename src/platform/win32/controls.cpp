@@ -23,6 +23,23 @@ std::string window_text(HWND hwnd) {
   return narrow(text.data(), n);
 }
 
+// Holds a list's drawing while it is refilled: Wine updates the scroll bar and repaints after
+// every added entry, which took seconds for a few thousand. List controls handle WM_SETREDRAW
+// themselves, so their visibility is not touched.
+class NoRedraw {
+ public:
+  explicit NoRedraw(HWND hwnd) : hwnd_(hwnd) { SendMessageW(hwnd_, WM_SETREDRAW, FALSE, 0); }
+  ~NoRedraw() {
+    SendMessageW(hwnd_, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(hwnd_, nullptr, TRUE);
+  }
+  NoRedraw(const NoRedraw&) = delete;
+  NoRedraw& operator=(const NoRedraw&) = delete;
+
+ private:
+  HWND hwnd_;
+};
+
 }  // namespace
 
 Win32Control::Win32Control(Win32Form& form, const ControlSpec& spec, Win32Control* parent)
@@ -258,11 +275,18 @@ std::string Win32Control::item(int index) {
 void Win32Control::set_items(const std::vector<std::string>& items) {
   bool combo = spec_.kind == ControlKind::ComboBox;
   if (!combo && spec_.kind != ControlKind::ListBox) return;
-  SendMessageW(hwnd_, combo ? CB_RESETCONTENT : LB_RESETCONTENT, 0, 0);
+  std::vector<std::wstring> wide;
+  wide.reserve(items.size());
+  size_t bytes = 0;
   for (const std::string& item : items) {
-    std::wstring w = widen(item);
-    SendMessageW(hwnd_, combo ? CB_ADDSTRING : LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(w.c_str()));
+    wide.push_back(widen(item));
+    bytes += (wide.back().size() + 1) * sizeof(wchar_t);
   }
+  NoRedraw quiet(hwnd_);
+  SendMessageW(hwnd_, combo ? CB_RESETCONTENT : LB_RESETCONTENT, 0, 0);
+  SendMessageW(hwnd_, combo ? CB_INITSTORAGE : LB_INITSTORAGE, wide.size(), bytes);
+  for (const std::wstring& w : wide)
+    SendMessageW(hwnd_, combo ? CB_ADDSTRING : LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(w.c_str()));
 }
 
 std::vector<std::vector<std::string>> Win32Control::rows() {
@@ -287,6 +311,7 @@ std::vector<std::vector<std::string>> Win32Control::rows() {
 
 void Win32Control::set_rows(const std::vector<std::vector<std::string>>& rows) {
   if (spec_.kind != ControlKind::ListView) return;
+  NoRedraw quiet(hwnd_);
   SendMessageW(hwnd_, LVM_DELETEALLITEMS, 0, 0);
   for (size_t r = 0; r < rows.size(); ++r) {
     for (size_t c = 0; c < rows[r].size(); ++c) {
