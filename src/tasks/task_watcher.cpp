@@ -4,6 +4,7 @@
 #include "core/errors.h"
 #include "core/int_conv.h"
 #include "ini/ini_file.h"
+#include "platform/clock.h"
 #include "platform/pump.h"
 #include "script/player.h"
 #include "tasks/color.h"
@@ -16,12 +17,16 @@ void tick(TForm_mainb& main) {
   IniFile& tasks = *main.task_ini;
   Control& list = *main.ListBox_task;
   MessagePump& pump = main.platform().pump();
+  Clock& clock = main.platform().clock();
+  double handled_at = clock.now_ms();
   // The count and the entry are read afresh before every task: the task window may refill the
-  // list meanwhile. Between two tasks the window and the hotkeys get their turn, so a long
-  // list never freezes the program, and a stop ends the tick there.
+  // list meanwhile. Between tasks the window and the hotkeys get their turn, so a long list
+  // never freezes the program, and a stop ends the tick there. Not after every task: under
+  // Wine a look at the queue costs a third of a task.
   for (int i = 0; i < list.item_count(); ++i) {
-    if (i > 0) {
+    if (i > 0 && (i % kTasksBetweenMessages == 0 || clock.now_ms() - handled_at >= kMessagesEveryMs)) {
       pump.process_messages();
+      handled_at = clock.now_ms();
       if (!main.task_watcher_on()) return;
     }
     const std::string name = list.item(i);

@@ -7,6 +7,7 @@
 #include "hotkeys/hotkey_ids.h"
 #include "ini/ini_file.h"
 #include "tasks/color.h"
+#include "tasks/task_watcher.h"
 #include "tasks/task_window.h"
 #include "script_fixture.h"
 
@@ -254,7 +255,7 @@ TEST_F(Watcher, AltFDuringAPlaybackEndsTheTickThere) {
   EXPECT_EQ(platform().pointer_moves(), (std::vector<Point>{{1, 1}, {2, 2}})) << "def played after the stop";
 }
 
-TEST_F(Watcher, AltFBetweenTwoTasksOfALongListEndsTheTickAtOnce) {
+TEST_F(Watcher, AltFDuringALongTickEndsItAtItsNextLookAtTheQueue) {
   std::string tasks;
   constexpr int kTasks = 20000;
   for (int i = 0; i < kTasks; ++i) tasks += "[t" + std::to_string(i) + "]\r\nx=5\r\ny=6\r\nc=0000FF\r\n";
@@ -271,7 +272,7 @@ TEST_F(Watcher, AltFBetweenTwoTasksOfALongListEndsTheTickAtOnce) {
   platform().run_until(600);
   EXPECT_FALSE(window().task_watcher_on());
   EXPECT_EQ(control("SB_main").panel_text(2), "任务:未启");
-  EXPECT_EQ(platform().pixel_reads() - reads_before, 1) << "the tick went on after the stop";
+  EXPECT_EQ(platform().pixel_reads() - reads_before, kTasksBetweenMessages) << "the tick went on after the stop";
 }
 
 TEST_F(Watcher, ATaskNamedAfterAPathPlaysTheScratchRecordingNotTheFileOutside) {
