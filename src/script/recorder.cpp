@@ -45,8 +45,8 @@ void Recorder::start() {
   failed_ = false;
 
   // A scratch script that cannot be removed would mix the old recording into the new one, and
-  // the failed recording's frame count would end up in it. Wine reports the removal of a file
-  // in a folder it may not change as done and keeps the file, so the file itself must be gone.
+  // the failed recording's frame count would end up in it. A removal reported as done can still
+  // leave the file (a pending delete; Wine in a folder it may not change), so it must be gone.
   const std::string path = scratch_script_path(main_.state.app_path);
   FileSystem& files = platform.files();
   if (files.exists(path) && (!files.remove(path) || files.exists(path))) {

@@ -255,7 +255,7 @@ TEST_F(Watcher, AltFDuringAPlaybackEndsTheTickThere) {
   EXPECT_EQ(platform().pointer_moves(), (std::vector<Point>{{1, 1}, {2, 2}})) << "def played after the stop";
 }
 
-TEST_F(Watcher, AltFDuringALongTickEndsItAtItsNextLookAtTheQueue) {
+TEST_F(Watcher, AltFDuringALongSweepEndsItAfterItsSlice) {
   std::string tasks;
   constexpr int kTasks = 20000;
   for (int i = 0; i < kTasks; ++i) tasks += "[t" + std::to_string(i) + "]\r\nx=5\r\ny=6\r\nc=0000FF\r\n";
@@ -272,7 +272,24 @@ TEST_F(Watcher, AltFDuringALongTickEndsItAtItsNextLookAtTheQueue) {
   platform().run_until(600);
   EXPECT_FALSE(window().task_watcher_on());
   EXPECT_EQ(control("SB_main").panel_text(2), "任务:未启");
-  EXPECT_EQ(platform().pixel_reads() - reads_before, kTasksBetweenMessages) << "the tick went on after the stop";
+  EXPECT_EQ(platform().pixel_reads() - reads_before, kTasksPerSlice) << "the tick went on after the stop";
+}
+
+TEST_F(Watcher, ALongListIsSweptInSlicesToItsEndOncePerPeriod) {
+  std::string tasks;
+  constexpr int kTasks = 200;
+  for (int i = 1; i < kTasks; ++i) tasks += "[t" + std::to_string(i) + "]\r\nx=5\r\ny=6\r\nc=123456\r\n";
+  put_ini("btask.ini", tasks + "[abc]\r\nx=5\r\ny=6\r\nc=0000FF\r\nt=0\r\n");
+  platform().set_pixel({5, 6}, kPureRed);
+  start();
+  const int reads_before = platform().pixel_reads();
+  watch();
+  platform().run_until(700);
+  EXPECT_EQ(moves(), 2u) << "the sweep never reached the last task";
+  EXPECT_EQ(platform().pixel_reads() - reads_before, kTasks) << "not one look at every task";
+  platform().run_until(1300);
+  EXPECT_EQ(moves(), 4u);
+  EXPECT_EQ(platform().pixel_reads() - reads_before, 2 * kTasks);
 }
 
 TEST_F(Watcher, ATaskNamedAfterAPathPlaysTheScratchRecordingNotTheFileOutside) {
