@@ -56,6 +56,8 @@ class FileSystem {
   virtual TailWrite rewrite_tail_of(const std::string& path, uint64_t& identity,
                                     uint64_t keep_bytes, const std::string& tail) = 0;
   virtual bool remove(const std::string& path) = 0;
+  // Copies like replace: beside the target first, flushed, then renamed over it (or, with
+  // fail_if_exists, to it only where nothing is there), so the target is the old file or the new.
   virtual bool copy(const std::string& from, const std::string& to, bool fail_if_exists) = 0;
   virtual bool create_directory(const std::string& path) = 0;
   // Names of the entries of a folder, in the file system's order.

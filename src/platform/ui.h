@@ -99,6 +99,10 @@ class Control {
   // ComboBox, ListBox: the items; ComboBox, ListBox, ListView: the selected one (-1: none).
   virtual std::vector<std::string> items() = 0;
   virtual void set_items(const std::vector<std::string>& items) = 0;
+  // ComboBox, ListBox: the number of items, and one item ("" outside them), without copying the
+  // rest: the watcher steps through thousands of them.
+  virtual int item_count() = 0;
+  virtual std::string item(int index) = 0;
   virtual int selected_index() = 0;
   virtual void set_selected_index(int index) = 0;
 

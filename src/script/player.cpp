@@ -7,6 +7,7 @@
 #include "core/errors.h"
 #include "ini/ini_file.h"
 #include "platform/wait.h"
+#include "script/script_library.h"
 #include "script/script_paths.h"
 #include "script/script_texts.h"
 
@@ -25,7 +26,9 @@ namespace {
 
 std::string script_path(TForm_mainb& main, const std::string& name) {
   const std::string& app_path = main.state.app_path;
-  if (!name.empty()) {
+  // A name that cannot be a script's file (a task section edited to ..\..\x) names no script,
+  // so it never reaches outside jb_rec.
+  if (!name.empty() && !script_name_problem(name)) {
     std::string named = named_script_path(app_path, name);
     if (main.platform().files().exists(named)) return named;
   }

@@ -44,10 +44,12 @@ void Recorder::start() {
   frame_count_ = 0;
   failed_ = false;
 
-  // A scratch script that cannot be removed would mix the old recording into the new one.
+  // A scratch script that cannot be removed would mix the old recording into the new one, and
+  // the failed recording's frame count would end up in it. A removal reported as done can still
+  // leave the file (a pending delete; Wine in a folder it may not change), so it must be gone.
   const std::string path = scratch_script_path(main_.state.app_path);
   FileSystem& files = platform.files();
-  if (files.exists(path) && !files.remove(path)) {
+  if (files.exists(path) && (!files.remove(path) || files.exists(path))) {
     failed_ = true;
     return;
   }

@@ -291,7 +291,32 @@ bool Win32FileSystem::remove(const std::string& path) {
 }
 
 bool Win32FileSystem::copy(const std::string& from, const std::string& to, bool fail_if_exists) {
-  return CopyFileW(widen(from).c_str(), widen(to).c_str(), fail_if_exists ? TRUE : FALSE) != 0;
+  // Copied straight over the target, a script is torn when the program dies meanwhile: copy
+  // beside it under a name no other copy holds (CopyFileW refuses an existing one), flush,
+  // then rename over, so the target is always the old file or the new one.
+  static std::atomic<unsigned> counter{GetTickCount()};
+  const std::wstring source = widen(from), target = widen(to);
+  std::wstring temp;
+  for (int attempt = 0;; ++attempt) {
+    temp = target + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(counter++) +
+           L".copy.tmp";
+    if (CopyFileW(source.c_str(), temp.c_str(), TRUE)) break;
+    const DWORD error = GetLastError();
+    if ((error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) || attempt == 100) return false;
+  }
+  // The copy takes the source's attributes; a read-only one could be neither flushed nor replaced.
+  const DWORD attributes = GetFileAttributesW(temp.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+    SetFileAttributesW(temp.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+  bool flushed = false;
+  {
+    Handle h(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    flushed = h.ok() && FlushFileBuffers(h.get()) && h.close();
+  }
+  const DWORD flags = MOVEFILE_WRITE_THROUGH | (fail_if_exists ? 0 : MOVEFILE_REPLACE_EXISTING);
+  if (flushed && MoveFileExW(temp.c_str(), target.c_str(), flags)) return true;
+  DeleteFileW(temp.c_str());
+  return false;
 }
 
 bool Win32FileSystem::create_directory(const std::string& path) {
