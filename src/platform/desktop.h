@@ -44,9 +44,10 @@ class Desktop {
   // 0xFFFFFFFF off the screen.
   virtual uint32_t screen_pixel(Point p) = 0;
   // A synthesized button event at the pointer, no movement, no wheel data. A button right
-  // after the program placed the pointer (set_cursor_pos, within a second) carries that place, so
-  // it lands there even when the system has just put the pointer back where it was; any other
-  // button lands wherever the pointer is.
+  // after the program placed the pointer (set_cursor_pos, within a second, the pointer still
+  // there or back where it was before a recent placement) carries that place, so it lands there
+  // even when the system has just put the pointer back; any other button lands wherever the
+  // pointer is.
   virtual void mouse_button(uint32_t button) = 0;
 
   // A low-level keyboard hook on the window thread: on_key gets the virtual-key code of every
