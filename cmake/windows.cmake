@@ -26,6 +26,12 @@ endif()
 set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+# Its visibility attributes mean nothing on Windows; the compiler says so for each of them, and
+# again when it optimises a test at link time.
+foreach(target gtest gtest_main gmock gmock_main)
+  target_compile_options(${target} PRIVATE -Wno-attributes)
+  target_link_options(${target} INTERFACE -Wno-attributes)
+endforeach()
 
 # End-to-end tests: the real QZR.exe driven from another Wine process.
 file(GLOB_RECURSE QZR_E2E_SOURCES CONFIGURE_DEPENDS tests/e2e/*.cpp)
@@ -33,7 +39,8 @@ if(QZR_E2E_SOURCES)
   add_executable(qzr_e2e ${QZR_E2E_SOURCES})
   target_include_directories(qzr_e2e PRIVATE tests/e2e)
   target_link_libraries(qzr_e2e PRIVATE qzr_win32 gtest gmock ws2_32)
-  target_compile_definitions(qzr_e2e PRIVATE QZR_EXE_PATH="$<TARGET_FILE:QZR>")
+  target_compile_definitions(qzr_e2e PRIVATE QZR_EXE_PATH="$<TARGET_FILE:QZR>"
+    QZR_SHIPPED_OPTION_INI="${CMAKE_SOURCE_DIR}/res/option.ini")
   add_dependencies(qzr_e2e QZR)
   # The program does not start without its hook libraries beside it.
   if(TARGET qzr_hooks_KH)
