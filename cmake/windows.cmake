@@ -26,12 +26,6 @@ endif()
 set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-# Its visibility attributes mean nothing on Windows; the compiler says so for each of them, and
-# again when it optimises a test at link time.
-foreach(target gtest gtest_main gmock gmock_main)
-  target_compile_options(${target} PRIVATE -Wno-attributes)
-  target_link_options(${target} INTERFACE -Wno-attributes)
-endforeach()
 
 # End-to-end tests: the real QZR.exe driven from another Wine process.
 file(GLOB_RECURSE QZR_E2E_SOURCES CONFIGURE_DEPENDS tests/e2e/*.cpp)
@@ -67,3 +61,4 @@ foreach(src ${QZR_WIN32_BENCH_SOURCES})
   add_executable(${name} ${src})
   target_link_libraries(${name} PRIVATE qzr_win32)
 endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/demo.cmake)

@@ -41,6 +41,23 @@ Buttons buttons_of(const TargetWindow& target) {
   return out;
 }
 
+// Puts the pointer at `to` so that a click from another process lands there: under Wine's
+// virtual desktop a click made just after a move may still land at the point before it, so the
+// move is repeated until a probing right click lands at `to`.
+bool place_for_clicks(TargetWindow& target, POINT to) {
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    if (!place_pointer(to)) continue;
+    target.clear();
+    right_click();
+    if (!wait_until([&] { return target.button_count() >= 2; }, 2s)) continue;
+    if (xy(target.buttons().front().at) == xy(to)) {
+      target.clear();
+      return true;
+    }
+  }
+  return false;
+}
+
 // True when `got` is `pass` repeated, the last repetition perhaps cut short by the stop.
 bool repeats(const Buttons& got, const Buttons& pass) {
   for (size_t i = 0; i < got.size(); ++i)
@@ -73,7 +90,7 @@ TEST(FreshCopy, ShippedSettingsRunTheClickerAndThePlaybackOnTheirDefaultKeys) {
   // The clicker: left clicks where the pointer rests, every 100 ms, until F9.
   set_text(qzr.control("E_delay"), "100");
   const POINT spot = target.point(200, 150);
-  ASSERT_TRUE(place_pointer(spot));
+  ASSERT_TRUE(place_for_clicks(target, spot)) << "clicks do not land where the pointer is";
   press_key(VK_F8);
   ASSERT_TRUE(wait_until([&] { return target.button_count() >= 6; })) << "F8 starts no clicking";
   press_key(VK_F9);
