@@ -5,6 +5,7 @@
 #include "core/errors.h"
 #include "core/int_conv.h"
 #include "ini/cp936_text.h"
+#include "ini/file_encoding.h"
 #include "ini/parsed_file.h"
 #include "ini/write_generation.h"
 #include "platform/codec.h"
@@ -16,9 +17,9 @@ namespace {
 
 // GetPrivateProfileString's buffer of 2048 characters holds 2047 and the terminating zero.
 constexpr size_t kMaxValueBytes = 2047;
-// Appends, and changes in the last section whose rewritten end of file is at most this long (the
-// recorder's pattern), are written in place at the end; every other change replaces the whole
-// file atomically.
+// In a scratch recording, appends and changes in the last section whose rewritten end of file is
+// at most this long (the recorder's pattern) are written in place at the end; every other change
+// replaces the whole file atomically.
 constexpr size_t kTailWriteLimit = 4096;
 // A file that keeps changing while it is read is read this many times before we give up.
 constexpr int kReadAttempts = 3;
@@ -42,10 +43,29 @@ struct IniFile::Index {
   std::optional<FileStamp> stamp;
   uint64_t generation = 0;
   ini::ParsedFile parsed;
+  // How the file was found; a missing file is made in code page 936.
+  ini::FileEncoding encoding = ini::FileEncoding::Cp936;
+  std::string odd_byte;
+
+  void load(std::string bytes) {
+    ini::DecodedFile file = ini::decode_file(std::move(bytes));
+    encoding = file.encoding;
+    odd_byte = std::move(file.odd_byte);
+    parsed.parse(std::move(file.text), ini::is_unicode(encoding));
+  }
+  void clear() {
+    encoding = ini::FileEncoding::Cp936;
+    odd_byte.clear();
+    parsed.parse(std::string());
+  }
 };
 
-IniFile::IniFile(FileSystem& files, TextCodec& codec, std::string path)
-    : files_(files), codec_(codec), path_(std::move(path)), index_(std::make_unique<Index>()) {}
+IniFile::IniFile(FileSystem& files, TextCodec& codec, std::string path, Writes writes)
+    : files_(files),
+      codec_(codec),
+      path_(std::move(path)),
+      writes_(writes),
+      index_(std::make_unique<Index>()) {}
 
 IniFile::~IniFile() = default;
 
@@ -62,7 +82,7 @@ void IniFile::sync() {
     if (!now) {
       index.state = Index::State::Missing;
       index.stamp.reset();
-      index.parsed.parse(std::string());
+      index.clear();
       return;
     }
     std::optional<std::string> bytes = files_.read(path_);
@@ -71,7 +91,7 @@ void IniFile::sync() {
     if (bytes && after == now) {
       index.state = Index::State::Loaded;
       index.stamp = now;
-      index.parsed.parse(std::move(*bytes));
+      index.load(std::move(*bytes));
       return;
     }
     if (!bytes && after == now) break;
@@ -81,11 +101,21 @@ void IniFile::sync() {
   // writes are refused rather than risk the file's content.
   index.state = Index::State::Unreadable;
   index.stamp.reset();
-  index.parsed.parse(std::string());
+  index.clear();
+}
+
+std::optional<std::string> IniFile::encode_name(const std::string& utf8) {
+  if (ini::is_unicode(index_->encoding)) return utf8;
+  return codec_.to_cp936(utf8);
+}
+
+std::string IniFile::decode(std::string text) {
+  if (ini::is_unicode(index_->encoding)) return text;
+  return codec_.from_cp936(text);
 }
 
 std::string IniFile::encode_for_write(const std::string& utf8) {
-  if (auto bytes = codec_.to_cp936(utf8)) return *bytes;
+  if (auto bytes = encode_name(utf8)) return *bytes;
   throw AppError("“" + utf8 + "”中有代码页 936 无法表示的字符，无法写入 " + path_);
 }
 
@@ -103,16 +133,21 @@ void IniFile::write_range(size_t begin, size_t end, const std::string& text) {
   // A key inserted just before the last section's line belongs to the section before it.
   const bool in_last_section = sections.size() > 1 && begin >= sections.back().header_begin &&
                                end > sections.back().header_begin;
-  if (append || (in_last_section && text.size() + rest <= kTailWriteLimit)) {
+  const bool tail_write = writes_ == Writes::ScratchTail && ini::offsets_carry_over(index.encoding) &&
+                          (append || (in_last_section && text.size() + rest <= kTailWriteLimit));
+  if (tail_write) {
     std::string tail = text + bytes.substr(end);
-    if (!files_.rewrite_tail(path_, begin, tail)) refuse_write();
+    const size_t mark = ini::mark_size(index.encoding);
+    // A missing file gets no mark before its first bytes; one found with a mark keeps it.
+    if (!files_.rewrite_tail(path_, mark + begin, tail)) refuse_write();
     index.parsed.replace_tail(begin, tail);
   } else {
     std::string whole;
     whole.reserve(begin + text.size() + rest);
     whole.append(bytes, 0, begin).append(text).append(bytes, end, std::string::npos);
-    if (!files_.replace(path_, whole)) refuse_write();
-    index.parsed.parse(std::move(whole));
+    if (!files_.replace(path_, ini::encode_file(index.encoding, whole, index.odd_byte)))
+      refuse_write();
+    index.parsed.parse(std::move(whole), ini::is_unicode(index.encoding));
   }
   index.generation = ini::count_write(path_);
   index.stamp = files_.stamp(path_);
@@ -127,19 +162,20 @@ std::string IniFile::read_string(const std::string& section, const std::string& 
     while (end > 0 && default_value[end - 1] == ' ') --end;
     return default_value.substr(0, end);
   };
+  sync();
   // A name that code page 936 cannot hold cannot be in the file.
-  std::optional<std::string> section_bytes = codec_.to_cp936(section);
-  std::optional<std::string> key_bytes = codec_.to_cp936(key);
+  std::optional<std::string> section_bytes = encode_name(section);
+  std::optional<std::string> key_bytes = encode_name(key);
   if (!section_bytes || !key_bytes) return fallback();
 
-  sync();
   const ini::ParsedFile& parsed = index_->parsed;
-  const ini::Section* s = parsed.find_section(ini::fold_name(ini::trim_blanks(*section_bytes)));
+  const bool utf8 = parsed.utf8();
+  const ini::Section* s = parsed.find_section(ini::fold_name(ini::trim_blanks(*section_bytes), utf8));
   if (!s) return fallback();
-  const ini::KeyLine* k = parsed.find_key(*s, ini::fold_name(ini::trim_blanks(*key_bytes)));
+  const ini::KeyLine* k = parsed.find_key(*s, ini::fold_name(ini::trim_blanks(*key_bytes), utf8));
   if (!k) return fallback();
   std::string_view value = ini::strip_quotes(parsed.text(k->value_begin, k->value_end));
-  return codec_.from_cp936(std::string(ini::cut_to_bytes(value, kMaxValueBytes)));
+  return decode(std::string(ini::cut_to_bytes(value, kMaxValueBytes, utf8)));
 }
 
 int32_t IniFile::read_integer(const std::string& section, const std::string& key,
@@ -154,15 +190,15 @@ int32_t IniFile::read_integer(const std::string& section, const std::string& key
 
 void IniFile::write_string(const std::string& section, const std::string& key,
                            const std::string& value) {
+  sync();
   const std::string section_bytes = trimmed(encode_for_write(section));
   const std::string key_bytes = trimmed(encode_for_write(key));
   const std::string value_bytes = encode_for_write(value);
 
-  sync();
   Index& index = *index_;
   if (index.state == Index::State::Unreadable) refuse_write();
   const ini::ParsedFile& parsed = index.parsed;
-  const ini::Section* s = parsed.find_section(ini::fold_name(section_bytes));
+  const ini::Section* s = parsed.find_section(ini::fold_name(section_bytes, parsed.utf8()));
   if (!s) {
     // A new section goes to the end of the file, after a line end if the last line lacks one.
     const std::string& bytes = parsed.bytes();
@@ -172,7 +208,7 @@ void IniFile::write_string(const std::string& section, const std::string& key,
     write_range(bytes.size(), bytes.size(), text);
     return;
   }
-  if (const ini::KeyLine* k = parsed.find_key(*s, ini::fold_name(key_bytes))) {
+  if (const ini::KeyLine* k = parsed.find_key(*s, ini::fold_name(key_bytes, parsed.utf8()))) {
     // Nothing to do when the value is already that; the line keeps the key's own spelling.
     if (parsed.text(k->value_begin, k->value_end) == value_bytes) return;
     std::string line = std::string(parsed.text(k->name_begin, k->name_end)) + "=" + value_bytes;
@@ -188,8 +224,8 @@ void IniFile::write_integer(const std::string& section, const std::string& key, 
 }
 
 void IniFile::erase_section(const std::string& section) {
-  const std::string section_bytes = trimmed(encode_for_write(section));
   sync();
+  const std::string section_bytes = trimmed(encode_for_write(section));
   Index& index = *index_;
   if (index.state == Index::State::Unreadable) refuse_write();
   if (index.state == Index::State::Missing) {
@@ -197,7 +233,7 @@ void IniFile::erase_section(const std::string& section) {
     write_range(0, 0, std::string());
     return;
   }
-  const ini::Section* s = index.parsed.find_section(ini::fold_name(section_bytes));
+  const ini::Section* s = index.parsed.find_section(ini::fold_name(section_bytes, index.parsed.utf8()));
   if (!s) return;
   write_range(s->header_begin, s->end, std::string());
 }
@@ -210,7 +246,7 @@ std::vector<std::string> IniFile::read_section_names() {
   names.reserve(sections.size() - 1);
   for (size_t i = 1; i < sections.size(); ++i) {
     std::string_view name = parsed.text(sections[i].name_begin, sections[i].name_end);
-    if (!name.empty()) names.push_back(codec_.from_cp936(std::string(name)));
+    if (!name.empty()) names.push_back(decode(std::string(name)));
   }
   return names;
 }

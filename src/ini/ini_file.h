@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,16 @@ class TextCodec;
 
 class IniFile {
  public:
+  enum class Writes {
+    // Every change replaces the file atomically and flushed: a kill or a power cut leaves the
+    // old file or the new one. For settings, tasks and named scripts.
+    Atomic,
+    // Changes at the end of the file (the recorder's pattern) are written in place and not
+    // flushed; a crash loses at most the frame in hand. For the scratch recording only.
+    ScratchTail,
+  };
   // Touches no file.
-  IniFile(FileSystem& files, TextCodec& codec, std::string path);
+  IniFile(FileSystem& files, TextCodec& codec, std::string path, Writes writes = Writes::Atomic);
   ~IniFile();
   IniFile(const IniFile&) = delete;
   IniFile& operator=(const IniFile&) = delete;
@@ -48,14 +57,19 @@ class IniFile {
   // Makes the index match the file: reads it anew unless its stamp and this process's write
   // count prove it unchanged.
   void sync();
-  // The cp936 bytes of a name or value to write; AppError when code page 936 lacks a character.
+  // The bytes of a name or value to write in the file's text (code page 936, or UTF-8 for a file
+  // with a byte-order mark); AppError when code page 936 lacks a character.
   std::string encode_for_write(const std::string& utf8);
+  // The same for a name to look up; nothing when the file cannot hold it.
+  std::optional<std::string> encode_name(const std::string& utf8);
+  std::string decode(std::string text);
   // Replaces the bytes [begin, end) of the file by `text` and brings the index along.
   void write_range(size_t begin, size_t end, const std::string& text);
   [[noreturn]] void refuse_write();
   FileSystem& files_;
   TextCodec& codec_;
   std::string path_;
+  Writes writes_;
   std::unique_ptr<Index> index_;
 };
 
