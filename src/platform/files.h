@@ -24,8 +24,10 @@ class FileSystem {
   // Whole file as bytes; nothing when it does not exist or cannot be read.
   virtual std::optional<std::string> read(const std::string& path) = 0;
   virtual std::optional<FileStamp> stamp(const std::string& path) = 0;
-  // Replaces the file atomically: a temporary file beside it, flushed, renamed over.
-  // False when the system refuses (missing folder, read-only file or folder).
+  // Replaces the file atomically: a temporary file beside it (a name no other process can
+  // take), flushed, renamed over. Where no temporary file can be made (a folder we may not
+  // write) but the file itself is writable, it is overwritten in place, flushed. False when the
+  // system refuses (missing folder, a file with the read-only attribute, nothing writable).
   virtual bool replace(const std::string& path, const std::string& bytes) = 0;
   // Keeps the first keep_bytes bytes of an existing file (or creates an empty one) and writes
   // tail after them. The cheap write for changes at the end of a file: it reaches the system at
@@ -35,6 +37,9 @@ class FileSystem {
   virtual bool remove(const std::string& path) = 0;
   virtual bool copy(const std::string& from, const std::string& to, bool fail_if_exists) = 0;
   virtual bool create_directory(const std::string& path) = 0;
+  // Removes the temporary files that replace() left in the folder when its process was killed;
+  // a temporary file that a running replace() is writing stays.
+  virtual void remove_stale_temporaries(const std::string& folder) = 0;
   // Names of the entries of a folder, in the file system's order.
   virtual std::vector<std::string> list(const std::string& folder) = 0;
 };
