@@ -14,6 +14,9 @@ namespace qzr::testing {
 
 class IniTest : public ::testing::Test {
  protected:
+  // base: the folder to make the test's folder in; the system's temporary folder when empty.
+  explicit IniTest(const std::string& base = std::string()) : dir_(base) {}
+
   // A fresh object, as each part of the program may open its own.
   std::unique_ptr<IniFile> open(const std::string& name = "a.ini",
                                 IniFile::Writes writes = IniFile::Writes::Atomic) {

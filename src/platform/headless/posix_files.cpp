@@ -227,12 +227,13 @@ bool PosixFileSystem::rewrite_tail(const std::string& path, uint64_t keep_bytes,
   struct stat st;
   if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   if (keep_bytes > static_cast<uint64_t>(st.st_size)) return false;
-  // Write first, then cut: a shorter tail must not leave old bytes behind it.
+  // Cut first, then write: a kill in between leaves a prefix of the new content (the frame in
+  // hand lost), where writing first could leave the old end behind a shorter tail.
+  if (keep_bytes < static_cast<uint64_t>(st.st_size) &&
+      ::ftruncate(fd.get(), static_cast<off_t>(keep_bytes)) != 0)
+    return false;
   if (::lseek(fd.get(), static_cast<off_t>(keep_bytes), SEEK_SET) < 0) return false;
   if (!write_all(fd.get(), tail.data(), tail.size())) return false;
-  uint64_t end = keep_bytes + tail.size();
-  if (end < static_cast<uint64_t>(st.st_size) && ::ftruncate(fd.get(), static_cast<off_t>(end)) != 0)
-    return false;
   return fd.close();
 }
 

@@ -205,9 +205,10 @@ bool Win32FileSystem::rewrite_tail(const std::string& path, uint64_t keep_bytes,
   LARGE_INTEGER at;
   at.QuadPart = static_cast<LONGLONG>(keep_bytes);
   if (!SetFilePointerEx(h.get(), at, nullptr, FILE_BEGIN)) return false;
+  // Cut first, then write: a kill in between leaves a prefix of the new content (the frame in
+  // hand lost), where writing first could leave the old end behind a shorter tail.
+  if (keep_bytes < static_cast<uint64_t>(size.QuadPart) && !SetEndOfFile(h.get())) return false;
   if (!write_all(h.get(), tail)) return false;
-  if (keep_bytes + tail.size() < static_cast<uint64_t>(size.QuadPart) && !SetEndOfFile(h.get()))
-    return false;
   return h.close();
 }
 
