@@ -62,13 +62,18 @@ std::string utf16_to_utf8(std::string_view bytes, bool big_endian) {
 }
 
 // The UTF-16 units of UTF-8 text; a byte that starts no valid sequence stands for itself
-// (U+0080..U+00FF), as the text the program writes is always valid.
-std::string utf8_to_utf16(std::string_view text, bool big_endian) {
+// (U+0080..U+00FF) and clears *valid.
+std::string utf8_to_utf16(std::string_view text, bool big_endian, bool* all_valid = nullptr) {
+  if (all_valid) *all_valid = true;
   std::string out;
   out.reserve(text.size() * 2);
   for (size_t i = 0; i < text.size();) {
     auto b = static_cast<unsigned char>(text[i]);
-    size_t n = b < 0x80 ? 1 : b >= 0xF0 && b <= 0xF4 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 && b < 0xE0 ? 2 : 0;
+    size_t n = b < 0x80                 ? 1
+               : b >= 0xC2 && b <= 0xDF ? 2
+               : b >= 0xE0 && b <= 0xEF ? 3
+               : b >= 0xF0 && b <= 0xF4 ? 4
+                                        : 0;
     uint32_t c = n == 4 ? b & 0x07 : n == 3 ? b & 0x0F : n == 2 ? b & 0x1F : b;
     bool valid = n != 0 && i + n <= text.size();
     for (size_t k = 1; valid && k < n; ++k) {
@@ -78,6 +83,7 @@ std::string utf8_to_utf16(std::string_view text, bool big_endian) {
     }
     if (valid && ((n == 3 && c < 0x800) || (n == 4 && (c < 0x10000 || c > 0x10FFFF)))) valid = false;
     if (!valid) {
+      if (all_valid) *all_valid = false;
       append_unit(out, b, big_endian);
       ++i;
       continue;
@@ -94,6 +100,12 @@ std::string utf8_to_utf16(std::string_view text, bool big_endian) {
 }
 
 }  // namespace
+
+bool is_unicode_text(std::string_view text) {
+  bool valid = true;
+  utf8_to_utf16(text, false, &valid);
+  return valid;
+}
 
 DecodedFile decode_file(std::string bytes) {
   DecodedFile file;

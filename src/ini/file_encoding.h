@@ -28,6 +28,8 @@ std::string encode_file(FileEncoding encoding, std::string_view text, std::strin
 // in place; UTF-16 files are always written whole.
 bool offsets_carry_over(FileEncoding encoding);
 size_t mark_size(FileEncoding encoding);
+// Text that a UTF-16 file holds exactly: UTF-8, with unpaired surrogates in their three-byte form.
+bool is_unicode_text(std::string_view text);
 // The text is UTF-8 rather than code page 936.
 inline bool is_unicode(FileEncoding encoding) { return encoding != FileEncoding::Cp936; }
 

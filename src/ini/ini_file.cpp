@@ -105,7 +105,10 @@ void IniFile::sync() {
 }
 
 std::optional<std::string> IniFile::encode_name(const std::string& utf8) {
-  if (ini::is_unicode(index_->encoding)) return utf8;
+  if (ini::is_unicode(index_->encoding)) {
+    if (ini::is_unicode_text(utf8)) return utf8;
+    return std::nullopt;  // bytes that no character makes cannot be in the file
+  }
   return codec_.to_cp936(utf8);
 }
 

@@ -31,8 +31,10 @@ void ParsedFile::parse(std::string bytes, bool utf8) {
 }
 
 void ParsedFile::replace_tail(size_t at, std::string_view tail) {
-  // The last section whose line starts at or before `at` holds the first changed byte.
-  auto after = std::upper_bound(sections_.begin() + 1, sections_.end(), at,
+  // The last section whose line starts at or before `at` holds the first changed byte. A CR just
+  // before `at` ends its line with or without the LF that follows, so that line is changed too.
+  const size_t probe = at > 0 && at <= bytes_.size() && bytes_[at - 1] == '\r' ? at - 1 : at;
+  auto after = std::upper_bound(sections_.begin() + 1, sections_.end(), probe,
                                 [](size_t pos, const Section& s) { return pos < s.header_begin; });
   size_t first = static_cast<size_t>(after - sections_.begin()) - 1;
   bytes_.resize(at);
@@ -50,7 +52,11 @@ void ParsedFile::replace_tail(size_t at, std::string_view tail) {
   size_t from = sections_[first].header_begin;
   keys_.resize(sections_[first].first_key);
   sections_.resize(first);
+  // Lines that no longer follow a section line join the section before, whose key table is then
+  // out of date.
+  const size_t keys_before = sections_.back().key_count;
   scan(from);
+  if (sections_[first - 1].key_count != keys_before) key_tables_.erase(first - 1);
 }
 
 void ParsedFile::add_section(size_t header_begin, size_t next, size_t text_end, size_t name_begin,

@@ -83,6 +83,19 @@ TEST_F(IniEncoding, FilesWithoutAMarkStayCodePage936) {
   EXPECT_EQ(get("new.ini"), "[s]\r\na=1\r\n");
 }
 
+// Bytes that make no character (F5..FF lead no UTF-8 sequence) cannot go into a UTF-16 file.
+TEST_F(IniEncoding, BytesThatMakeNoCharacterAreRefusedInAUtf16File) {
+  const std::string before = in(FileEncoding::Utf16LeBom, "[s]\r\na=1\r\n");
+  for (const char* bad : {"\xFF\xBC\xBC", "\xF5\x80\x80\x80", "\xC0\xAF", "\xE4\xB8"}) {
+    put(before);
+    auto ini = open();
+    EXPECT_THROW(ini->write_string("s", bad, "1"), AppError) << bad;
+    EXPECT_THROW(ini->write_string(bad, "a", "1"), AppError) << bad;
+    EXPECT_EQ(ini->read_string("s", bad, "<d>"), "<d>") << bad;
+    EXPECT_EQ(get(), before) << bad;
+  }
+}
+
 // What a file holds beyond clean text comes back as it was.
 TEST_F(IniEncoding, OddBytesOfAUtf16FileSurviveAWrite) {
   struct Case {
