@@ -8,7 +8,7 @@ FUZZ := build/fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_TEST_SECONDS ?= 10
 
-.PHONY: all deps build native win32 fuzz-build test unit e2e fuzz run dist bench clean
+.PHONY: all deps build native win32 fuzz-build test unit e2e fuzz stress run dist bench clean
 
 all: build
 
@@ -46,6 +46,12 @@ unit: deps native
 
 e2e: deps win32
 	bash tools/with-wine.sh ctest --test-dir $(WIN32) --output-on-failure
+
+# The Wine suites, two copies at once on two loaded cores, RUNS rounds (tools/stress.sh).
+RUNS ?= 10
+CPUS ?= 0,1
+stress: deps win32
+	RUNS=$(RUNS) CPUS=$(CPUS) bash tools/stress.sh
 
 run: build dist
 	bash tools/run.sh

@@ -60,3 +60,16 @@ foreach(src ${QZR_WIN32_BENCH_SOURCES})
   add_executable(${name} ${src})
   target_link_libraries(${name} PRIVATE qzr_win32)
 endforeach()
+
+# The seam's contract on the real backend: the pump and the waits, forms, timers, files.
+file(GLOB QZR_SEAM_TEST_SOURCES CONFIGURE_DEPENDS tests/seam/*.cpp)
+if(QZR_SEAM_TEST_SOURCES)
+  add_executable(qzr_seam ${QZR_SEAM_TEST_SOURCES})
+  target_link_libraries(qzr_seam PRIVATE qzr_win32 gtest gtest_main)
+  # The platform loads the hook libraries from beside the executable.
+  if(TARGET qzr_hooks_KH)
+    add_dependencies(qzr_seam qzr_hooks_KH qzr_hooks_MH)
+  endif()
+  add_test(NAME seam COMMAND qzr_seam --gtest_color=no)
+  set_tests_properties(seam PROPERTIES TIMEOUT 600)
+endif()

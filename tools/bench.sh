@@ -16,6 +16,11 @@ wanted() {
 }
 
 status=0
+# Every benchmark's output also goes here; its "goal NAME: ..." lines make the closing table.
+log="$(mktemp)"
+trap 'rm -f "$log"' EXIT
+exec 3>&1
+exec > >(tee "$log") 2>&1
 for src in "$root"/bench/native/*.cpp; do
   [ -e "$src" ] || continue
   name="$(basename "$src" .cpp)"
@@ -43,4 +48,15 @@ if [ ${#exes[@]} -gt 0 ]; then
     done
     exit $status' bench "${exes[@]}" || status=1
 fi
+
+# One line a goal, in one place. A goal whose benchmark printed no figure says so.
+echo
+echo "== summary"
+goals=(file_read file_write recording_pace playback_pace wait_quiet wait_busy watcher_tick clicker memory)
+for g in "${goals[@]}"; do
+  line="$(grep -a "^goal $g:" "$log" | tail -1 || true)"
+  [ -n "$line" ] || line="goal $g: no figure (no benchmark of this run measured it) not met"
+  echo "$line"
+  [[ "$line" == *" not met" ]] && status=1
+done
 exit $status

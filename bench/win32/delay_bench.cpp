@@ -2,10 +2,9 @@
 // side with the polling loop it replaces (GetTickCount, handle the messages, Sleep(1)). For
 // each: the real length of every wait on the performance counter, and the process's CPU time
 // per second of waiting; on a quiet queue also a plain Sleep, the least that any wait which
-// sleeps and wakes once costs. Then checks of the pump's behaviour on this system (the exit
-// status is theirs; the figures are for reading).
+// sleeps and wakes once costs. The pump's behaviour itself is tested by the seam's tests.
 //
-//   delay_bench [--count N] [--ms M] [--traffic P] [--no-checks] [--checks-only]
+//   delay_bench [--count N] [--ms M] [--traffic P]
 //
 // --traffic P: a helper process posts a message to our window every P ms (0: none). Without
 // it, the run measures a quiet queue and then one with a message every 5 ms. The helper is a
@@ -17,10 +16,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <cwchar>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/wait.h"
@@ -33,22 +30,16 @@ using qzr::win32::Win32Clock;
 using qzr::win32::Win32MessagePump;
 
 constexpr UINT kTrafficMessage = WM_APP + 1;
-constexpr UINT kQuitMessage = WM_APP + 2;  // its handler asks the pump to quit
 
 struct BenchWindow {
   HWND hwnd = nullptr;
   long handled = 0;  // kTrafficMessage messages that reached the window procedure
-  Win32MessagePump* pump = nullptr;
 };
 BenchWindow g_window;
 
 LRESULT CALLBACK bench_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
   if (msg == kTrafficMessage) {
     ++g_window.handled;
-    return 0;
-  }
-  if (msg == kQuitMessage) {
-    if (g_window.pump) g_window.pump->quit();
     return 0;
   }
   return DefWindowProcW(hwnd, msg, wparam, lparam);
@@ -289,290 +280,6 @@ void compare(Win32Clock& clock, Win32MessagePump& pump, int count, int ms, int t
               accurate ? "met" : "missed", frugal ? "met" : "missed");
 }
 
-// ---- checks of the pump's behaviour ----
-
-int g_failures = 0;
-
-void check(bool ok, const char* what, const std::string& detail = "") {
-  std::printf("  %-6s %s%s%s\n", ok ? "ok" : "FAILED", what, detail.empty() ? "" : ": ",
-              detail.c_str());
-  if (!ok) ++g_failures;
-}
-
-std::string ms_text(double ms) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f ms", ms);
-  return text;
-}
-
-bool pending(UINT msg) {
-  MSG m;
-  return PeekMessageW(&m, nullptr, msg, msg, PM_NOREMOVE) != FALSE;
-}
-
-void discard_pending() {
-  MSG m;
-  while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {}
-}
-
-void press(WORD vk) {
-  INPUT in[2] = {};
-  in[0].type = in[1].type = INPUT_KEYBOARD;
-  in[0].ki.wVk = in[1].ki.wVk = vk;
-  in[1].ki.dwFlags = KEYEVENTF_KEYUP;
-  SendInput(2, in, sizeof(INPUT));
-}
-
-// Waits with delay until done() holds or timeout_ms passes; true when it held.
-bool delay_until(Win32Clock& clock, Win32MessagePump& pump, const std::function<bool()>& done,
-                 double timeout_ms = 3000) {
-  const double end = clock.now_ms() + timeout_ms;
-  while (!done()) {
-    if (clock.now_ms() > end) return false;
-    qzr::delay(clock, pump, 10);
-  }
-  return true;
-}
-
-void check_waits(Win32Clock& clock, Win32MessagePump& pump) {
-  discard_pending();
-  const HWND window = g_window.hwnd;
-  {
-    // A message posted by another thread while the wait sleeps ends it.
-    double posted_at = 0;
-    std::thread poster([&] {
-      Sleep(50);
-      posted_at = clock.now_ms();
-      PostMessageW(window, kTrafficMessage, 0, 0);
-    });
-    const double start = clock.now_ms();
-    pump.wait_message_until(start + 2000);
-    const double woke = clock.now_ms();
-    poster.join();
-    check(woke - start < 1000 && posted_at > 0 && woke >= posted_at,
-          "a message posted during the wait ends it", "woke " + ms_text(woke - posted_at) +
-                                                          " after the post");
-    check(pending(kTrafficMessage), "the wait leaves the message in the queue");
-    discard_pending();
-  }
-  {
-    // MWMO_INPUTAVAILABLE: a message that a look at the queue has already seen still counts.
-    PostMessageW(window, kTrafficMessage, 0, 0);
-    GetQueueStatus(QS_ALLINPUT);
-    const double start = clock.now_ms();
-    pump.wait_message_until(start + 500);
-    check(clock.now_ms() - start < 100, "a message already in the queue ends the wait at once",
-          ms_text(clock.now_ms() - start));
-    discard_pending();
-  }
-  {
-    // A message sent (not posted) from another thread: the wait ends, the pump delivers it.
-    LRESULT answer = 0;
-    std::thread sender([&] {
-      Sleep(50);
-      answer = SendMessageW(window, WM_NULL, 0, 0) + 1;
-    });
-    const double start = clock.now_ms();
-    pump.wait_message_until(start + 2000);
-    const double woke = clock.now_ms() - start;
-    pump.process_messages();
-    sender.join();
-    check(woke < 1000 && answer == 1, "a message sent from another thread ends the wait",
-          ms_text(woke));
-  }
-  {
-    // Without messages the wait lasts until its deadline and not much longer.
-    double worst = 0, shortest = INFINITY;
-    for (int i = 0; i < 20; ++i) {
-      const double start = clock.now_ms();
-      pump.wait_message_until(start + 15);
-      worst = std::max(worst, clock.now_ms() - start);
-      shortest = std::min(shortest, clock.now_ms() - start);
-    }
-    check(shortest >= 15 && worst < 65, "a quiet wait ends at its deadline",
-          "15 ms waits took " + ms_text(shortest) + " to " + ms_text(worst));
-  }
-  {
-    // A wait that a message ended leaves its timer set; once that has fired unwatched, the
-    // next wait must still sleep on its own time, not wake at once and finish in short steps.
-    std::thread poster([&] {
-      Sleep(5);
-      PostMessageW(window, kTrafficMessage, 0, 0);
-    });
-    pump.wait_message_until(clock.now_ms() + 20);
-    poster.join();
-    discard_pending();
-    Sleep(40);
-    const auto before = pump.wait_state();
-    const double start = clock.now_ms();
-    pump.wait_message_until(start + 20);
-    const double took = clock.now_ms() - start;
-    const auto after = pump.wait_state();
-    const long steps = (after.short_sleeps - before.short_sleeps) + (after.yields - before.yields);
-    check(took >= 20 && took < 100 && steps <= 5,
-          "a wait after a timer that fired unwatched sleeps on its own time",
-          ms_text(took) + ", " + std::to_string(steps) + " short steps");
-  }
-  {
-    // The elapsed test comes first: no wait, no message handled.
-    PostMessageW(window, kTrafficMessage, 0, 0);
-    const long before = g_window.handled;
-    const double start = clock.now_ms();
-    qzr::delay(clock, pump, 0);
-    qzr::delay(clock, pump, -5);
-    check(g_window.handled == before && pending(kTrafficMessage) && clock.now_ms() - start < 100,
-          "delay(0) and delay(-5) return at once and handle nothing");
-    discard_pending();
-  }
-  {
-    // Every pending message is handled, and the wait still lasts its time.
-    for (int i = 0; i < 3; ++i) PostMessageW(window, kTrafficMessage, 0, 0);
-    const long before = g_window.handled;
-    const double start = clock.now_ms();
-    qzr::delay(clock, pump, 30);
-    const double took = clock.now_ms() - start;
-    check(g_window.handled - before == 3 && took >= 30 && took < 200,
-          "delay(30) handles the pending messages and lasts its time", ms_text(took));
-  }
-}
-
-void check_quit(Win32Clock& clock) {
-  discard_pending();
-  {
-    // WM_QUIT comes after the posted messages; the pump keeps it as its flag.
-    Win32MessagePump pump(clock);
-    PostMessageW(g_window.hwnd, kTrafficMessage, 0, 0);
-    PostQuitMessage(0);
-    const long before = g_window.handled;
-    pump.process_messages();
-    check(pump.quit_requested() && g_window.handled - before == 1,
-          "WM_QUIT met while handling messages becomes the quit request");
-    const double start = clock.now_ms();
-    pump.run_main_loop();  // must return at once: the quit is already known
-    check(clock.now_ms() - start < 100, "the main loop then returns at once");
-  }
-  {
-    // quit() from a handler inside the main loop.
-    Win32MessagePump pump(clock);
-    g_window.pump = &pump;
-    PostMessageW(g_window.hwnd, kQuitMessage, 0, 0);
-    pump.run_main_loop();
-    g_window.pump = nullptr;
-    check(pump.quit_requested(), "quit() from a handler ends the main loop");
-    discard_pending();  // the WM_QUIT that quit() posted
-  }
-  {
-    // A WM_QUIT that someone else posts to the thread ends the main loop too.
-    Win32MessagePump pump(clock);
-    const DWORD thread = GetCurrentThreadId();
-    std::thread poster([thread] {
-      Sleep(50);
-      PostThreadMessageW(thread, WM_QUIT, 0, 0);
-    });
-    pump.run_main_loop();
-    poster.join();
-    check(pump.quit_requested(), "a WM_QUIT posted by another thread ends the main loop");
-  }
-}
-
-// The message box test runs inside the box's own modal loop, as a hotkey handler would.
-struct BoxTest {
-  Win32Clock* clock = nullptr;
-  Win32MessagePump* pump = nullptr;
-  bool tab_moved_focus = false;
-  bool closed_by_enter = false;
-};
-BoxTest g_box;
-constexpr wchar_t kBoxTitle[] = L"delay_bench message box";
-
-BOOL CALLBACK cancel_dialog(HWND window, LPARAM) {
-  wchar_t name[8];
-  if (GetClassNameW(window, name, 8) == 6 && !std::wcscmp(name, L"#32770")) {
-    PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
-  }
-  return TRUE;
-}
-
-LRESULT CALLBACK box_timer_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
-  if (msg != WM_TIMER) return DefWindowProcW(hwnd, msg, wparam, lparam);
-  KillTimer(hwnd, wparam);
-  Win32Clock& clock = *g_box.clock;
-  Win32MessagePump& pump = *g_box.pump;
-  HWND box = nullptr;
-  delay_until(clock, pump, [&] { return (box = FindWindowW(L"#32770", kBoxTitle)) != nullptr; });
-  if (!box) {
-    EnumThreadWindows(GetCurrentThreadId(), cancel_dialog, 0);  // never leave the box open
-    return 0;
-  }
-  SetForegroundWindow(box);
-  auto focus_text = [] {
-    wchar_t text[32] = {};
-    GetWindowTextW(GetFocus(), text, 32);
-    return std::wstring(text);
-  };
-  delay_until(clock, pump, [&] { return GetForegroundWindow() == box; });
-  const std::wstring first = focus_text();
-  press(VK_TAB);
-  g_box.tab_moved_focus =
-      delay_until(clock, pump, [&] { return !focus_text().empty() && focus_text() != first; });
-  press(VK_RETURN);
-  g_box.closed_by_enter = delay_until(clock, pump, [&] { return !IsWindowVisible(box); });
-  if (IsWindowVisible(box)) PostMessageW(box, WM_COMMAND, IDCANCEL, 0);
-  return 0;
-}
-
-int g_form_cancels = 0;
-
-LRESULT CALLBACK form_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
-  if (msg == WM_COMMAND && LOWORD(wparam) == IDCANCEL) ++g_form_cancels;
-  return DefWindowProcW(hwnd, msg, wparam, lparam);
-}
-
-void check_dialogs(Win32Clock& clock, Win32MessagePump& pump) {
-  discard_pending();
-  {
-    g_box = {&clock, &pump};
-    HWND timer_window = create_window(L"QzrBenchBoxTimer", box_timer_proc, 0, 0, L"");
-    SetTimer(timer_window, 1, 50, nullptr);
-    const int answer = MessageBoxW(nullptr, L"Tab, then Enter", kBoxTitle,
-                                   MB_YESNO | MB_SETFOREGROUND);
-    DestroyWindow(timer_window);
-    check(g_box.tab_moved_focus, "Tab moves the focus in a message box while a delay pumps");
-    check(g_box.closed_by_enter && answer == IDNO, "Enter answers the message box there",
-          "answer " + std::to_string(answer) + " (No is " + std::to_string(IDNO) + ")");
-  }
-  {
-    // One of our forms: WS_EX_CONTROLPARENT makes the pump hand its keys to the dialog manager.
-    g_form_cancels = 0;
-    HWND form = create_window(L"QzrBenchForm", form_proc, WS_EX_CONTROLPARENT,
-                              WS_OVERLAPPEDWINDOW | WS_VISIBLE, L"delay_bench form");
-    const DWORD button = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
-    HWND one = CreateWindowExW(0, L"BUTTON", L"one", button, 10, 10, 80, 25, form,
-                               reinterpret_cast<HMENU>(0x1001), nullptr, nullptr);
-    HWND two = CreateWindowExW(0, L"BUTTON", L"two", button, 10, 40, 80, 25, form,
-                               reinterpret_cast<HMENU>(0x1002), nullptr, nullptr);
-    SetForegroundWindow(form);
-    delay_until(clock, pump, [&] { return GetForegroundWindow() == form; });
-    SetFocus(one);
-    press(VK_TAB);
-    check(delay_until(clock, pump, [&] { return GetFocus() == two; }),
-          "Tab moves the focus in a WS_EX_CONTROLPARENT form while a delay pumps");
-    press(VK_ESCAPE);
-    check(delay_until(clock, pump, [&] { return g_form_cancels == 1; }),
-          "Esc there reaches the form as IDCANCEL");
-    DestroyWindow(form);
-  }
-}
-
-int run_checks(Win32Clock& clock, Win32MessagePump& pump) {
-  std::printf("\nchecks of the pump on this system\n");
-  check_waits(clock, pump);
-  check_quit(clock);
-  check_dialogs(clock, pump);
-  std::printf("  %d check(s) failed\n", g_failures);
-  return g_failures;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -582,7 +289,6 @@ int main(int argc, char** argv) {
                               reinterpret_cast<HANDLE>(std::strtoull(argv[4], nullptr, 10)));
   }
   int count = 500, ms = 20, traffic_ms = -1;
-  bool measure = true, checks = true;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--count") && i + 1 < argc) {
       count = std::atoi(argv[++i]);
@@ -590,13 +296,8 @@ int main(int argc, char** argv) {
       ms = std::atoi(argv[++i]);
     } else if (!std::strcmp(argv[i], "--traffic") && i + 1 < argc) {
       traffic_ms = std::atoi(argv[++i]);
-    } else if (!std::strcmp(argv[i], "--no-checks")) {
-      checks = false;
-    } else if (!std::strcmp(argv[i], "--checks-only")) {
-      measure = false;
     } else {
-      std::fprintf(stderr, "usage: delay_bench [--count N] [--ms M] [--traffic P] "
-                           "[--no-checks] [--checks-only]\n");
+      std::fprintf(stderr, "usage: delay_bench [--count N] [--ms M] [--traffic P]\n");
       return 2;
     }
   }
@@ -609,15 +310,12 @@ int main(int argc, char** argv) {
   std::printf("delay_bench%s: GetProcessTimes moves in steps of %.1f ms here\n",
               on_wine() ? " under Wine" : "", step);
   std::fflush(stdout);
-  if (measure) {
-    if (traffic_ms >= 0) {
-      compare(clock, pump, count, ms, traffic_ms, step);
-    } else {
-      compare(clock, pump, count, ms, 0, step);
-      compare(clock, pump, count, ms, 5, step);
-    }
+  if (traffic_ms >= 0) {
+    compare(clock, pump, count, ms, traffic_ms, step);
+  } else {
+    compare(clock, pump, count, ms, 0, step);
+    compare(clock, pump, count, ms, 5, step);
   }
-  const int failures = checks ? run_checks(clock, pump) : 0;
   DestroyWindow(g_window.hwnd);
-  return failures ? 1 : 0;
+  return 0;
 }

@@ -61,11 +61,18 @@ void put(const std::string& path, const std::string& bytes) {
 struct Access {
   std::function<void(const std::string&, const std::string&, const std::string&)> write;
   std::function<std::string(const std::string&, const std::string&, const std::string&)> read;
+  // A frame's x and y, and a frame's x, y and kp, as the recorder and the player do them.
+  std::function<void(const std::string&, const std::string&, const std::string&)> write_xy;
+  std::function<std::vector<std::string>(const std::string&)> read_frame;
 };
 
 Access ours(qzr::IniFile& ini) {
   return {[&ini](const std::string& s, const std::string& k, const std::string& v) { ini.write_string(s, k, v); },
-          [&ini](const std::string& s, const std::string& k, const std::string& d) { return ini.read_string(s, k, d); }};
+          [&ini](const std::string& s, const std::string& k, const std::string& d) { return ini.read_string(s, k, d); },
+          [&ini](const std::string& s, const std::string& x, const std::string& y) {
+            ini.write_strings(s, {{"x", x}, {"y", y}});
+          },
+          [&ini](const std::string& s) { return ini.read_strings(s, {{"x", "0"}, {"y", "0"}, {"kp", "0"}}); }};
 }
 
 Access windows_api(const std::string& path) {
@@ -76,6 +83,20 @@ Access windows_api(const std::string& path) {
             char buffer[2048];
             DWORD n = GetPrivateProfileStringA(s.c_str(), k.c_str(), d.c_str(), buffer, sizeof buffer, path.c_str());
             return std::string(buffer, n);
+          },
+          [path](const std::string& s, const std::string& x, const std::string& y) {
+            if (!WritePrivateProfileStringA(s.c_str(), "x", x.c_str(), path.c_str()) ||
+                !WritePrivateProfileStringA(s.c_str(), "y", y.c_str(), path.c_str()))
+              std::exit(1);
+          },
+          [path](const std::string& s) {
+            std::vector<std::string> values;
+            for (const char* key : {"x", "y", "kp"}) {
+              char buffer[2048];
+              DWORD n = GetPrivateProfileStringA(s.c_str(), key, "0", buffer, sizeof buffer, path.c_str());
+              values.emplace_back(buffer, n);
+            }
+            return values;
           }};
 }
 
@@ -92,8 +113,7 @@ double record(const Access& a, int first, int count) {
       a.write(section, "kp", "WM_LBUTTONDOWN");
       a.write(section, "kp", "WM_LBUTTONUP");
     }
-    a.write(section, "x", std::to_string(100 + i % 1000));
-    a.write(section, "y", std::to_string(200 + i % 600));
+    a.write_xy(section, std::to_string(100 + i % 1000), std::to_string(200 + i % 600));
   }
   return ms_since(start) / count;
 }
@@ -107,9 +127,9 @@ double play(const Access& a, int frames, int first, int count) {
   }
   for (int i = first; i < first + count; ++i) {
     const std::string section = std::to_string(i);
-    if (a.read(section, "x", "0") != std::to_string(100 + i % 1000) ||
-        a.read(section, "y", "0") != std::to_string(200 + i % 600) ||
-        a.read(section, "kp", "0") != (i % 4 == 0 ? "WM_LBUTTONDOWN" : "0")) {
+    const std::vector<std::string> v = a.read_frame(section);
+    if (v[0] != std::to_string(100 + i % 1000) || v[1] != std::to_string(200 + i % 600) ||
+        v[2] != (i % 4 == 0 ? "WM_LBUTTONDOWN" : "0")) {
       std::fprintf(stderr, "wrong frame %d read\n", i);
       std::exit(1);
     }
@@ -176,6 +196,47 @@ int main(int argc, char** argv) {
     for (const char* suffix : {"_rec_ours.ini", "_rec_api.ini", "_play_ours.ini", "_play_api.ini"})
       DeleteFileW(qzr::win32::widen(base + suffix).c_str());
   }
+  // One read of an unchanged file against one look at it, and one write (a changed value in the
+  // last section) against the open, write and close it needs plus one look, taking turns.
+  const std::string single = folder + "\\single.ini";
+  const std::wstring single_w = qzr::win32::widen(single);
+  put(single, script(1000, true));
+  double read_us = 1e9, look_us = 1e9, write_us = 1e9, bare_us = 1e9;
+  {
+    qzr::IniFile ini(files, codec, single);
+    ini.read_string("0", "x", "0");
+    Sleep(100);  // a look within a tick of the file's last change needs the identity as well
+    const int calls = 500;
+    for (int round = 0; round < 5; ++round) {
+      auto start = Clock::now();
+      for (int i = 0; i < calls; ++i) ini.read_string("999", "x", "0");
+      read_us = std::min(read_us, ms_since(start) * 1000 / calls);
+      start = Clock::now();
+      for (int i = 0; i < calls; ++i) {
+        WIN32_FILE_ATTRIBUTE_DATA data;
+        GetFileAttributesExW(single_w.c_str(), GetFileExInfoStandard, &data);
+      }
+      look_us = std::min(look_us, ms_since(start) * 1000 / calls);
+      const int writes = 100;
+      start = Clock::now();
+      for (int i = 0; i < writes; ++i) ini.write_string("all", "value", i % 2 ? "1000" : "1001");
+      write_us = std::min(write_us, ms_since(start) * 1000 / writes);
+      const std::string tail = "value=1000\r\n";
+      start = Clock::now();
+      for (int i = 0; i < writes; ++i) {
+        HANDLE h = CreateFileW(single_w.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        LARGE_INTEGER at;
+        at.QuadPart = -static_cast<LONGLONG>(tail.size());
+        SetFilePointerEx(h, at, nullptr, FILE_END);
+        DWORD written = 0;
+        WriteFile(h, tail.data(), static_cast<DWORD>(tail.size()), &written, nullptr);
+        CloseHandle(h);
+      }
+      bare_us = std::min(bare_us, ms_since(start) * 1000 / writes);
+    }
+  }
+  DeleteFileW(single_w.c_str());
   RemoveDirectoryW(qzr::win32::widen(folder).c_str());
 
   std::printf("INI engine: milliseconds per frame, %d frames after the file's own\n", frames_measured);
@@ -195,5 +256,12 @@ int main(int argc, char** argv) {
               big.api_record / small.api_record, big.api_play / small.api_play);
   std::printf("(under Wine the API's reads hit its cache once a file is about 2 s old; Windows\n"
               " reads the file on every call)\n");
+  std::printf("one read of an unchanged file %.1f us, GetFileAttributesExW %.1f us; one write %.1f us, "
+              "open + write + close %.1f us (best of 5 rounds)\n", read_us, look_us, write_us, bare_us);
+  const double read_limit = 3 * look_us, write_limit = bare_us + look_us;
+  std::printf("goal file_read: %.1f us (limit %.1f us = 3 x GetFileAttributesExW, ratio %.2f) %s\n", read_us,
+              read_limit, read_us / read_limit, read_us <= read_limit ? "met" : "not met");
+  std::printf("goal file_write: %.1f us (limit %.1f us = open + write + close + one look, ratio %.2f) %s\n",
+              write_us, write_limit, write_us / write_limit, write_us <= write_limit ? "met" : "not met");
   return 0;
 }

@@ -32,7 +32,7 @@ TForm_mainb::TForm_mainb(Platform& platform) : platform_(platform) {
   build_layout();
 
   Timer_main = platform_.ui().create_timer(*form_, 200, false);
-  Timer_task = platform_.ui().create_timer(*form_, 500, false);
+  Timer_task = platform_.ui().create_timer(*form_, kWatcherPeriodMs, false);
   Timer1 = platform_.ui().create_timer(*form_, 1000, true);
   Timer_main->on_timer = [this] { Timer_mainTimer(); };
   Timer_task->on_timer = [this] { Timer_taskTimer(*this); };
@@ -126,6 +126,7 @@ void TForm_mainb::FormShow() {
 }
 
 void TForm_mainb::set_task_watcher(bool on) {
+  if (!on) restart_task_sweep(*this);
   Timer_task->set_enabled(on);
   SB_main->set_panel_text(2, on ? t::kTaskOn : t::kTaskOff);
 }

@@ -82,6 +82,10 @@ class TForm_mainb {
   TForm_task* task_window = nullptr;
   // An error report raised by a watcher tick is open.
   bool task_error_open = false;
+  // A watcher tick is under way (its playbacks handle messages, so the timer can fire inside).
+  bool task_tick_running = false;
+  // Where the watcher's sweep through the task list goes on at its next tick.
+  int task_next = 0;
 
   ProgramState state;
   RunState& flags() { return state.flags; }

@@ -32,16 +32,22 @@ std::string trimmed(std::string_view text) { return std::string(ini::trim_blanks
 //
 // What the proof covers: any change that alters the size, the write or change time, or the
 // identity (a replacement by rename, a delete and create), and any write by an IniFile of this
-// process (the write count). What it cannot see: another process rewriting the file in place
-// with the same size within one tick of the file system's clock after our last access. Linux
-// 6.13 and later give a fresh fine-grained time to a file whose time was just looked at, so
-// there the window is closed; older kernels tick every few milliseconds, NTFS with the system
-// clock (typically 15.6 ms, 100 ns units), FAT every 2 s. People editing by hand are far slower.
+// process (the write count). A stamp that came within a tick of the file's last change cannot
+// tell a replacement in that same tick (same size, same times): until a later complete stamp,
+// the file's identity is compared as well, for a write on the handle it writes through. What it
+// cannot see: another process rewriting the file in place with the same size within one tick of
+// the file system's clock after our last access. Linux 6.13 and later give a fresh fine-grained
+// time to a file whose time was just looked at, so there the window is closed; older kernels
+// tick every few milliseconds, NTFS with the system clock (typically 15.6 ms, 100 ns units), FAT
+// every 2 s. People editing by hand are far slower.
 struct IniFile::Index {
   enum class State { Unknown, Missing, Loaded, Unreadable };
   State state = State::Unknown;
   std::optional<FileStamp> stamp;
+  uint64_t identity = 0;  // of the file parsed, when known; 0 unknown
   uint64_t generation = 0;
+  // The stamp matched but was incomplete: the next tail write checks the identity itself.
+  bool identity_owed = false;
   ini::ParsedFile parsed;
   // How the file was found; a missing file is made in code page 936.
   ini::FileEncoding encoding = ini::FileEncoding::Cp936;
@@ -69,28 +75,45 @@ IniFile::IniFile(FileSystem& files, TextCodec& codec, std::string path, Writes w
 
 IniFile::~IniFile() = default;
 
-void IniFile::sync() {
+void IniFile::sync(bool for_tail_write) {
   Index& index = *index_;
+  index.identity_owed = false;
   uint64_t generation = ini::write_generation(path_);
   std::optional<FileStamp> now = files_.stamp(path_);
   if (index.state != Index::State::Unknown && index.state != Index::State::Unreadable &&
-      now == index.stamp && generation == index.generation)
-    return;
+      now == index.stamp && generation == index.generation) {
+    if (!now || index.stamp->complete) return;
+    if (index.identity != 0) {
+      if (for_tail_write) {
+        index.identity_owed = true;
+        return;
+      }
+      if (files_.identity(path_) == index.identity) {
+        index.stamp = now;  // complete once the file's times are a tick old
+        return;
+      }
+    }
+  }
 
   index.generation = generation;
   for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
     if (!now) {
       index.state = Index::State::Missing;
       index.stamp.reset();
+      index.identity = 0;
       index.clear();
       return;
     }
+    // Taken before the read: a replacement after it then shows as another identity.
+    std::optional<uint64_t> identity;
+    if (!now->complete) identity = files_.identity(path_);
     std::optional<std::string> bytes = files_.read(path_);
     // The stamp taken before the read is kept: a change during or after the read then shows.
     std::optional<FileStamp> after = files_.stamp(path_);
-    if (bytes && after == now) {
+    if (bytes && after == now && (now->complete || identity)) {
       index.state = Index::State::Loaded;
       index.stamp = now;
+      index.identity = identity.value_or(now->identity);
       index.load(std::move(*bytes));
       return;
     }
@@ -101,6 +124,7 @@ void IniFile::sync() {
   // writes are refused rather than risk the file's content.
   index.state = Index::State::Unreadable;
   index.stamp.reset();
+  index.identity = 0;
   index.clear();
 }
 
@@ -127,7 +151,7 @@ void IniFile::refuse_write() {
   throw AppError("Unable to write to " + path_);
 }
 
-void IniFile::write_range(size_t begin, size_t end, const std::string& text) {
+bool IniFile::write_range(size_t begin, size_t end, const std::string& text) {
   Index& index = *index_;
   const std::string& bytes = index.parsed.bytes();
   const size_t rest = bytes.size() - end;
@@ -140,50 +164,89 @@ void IniFile::write_range(size_t begin, size_t end, const std::string& text) {
                           (append || (in_last_section && text.size() + rest <= kTailWriteLimit));
   if (tail_write) {
     std::string tail = text + bytes.substr(end);
+    uint64_t identity = index.identity_owed ? index.identity : 0;
+    // A file found with a byte-order mark keeps it before its text.
     const size_t mark = ini::mark_size(index.encoding);
-    // A missing file gets no mark before its first bytes; one found with a mark keeps it.
-    if (!files_.rewrite_tail(path_, mark + begin, tail)) refuse_write();
+    switch (files_.rewrite_tail_of(path_, identity, mark + begin, tail)) {
+      case TailWrite::kOtherFile:
+        index.state = Index::State::Unknown;
+        return false;
+      case TailWrite::kRefused:
+        refuse_write();
+      case TailWrite::kWritten:
+        break;
+    }
+    index.identity = identity;
     index.parsed.replace_tail(begin, tail);
   } else {
+    // The whole file goes, and the check of its identity with it: whatever was there is
+    // replaced by what the index says, which must therefore be proven first.
+    if (index.identity_owed && files_.identity(path_) != index.identity) {
+      index.state = Index::State::Unknown;
+      return false;
+    }
     std::string whole;
     whole.reserve(begin + text.size() + rest);
     whole.append(bytes, 0, begin).append(text).append(bytes, end, std::string::npos);
     if (!files_.replace(path_, ini::encode_file(index.encoding, whole, index.odd_byte)))
       refuse_write();
     index.parsed.parse(std::move(whole), ini::is_unicode(index.encoding));
+    index.identity = 0;
   }
+  index.identity_owed = false;
   index.generation = ini::count_write(path_);
   index.stamp = files_.stamp(path_);
+  if (index.stamp && !index.stamp->complete && index.identity == 0)
+    index.identity = files_.identity(path_).value_or(0);
   index.state = index.stamp ? Index::State::Loaded : Index::State::Unknown;
+  return true;
 }
+
+namespace {
+
+// GetPrivateProfileString drops trailing spaces of the default (not tabs).
+std::string without_trailing_spaces(const std::string& text) {
+  size_t end = text.size();
+  while (end > 0 && text[end - 1] == ' ') --end;
+  return text.substr(0, end);
+}
+
+}  // namespace
 
 std::string IniFile::read_string(const std::string& section, const std::string& key,
                                  const std::string& default_value) {
-  // GetPrivateProfileString drops trailing spaces of the default (not tabs).
-  auto fallback = [&] {
-    size_t end = default_value.size();
-    while (end > 0 && default_value[end - 1] == ' ') --end;
-    return default_value.substr(0, end);
-  };
-  sync();
+  return read_strings(section, {{key, default_value}}).front();
+}
+
+std::vector<std::string> IniFile::read_strings(const std::string& section,
+                                               const std::vector<KeyRead>& keys) {
+  std::vector<std::string> values;
+  values.reserve(keys.size());
+  sync(false);
   // A name that code page 936 cannot hold cannot be in the file.
   std::optional<std::string> section_bytes = encode_name(section);
-  std::optional<std::string> key_bytes = encode_name(key);
-  if (!section_bytes || !key_bytes) return fallback();
-
+  if (!section_bytes) {
+    for (const KeyRead& k : keys) values.push_back(without_trailing_spaces(k.default_value));
+    return values;
+  }
   const ini::ParsedFile& parsed = index_->parsed;
   const bool utf8 = parsed.utf8();
   const ini::Section* s = parsed.find_section(ini::fold_name(ini::trim_blanks(*section_bytes), utf8));
-  if (!s) return fallback();
-  const ini::KeyLine* k = parsed.find_key(*s, ini::fold_name(ini::trim_blanks(*key_bytes), utf8));
-  if (!k) return fallback();
-  std::string_view value = ini::strip_quotes(parsed.text(k->value_begin, k->value_end));
-  return decode(std::string(ini::cut_to_bytes(value, kMaxValueBytes, utf8)));
+  for (const KeyRead& key : keys) {
+    std::optional<std::string> key_bytes = encode_name(key.key);
+    const ini::KeyLine* k =
+        s && key_bytes ? parsed.find_key(*s, ini::fold_name(ini::trim_blanks(*key_bytes), utf8)) : nullptr;
+    if (!k) {
+      values.push_back(without_trailing_spaces(key.default_value));
+      continue;
+    }
+    std::string_view value = ini::strip_quotes(parsed.text(k->value_begin, k->value_end));
+    values.push_back(decode(std::string(ini::cut_to_bytes(value, kMaxValueBytes, utf8))));
+  }
+  return values;
 }
 
-int32_t IniFile::read_integer(const std::string& section, const std::string& key,
-                              int32_t default_value) {
-  std::string text = read_string(section, key, "");
+int32_t IniFile::to_integer(std::string text, int32_t default_value) {
   // "0x1F" is hexadecimal; every other text goes through the program's integer conversion.
   if (text.size() >= 3 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
     text.replace(0, 2, 1, '$');
@@ -191,35 +254,82 @@ int32_t IniFile::read_integer(const std::string& section, const std::string& key
   return value ? *value : default_value;
 }
 
+int32_t IniFile::read_integer(const std::string& section, const std::string& key,
+                              int32_t default_value) {
+  return to_integer(read_string(section, key, ""), default_value);
+}
+
 void IniFile::write_string(const std::string& section, const std::string& key,
                            const std::string& value) {
-  sync();
-  const std::string section_bytes = trimmed(encode_for_write(section));
-  const std::string key_bytes = trimmed(encode_for_write(key));
-  const std::string value_bytes = encode_for_write(value);
+  write_strings(section, {{key, value}});
+}
 
+void IniFile::write_strings(const std::string& section, const std::vector<KeyWrite>& values) {
+  // A write that found another file in place of the one looked at starts again from a new look.
+  for (int attempt = 0; attempt < kReadAttempts; ++attempt)
+    if (try_write_strings(section, values)) return;
+  refuse_write();
+}
+
+bool IniFile::try_write_strings(const std::string& section, const std::vector<KeyWrite>& texts) {
+  sync(true);
+  // The bytes depend on the file's encoding, known after the look.
+  const std::string section_bytes = trimmed(encode_for_write(section));
+  std::vector<KeyWrite> values;
+  values.reserve(texts.size());
+  for (const KeyWrite& v : texts)
+    values.push_back({trimmed(encode_for_write(v.key)), encode_for_write(v.value)});
   Index& index = *index_;
   if (index.state == Index::State::Unreadable) refuse_write();
-  const ini::ParsedFile& parsed = index.parsed;
-  const ini::Section* s = parsed.find_section(ini::fold_name(section_bytes, parsed.utf8()));
-  if (!s) {
+  const bool utf8 = index.parsed.utf8();
+  auto lines = [](const std::vector<KeyWrite>& kv) {
+    std::string text;
+    for (const KeyWrite& v : kv) text.append(v.key).append("=").append(v.value).append("\r\n");
+    return text;
+  };
+  const ini::Section* s = index.parsed.find_section(ini::fold_name(section_bytes, utf8));
+  std::vector<std::string> folded;
+  for (const KeyWrite& v : values) folded.push_back(ini::fold_name(v.key, utf8));
+  bool distinct = true;
+  for (size_t i = 0; i < folded.size(); ++i)
+    for (size_t j = i + 1; j < folded.size(); ++j) distinct = distinct && folded[i] != folded[j];
+  if (!s && distinct) {
     // A new section goes to the end of the file, after a line end if the last line lacks one.
-    const std::string& bytes = parsed.bytes();
+    const std::string& bytes = index.parsed.bytes();
     bool open_line = !bytes.empty() && bytes.back() != '\n' && bytes.back() != '\r';
-    std::string text = (open_line ? "\r\n[" : "[") + section_bytes + "]\r\n" + key_bytes + "=" +
-                       value_bytes + "\r\n";
-    write_range(bytes.size(), bytes.size(), text);
-    return;
+    std::string text = (open_line ? "\r\n[" : "[") + section_bytes + "]\r\n" + lines(values);
+    return write_range(bytes.size(), bytes.size(), text);
   }
-  if (const ini::KeyLine* k = parsed.find_key(*s, ini::fold_name(key_bytes, parsed.utf8()))) {
-    // Nothing to do when the value is already that; the line keeps the key's own spelling.
-    if (parsed.text(k->value_begin, k->value_end) == value_bytes) return;
-    std::string line = std::string(parsed.text(k->name_begin, k->name_end)) + "=" + value_bytes;
-    write_range(k->line_begin, k->text_end, line);
-    return;
+  bool all_new = s && distinct;
+  for (size_t i = 0; all_new && i < folded.size(); ++i) all_new = !index.parsed.find_key(*s, folded[i]);
+  if (all_new) {
+    // New keys go to the end of their section, in the order given.
+    std::string text = (s->insert_needs_break ? "\r\n" : "") + lines(values);
+    return write_range(s->insert_at, s->insert_at, text);
   }
-  std::string text = (s->insert_needs_break ? "\r\n" : "") + key_bytes + "=" + value_bytes + "\r\n";
-  write_range(s->insert_at, s->insert_at, text);
+  // Otherwise one key after the other, as separate writes would do; the index follows each
+  // write, so no new look is needed between them.
+  for (size_t i = 0; i < values.size(); ++i) {
+    const ini::ParsedFile& parsed = index.parsed;
+    s = parsed.find_section(ini::fold_name(section_bytes, utf8));
+    if (!s) {
+      const std::string& bytes = parsed.bytes();
+      bool open_line = !bytes.empty() && bytes.back() != '\n' && bytes.back() != '\r';
+      std::string text = (open_line ? "\r\n[" : "[") + section_bytes + "]\r\n" + lines({values[i]});
+      if (!write_range(bytes.size(), bytes.size(), text)) return false;
+      continue;
+    }
+    if (const ini::KeyLine* k = parsed.find_key(*s, folded[i])) {
+      // Nothing to do when the value is already that; the line keeps the key's own spelling.
+      if (parsed.text(k->value_begin, k->value_end) == values[i].value) continue;
+      std::string line = std::string(parsed.text(k->name_begin, k->name_end)) + "=" + values[i].value;
+      if (!write_range(k->line_begin, k->text_end, line)) return false;
+      continue;
+    }
+    std::string text = (s->insert_needs_break ? "\r\n" : "") + lines({values[i]});
+    if (!write_range(s->insert_at, s->insert_at, text)) return false;
+  }
+  return true;
 }
 
 void IniFile::write_integer(const std::string& section, const std::string& key, int32_t value) {
@@ -227,22 +337,24 @@ void IniFile::write_integer(const std::string& section, const std::string& key, 
 }
 
 void IniFile::erase_section(const std::string& section) {
-  sync();
-  const std::string section_bytes = trimmed(encode_for_write(section));
-  Index& index = *index_;
-  if (index.state == Index::State::Unreadable) refuse_write();
-  if (index.state == Index::State::Missing) {
-    // Windows leaves an empty file behind, and refuses as a write does.
-    write_range(0, 0, std::string());
-    return;
+  for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
+    sync(true);
+    const std::string section_bytes = trimmed(encode_for_write(section));
+    Index& index = *index_;
+    if (index.state == Index::State::Unreadable) refuse_write();
+    if (index.state == Index::State::Missing) {
+      // Windows leaves an empty file behind, and refuses as a write does.
+      if (write_range(0, 0, std::string())) return;
+      continue;
+    }
+    const ini::Section* s = index.parsed.find_section(ini::fold_name(section_bytes, index.parsed.utf8()));
+    if (!s || write_range(s->header_begin, s->end, std::string())) return;
   }
-  const ini::Section* s = index.parsed.find_section(ini::fold_name(section_bytes, index.parsed.utf8()));
-  if (!s) return;
-  write_range(s->header_begin, s->end, std::string());
+  refuse_write();
 }
 
 std::vector<std::string> IniFile::read_section_names() {
-  sync();
+  sync(false);
   const ini::ParsedFile& parsed = index_->parsed;
   std::vector<std::string> names;
   const auto& sections = parsed.sections();

@@ -35,6 +35,14 @@ class IniFile {
   // character; missing file, section or key gives the default (without trailing spaces).
   std::string read_string(const std::string& section, const std::string& key,
                           const std::string& default_value);
+  struct KeyRead {
+    std::string key;
+    std::string default_value;
+  };
+  // Several keys of one section, each as read_string gives it, from one look at the file.
+  std::vector<std::string> read_strings(const std::string& section, const std::vector<KeyRead>& keys);
+  // The integer that read_integer makes of a text read.
+  static int32_t to_integer(std::string text, int32_t default_value);
   // Reads the string (default ""). A text of at least three characters that starts with "0x" or
   // "0X" is hexadecimal (up to 32 bits, read as signed: "0xFFFFFFFF" is -1); any other text goes
   // through the program's integer conversion (core/int_conv): "-5", "+5" and "007" are decimal,
@@ -46,6 +54,13 @@ class IniFile {
   // hold throws AppError naming it. Writing the value a key already has touches nothing.
   void write_string(const std::string& section, const std::string& key, const std::string& value);
   void write_integer(const std::string& section, const std::string& key, int32_t value);
+  struct KeyWrite {
+    std::string key;
+    std::string value;
+  };
+  // Leaves the file as write_string of each key in turn would, after one look at it; where every
+  // key is new to the section (or the section is new), in one write.
+  void write_strings(const std::string& section, const std::vector<KeyWrite>& values);
   // The first section of that name and all its lines go; a missing file is left empty (as
   // Windows does); a refusal throws as a write does.
   void erase_section(const std::string& section);
@@ -55,8 +70,11 @@ class IniFile {
  private:
   struct Index;
   // Makes the index match the file: reads it anew unless its stamp and this process's write
-  // count prove it unchanged.
-  void sync();
+  // count prove it unchanged. Where the stamp cannot tell alone, the file's identity is asked,
+  // or, before a tail write, left to the write to check on its own handle.
+  void sync(bool for_tail_write);
+  // False when the write found another file than the one looked at, and wrote nothing.
+  bool try_write_strings(const std::string& section, const std::vector<KeyWrite>& values);
   // The bytes of a name or value to write in the file's text (code page 936, or UTF-8 for a file
   // with a byte-order mark); AppError when code page 936 lacks a character.
   std::string encode_for_write(const std::string& utf8);
@@ -64,7 +82,8 @@ class IniFile {
   std::optional<std::string> encode_name(const std::string& utf8);
   std::string decode(std::string text);
   // Replaces the bytes [begin, end) of the file by `text` and brings the index along.
-  void write_range(size_t begin, size_t end, const std::string& text);
+  // False when that file turned out to be another one (replaced since the look): nothing written.
+  bool write_range(size_t begin, size_t end, const std::string& text);
   [[noreturn]] void refuse_write();
   FileSystem& files_;
   TextCodec& codec_;

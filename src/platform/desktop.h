@@ -43,7 +43,11 @@ class Desktop {
   // The colour of one screen pixel (0x00BBGGRR), physical virtual-screen coordinates;
   // 0xFFFFFFFF off the screen.
   virtual uint32_t screen_pixel(Point p) = 0;
-  // A synthesized button event at the pointer, no movement, no wheel data.
+  // A synthesized button event at the pointer, no movement, no wheel data. A button right
+  // after the program placed the pointer (set_cursor_pos, within a second, the pointer still
+  // there or back where it was before a recent placement) carries that place, so it lands there
+  // even when the system has just put the pointer back; any other button lands wherever the
+  // pointer is.
   virtual void mouse_button(uint32_t button) = 0;
 
   // A low-level keyboard hook on the window thread: on_key gets the virtual-key code of every

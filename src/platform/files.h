@@ -8,13 +8,23 @@
 
 namespace qzr {
 
-// What identifies one state of a file, so that a parsed index can prove the file unchanged.
+// What a cheap look at a file tells of its state, so that a parsed index can prove the file
+// unchanged.
 struct FileStamp {
   uint64_t size = 0;
-  uint64_t write_time = 0;  // backend units; only compared for equality
-  uint64_t identity = 0;    // file id / inode; changes when the file is replaced
-  bool operator==(const FileStamp&) const = default;
+  uint64_t write_time = 0;  // write and change times; backend units, only compared for equality
+  uint64_t identity = 0;    // file id / inode where the look gives it for free, else 0
+  // The look alone proves later changes: it gave the identity, or it came at least one tick of
+  // the file system's clock after the file's last change, so that any change after it, in place
+  // or by a replacement, gets other times. A stamp without it needs the identity besides.
+  bool complete = false;
+  bool operator==(const FileStamp& other) const {
+    return size == other.size && write_time == other.write_time && identity == other.identity;
+  }
 };
+
+// What a checked tail write found.
+enum class TailWrite { kWritten, kRefused, kOtherFile };
 
 class FileSystem {
  public:
@@ -24,17 +34,31 @@ class FileSystem {
   // Whole file as bytes; nothing when it does not exist or cannot be read.
   virtual std::optional<std::string> read(const std::string& path) = 0;
   virtual std::optional<FileStamp> stamp(const std::string& path) = 0;
+  // The file's id on its volume (file index, inode): it changes when the file is replaced. Costs
+  // an open where stamp does not give it; nothing when the file does not exist.
+  virtual std::optional<uint64_t> identity(const std::string& path) = 0;
   // Replaces the file atomically: a temporary file beside it (a name no other process can
-  // take), flushed, renamed over. Where no temporary file can be made (a folder we may not
-  // write) but the file itself is writable, it is overwritten in place, flushed. False when the
-  // system refuses (missing folder, a file with the read-only attribute, nothing writable).
+  // take), flushed, renamed over. False when the system refuses (missing folder, a file with the
+  // read-only attribute, nothing writable). Where the file cannot be renamed over but may be
+  // written (another program holds it open without delete sharing), or no temporary file can be
+  // made beside it (a folder we may not write), the bytes are written into it in place instead,
+  // flushed, as the system's own profile functions would; that write is not atomic.
   virtual bool replace(const std::string& path, const std::string& bytes) = 0;
   // Keeps the first keep_bytes bytes of an existing file (or creates an empty one) and writes
   // tail after them. The cheap write for changes at the end of a file: it reaches the system at
   // once but is not forced to the disk, since the recorder makes several of them every 20 ms.
-  virtual bool rewrite_tail(const std::string& path, uint64_t keep_bytes,
-                            const std::string& tail) = 0;
+  bool rewrite_tail(const std::string& path, uint64_t keep_bytes, const std::string& tail) {
+    uint64_t any = 0;
+    return rewrite_tail_of(path, any, keep_bytes, tail) == TailWrite::kWritten;
+  }
+  // The same, only into the file whose identity is `identity` (0: any file). Another file there
+  // (the file was replaced since that identity was learnt) is left untouched: kOtherFile. On
+  // kWritten, `identity` holds the written file's identity.
+  virtual TailWrite rewrite_tail_of(const std::string& path, uint64_t& identity,
+                                    uint64_t keep_bytes, const std::string& tail) = 0;
   virtual bool remove(const std::string& path) = 0;
+  // Copies like replace: beside the target first, flushed, then renamed over it (or, with
+  // fail_if_exists, to it only where nothing is there), so the target is the old file or the new.
   virtual bool copy(const std::string& from, const std::string& to, bool fail_if_exists) = 0;
   virtual bool create_directory(const std::string& path) = 0;
   // Removes the temporary files that replace() left in the folder when its process was killed;

@@ -99,6 +99,10 @@ class Control {
   // ComboBox, ListBox: the items; ComboBox, ListBox, ListView: the selected one (-1: none).
   virtual std::vector<std::string> items() = 0;
   virtual void set_items(const std::vector<std::string>& items) = 0;
+  // ComboBox, ListBox: the number of items, and one item ("" outside them), without copying the
+  // rest: the watcher steps through thousands of them.
+  virtual int item_count() = 0;
+  virtual std::string item(int index) = 0;
   virtual int selected_index() = 0;
   virtual void set_selected_index(int index) = 0;
 
@@ -147,7 +151,8 @@ struct WindowMessage {
 struct FormEvents {
   // Each time the form is shown (show or show_modal), before the user can act on it.
   std::function<void()> on_show;
-  // A close request (close box, system menu, close()); false cancels it.
+  // A close request (close box, system menu, close()); false cancels it. An error in it goes
+  // to the error report and the form stays open.
   std::function<bool()> on_close_query;
   std::function<void()> on_destroy;
   std::function<void(int32_t id)> on_hotkey;
@@ -165,7 +170,9 @@ class Form {
 
   virtual void show() = 0;
   virtual void hide() = 0;
-  // Shows the form modally and returns when end_modal is called or the form is closed.
+  // Shows the form modally and returns when end_modal is called or the form is closed. While
+  // it is open the window thread handles its messages as the main loop does (hotkeys, timers,
+  // the other windows). Closed, destroyed or ended by a quit request, it returns 2 (IDCANCEL).
   virtual int show_modal() = 0;
   virtual void end_modal(int result) = 0;
   // Asks to close (on_close_query decides), as the close box does.
@@ -178,7 +185,8 @@ class Form {
   // Restores from minimized or hidden and brings the form to the front.
   virtual void restore() = 0;
   virtual void bring_to_front() = 0;
-  // The taskbar button (hidden while the program lives in the notification area).
+  // The taskbar button (hidden while the program lives in the notification area). A window
+  // without its button is hidden: false hides the form, true shows it again.
   virtual void set_taskbar_button(bool shown) = 0;
 
   // The native window handle, for the hook libraries.
@@ -187,6 +195,9 @@ class Form {
   FormEvents events;
 };
 
+// A window timer: on_timer runs through the form's queue, as WM_TIMER. An interval below
+// 10 ms runs at 10 ms; an interval of 0 or less holds the timer until a positive one is set.
+// A destroyed form's timers stop for good.
 class Timer {
  public:
   virtual ~Timer() = default;

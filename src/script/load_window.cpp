@@ -59,7 +59,13 @@ void TForm_readjb::sb_saveClick() {
   int row = listview_homa->selected_index();
   std::vector<std::vector<std::string>> rows = listview_homa->rows();
   if (row < 0 || row >= static_cast<int>(rows.size())) return;
-  main_.jb_name = rows[static_cast<size_t>(row)][1];
+  const std::string& name = rows[static_cast<size_t>(row)][1];
+  // A file put there by hand (" a.ini") whose name the program would not play as itself.
+  if (auto problem = script_name_problem(name)) {
+    main_.platform().ui().message_box(nullptr, *problem, main_texts::kRemind, MbButtons::Ok, MbIcon::None);
+    return;
+  }
+  main_.jb_name = name;
   main_.SB_main->set_panel_text(0, main_texts::kPanelFile + main_.jb_name);
   Platform& platform = main_.platform();
   IniFile script(platform.files(), platform.codec(), named_script_path(main_.state.app_path, main_.jb_name));

@@ -7,6 +7,7 @@
 #include "core/errors.h"
 #include "ini/ini_file.h"
 #include "platform/wait.h"
+#include "script/script_library.h"
 #include "script/script_paths.h"
 #include "script/script_texts.h"
 
@@ -25,7 +26,9 @@ namespace {
 
 std::string script_path(TForm_mainb& main, const std::string& name) {
   const std::string& app_path = main.state.app_path;
-  if (!name.empty()) {
+  // A name that cannot be a script's file (a task section edited to ..\..\x) names no script,
+  // so it never reaches outside jb_rec.
+  if (!name.empty() && !script_name_problem(name)) {
     std::string named = named_script_path(app_path, name);
     if (main.platform().files().exists(named)) return named;
   }
@@ -44,8 +47,10 @@ void play_frames(TForm_mainb& main, IniFile& script, int32_t after_delay_seconds
     wait(40 - 2 * main.TrackBar_main->position());
     while (flags.play_pause) wait(20);
     const std::string section = std::to_string(i);
-    desktop.set_cursor_pos({script.read_integer(section, "x", 0), script.read_integer(section, "y", 0)});
-    ButtonSequence events = buttons_for_event(script.read_string(section, "kp", "0"));
+    // One look at the file for the whole frame.
+    const std::vector<std::string> frame = script.read_strings(section, {{"x", ""}, {"y", ""}, {"kp", "0"}});
+    desktop.set_cursor_pos({IniFile::to_integer(frame[0], 0), IniFile::to_integer(frame[1], 0)});
+    ButtonSequence events = buttons_for_event(frame[2]);
     for (int k = 0; k < events.count; ++k) desktop.mouse_button(events.buttons[k]);
   }
   if (main.task_watcher_on()) wait(int64_t{after_delay_seconds} * 1000);

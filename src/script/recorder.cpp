@@ -44,10 +44,12 @@ void Recorder::start() {
   frame_count_ = 0;
   failed_ = false;
 
-  // A scratch script that cannot be removed would mix the old recording into the new one.
+  // A scratch script that cannot be removed would mix the old recording into the new one, and
+  // the failed recording's frame count would end up in it. A removal reported as done can still
+  // leave the file (a pending delete; Wine in a folder it may not change), so it must be gone.
   const std::string path = scratch_script_path(main_.state.app_path);
   FileSystem& files = platform.files();
-  if (files.exists(path) && !files.remove(path)) {
+  if (files.exists(path) && (!files.remove(path) || files.exists(path))) {
     failed_ = true;
     return;
   }
@@ -66,8 +68,8 @@ void Recorder::sample_loop() {
       delay(platform.clock(), platform.pump(), 20);
       Point p = platform.desktop().cursor_pos();
       const std::string section = std::to_string(frame_count_);
-      script_ini_->write_integer(section, "x", p.x);
-      script_ini_->write_integer(section, "y", p.y);
+      // One look at the file and one write for the frame.
+      script_ini_->write_strings(section, {{"x", std::to_string(p.x)}, {"y", std::to_string(p.y)}});
       ++frame_count_;
       if (frame_count_ == kFrameLimit) {
         platform.ui().message_box(&main_.form(), script_texts::kRecordLimit, main_texts::kRemind, MbButtons::Ok,

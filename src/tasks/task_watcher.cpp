@@ -4,6 +4,7 @@
 #include "core/errors.h"
 #include "core/int_conv.h"
 #include "ini/ini_file.h"
+#include "platform/clock.h"
 #include "script/player.h"
 #include "tasks/color.h"
 
@@ -11,11 +12,17 @@ namespace qzr {
 
 namespace {
 
-void tick(TForm_mainb& main) {
+// One slice of the sweep through the task list, from main.task_next on; true when the sweep
+// reached the end of the list (or the watcher was stopped). The count and the entry are read
+// afresh before every task: the task window may refill the list meanwhile.
+bool sweep_slice(TForm_mainb& main) {
   IniFile& tasks = *main.task_ini;
-  // The list is read afresh before every task: the task window may refill it meanwhile.
-  for (int i = 0; i < static_cast<int>(main.ListBox_task->items().size()); ++i) {
-    const std::string name = main.ListBox_task->items()[static_cast<size_t>(i)];
+  Control& list = *main.ListBox_task;
+  Clock& clock = main.platform().clock();
+  double started = clock.now_ms();
+  for (int done = 0; main.task_next < list.item_count(); ++done) {
+    if (done >= kTasksPerSlice || (done > 0 && clock.now_ms() - started >= kSliceMs)) return false;
+    const std::string name = list.item(main.task_next);
     const std::string y = tasks.read_string(name, "y", "0");
     const std::string x = tasks.read_string(name, "x", "0");
     const std::string colour = get_color(main.platform().desktop(), x, y);
@@ -24,20 +31,52 @@ void tick(TForm_mainb& main) {
       // An earlier stop of a manual playback must not silence every task.
       main.flags().play_stop = false;
       play_jb(main, name, wait);
+      // Stopped during the playback: the tasks after it wait for the next start.
+      if (!main.task_watcher_on()) return true;
+      // The playback handled the messages; the slice begins anew after it.
+      started = clock.now_ms();
+      done = -1;
     }
+    ++main.task_next;
   }
+  return true;
+}
+
+void set_period(TForm_mainb& main, int ms) {
+  if (main.Timer_task->interval_ms() != ms) main.Timer_task->set_interval_ms(ms);
 }
 
 }  // namespace
 
+void restart_task_sweep(TForm_mainb& main) {
+  main.task_next = 0;
+  set_period(main, kWatcherPeriodMs);
+}
+
 void Timer_taskTimer(TForm_mainb& main) {
   // A broken task file reports once at a time, not a box per tick stacked on the last.
   if (main.task_error_open) return;
+  // A slice whose playback handles messages must not start over inside itself.
+  if (main.task_tick_running) return;
+  main.task_tick_running = true;
+  struct SliceEnd {
+    bool& running;
+    ~SliceEnd() { running = false; }
+  } slice_end{main.task_tick_running};
   try {
-    tick(main);
+    if (sweep_slice(main)) {
+      restart_task_sweep(main);
+    } else {
+      // The rest of the sweep follows once the messages that came meanwhile are handled, so
+      // a long list never keeps the window or the hotkeys waiting.
+      set_period(main, kSliceGapMs);
+    }
   } catch (const SilentAbort&) {
+    restart_task_sweep(main);
     throw;
   } catch (const std::exception& e) {
+    // The error ends the sweep at that task; the next tick starts from the first again.
+    restart_task_sweep(main);
     main.task_error_open = true;
     const ErrorReport& report = main.platform().error_report();
     if (report) report(e.what());

@@ -129,8 +129,12 @@ void TForm_task::sbu_addtaskClick() {
   if (trim(point).empty()) return remind(t::kNoPoint);
   const std::string name = ComboBox_jbname->text();
   if (name.empty()) return remind(t::kNoScript);
-  // The name becomes a section of btask.ini, which holds code page 936 only.
-  if (!main_.platform().codec().to_cp936(name)) return remind(t::kNameNotStorable);
+  // The watcher plays the section's name, so it must be the script's own name, read back as
+  // written: a valid name (no blank at either end, which section names lose), no "]", which
+  // ends a section name, and code page 936 only.
+  if (auto problem = script_name_problem(name)) return remind(problem->c_str());
+  if (name.find(']') != std::string::npos || !main_.platform().codec().to_cp936(name))
+    return remind(t::kNameNotStorable);
   const size_t at_x = point.find('x'), at_y = point.find('y');
   const std::string x = point.substr(at_x + 1, at_y - at_x - 1);
   const std::string y = point.substr(at_y + 1);

@@ -448,5 +448,45 @@ TEST_F(IniDiff, EachSeesTheOthersChangesAtOnce) {
   DeleteFileW(path.c_str());
 }
 
+// Another process puts other bytes of the same size in place right after our write, with our
+// file's times: by rename (move) and by a rewrite in place (copy over it, which also copies the
+// write time). GetFileAttributesExW then shows the same size and times; the next read must
+// still see the new bytes, and the next write must go into the new file.
+TEST_F(IniDiff, AnotherProcessReplacingTheFileWithSameSizeAndTimesIsSeen) {
+  for (const wchar_t* command : {L"move", L"copy"}) {
+    const std::wstring stem = folder_ + L"\\other_" + std::to_wstring(++serial_);
+    const std::wstring path = stem + L".ini", other = stem + L"_new.ini";
+    IniFile ini(files_, codec_, narrow(path));
+    ini.write_string("s", "a", "1");
+    write_file(other, "[s]\r\na=2\r\n");
+    WIN32_FILE_ATTRIBUTE_DATA ours{}, before{}, after{};
+    ASSERT_TRUE(GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &ours));
+    HANDLE h = CreateFileW(other.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(SetFileTime(h, &ours.ftCreationTime, &ours.ftLastAccessTime, &ours.ftLastWriteTime));
+    CloseHandle(h);
+    ASSERT_TRUE(GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &before));
+
+    std::wstring line = L"cmd.exe /c " + std::wstring(command) + L" /y \"" + other + L"\" \"" + path + L"\"";
+    STARTUPINFOW si{sizeof si};
+    PROCESS_INFORMATION pi{};
+    ASSERT_TRUE(CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                               nullptr, &si, &pi));
+    ASSERT_EQ(WaitForSingleObject(pi.hProcess, 30000), WAIT_OBJECT_0) << "cmd " << narrow(command);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    ASSERT_EQ(read_file(path), std::optional<std::string>("[s]\r\na=2\r\n")) << narrow(command);
+    ASSERT_TRUE(GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &after));
+    EXPECT_EQ(after.nFileSizeLow, before.nFileSizeLow);
+    EXPECT_EQ(CompareFileTime(&after.ftLastWriteTime, &before.ftLastWriteTime), 0) << narrow(command);
+
+    EXPECT_EQ(ini.read_string("s", "a", ""), "2") << narrow(command);
+    ini.write_string("t", "k", "v");
+    EXPECT_EQ(read_file(path), std::optional<std::string>("[s]\r\na=2\r\n[t]\r\nk=v\r\n")) << narrow(command);
+    DeleteFileW(path.c_str());
+    DeleteFileW(other.c_str());
+  }
+}
+
 }  // namespace
 }  // namespace qzr::win32

@@ -21,20 +21,26 @@ class MemoryFiles : public FileSystem {
   std::optional<FileStamp> stamp(const std::string& path) override {
     auto it = files.find(path);
     if (it == files.end()) return std::nullopt;
-    return FileStamp{it->second.size(), writes, 1};
+    return FileStamp{it->second.size(), writes, 1, true};
   }
   bool replace(const std::string& path, const std::string& bytes) override {
     files[path] = bytes;
     ++writes;
     return true;
   }
-  bool rewrite_tail(const std::string& path, uint64_t keep_bytes, const std::string& tail) override {
+  std::optional<uint64_t> identity(const std::string& path) override {
+    if (!exists(path)) return std::nullopt;
+    return 1;
+  }
+  TailWrite rewrite_tail_of(const std::string& path, uint64_t& identity, uint64_t keep_bytes,
+                            const std::string& tail) override {
     std::string& bytes = files[path];
-    if (keep_bytes > bytes.size()) return false;
+    if (keep_bytes > bytes.size()) return TailWrite::kRefused;
     bytes.resize(keep_bytes);
     bytes += tail;
     ++writes;
-    return true;
+    identity = 1;
+    return TailWrite::kWritten;
   }
   bool remove(const std::string& path) override { return files.erase(path) != 0; }
   bool copy(const std::string& from, const std::string& to, bool fail_if_exists) override {

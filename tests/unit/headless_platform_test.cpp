@@ -108,12 +108,15 @@ TEST_F(HeadlessTest, ATimerCountsItsIntervalFromWhenItWasEnabledOrLastChanged) {
   platform.at(220, [&] { timer->set_enabled(false); });
   platform.at(250, [&] { timer->set_enabled(true); });
   platform.at(260, [&] { timer->set_enabled(true); });  // already running: no restart
-  platform.at(300, [&] { timer->set_interval_ms(0); });  // Windows' minimum period, 10 ms
+  platform.at(300, [&] { timer->set_interval_ms(0); });  // held, still enabled
+  platform.at(400, [&] { timer->set_interval_ms(-5); });
+  platform.at(500, [&] { timer->set_interval_ms(3); });  // Windows' minimum period, 10 ms
 
-  platform.run_until(325);
+  platform.run_until(525);
 
   EXPECT_EQ(log, (std::vector<std::string>{"tick@100", "event@180", "tick@180", "tick@210",
-                                           "tick@280", "tick@310", "tick@320"}));
+                                           "tick@280", "tick@510", "tick@520"}));
+  EXPECT_TRUE(timer->enabled());
 }
 
 TEST_F(HeadlessTest, ADestroyedFormsTimerStopsForGood) {
@@ -161,6 +164,48 @@ TEST_F(HeadlessTest, AModalFormReturnsWhatEndedItAndOneNobodyEndsIsRecorded) {
   platform.on_modal = [&](Form& f) { platform.close_box(f); };
   EXPECT_EQ(dialog->show_modal(), HeadlessForm::kModalCancelled);
   EXPECT_TRUE(platform.forms().empty()) << "closing destroyed it";
+}
+
+TEST_F(HeadlessTest, AModalFormHandlesTheQueueWhileOpen) {
+  auto main = ui.create_form({});
+  auto dialog = ui.create_form({}, main.get());
+  auto timer = ui.create_timer(*main, 100, true);
+  std::vector<std::string> log;
+  auto note = [&](const std::string& what) {
+    log.push_back(what + "@" + std::to_string(static_cast<int>(platform.now())));
+  };
+  timer->on_timer = [&] { note("tick"); };
+  platform.on_modal = [&](Form& f) {
+    platform.at(150, [&] { note("event"); });
+    platform.at(250, [&f] { f.end_modal(7); });
+  };
+  EXPECT_EQ(dialog->show_modal(), 7);
+  note("returned");
+  EXPECT_EQ(log, (std::vector<std::string>{"tick@100", "event@150", "tick@200", "returned@250"}));
+
+  // A quit request ends it as a close does, and is kept for the main loop.
+  platform.on_modal = [&](Form&) { platform.at(300, [&] { platform.pump().quit(); }); };
+  EXPECT_EQ(dialog->show_modal(), HeadlessForm::kModalCancelled);
+  EXPECT_EQ(platform.now(), 300);
+  EXPECT_TRUE(platform.pump().quit_requested());
+  EXPECT_TRUE(platform.unanswered_questions().empty());
+}
+
+TEST_F(HeadlessTest, AFormWithoutItsTaskbarButtonIsHidden) {
+  auto form = ui.create_form({});
+  auto& f = static_cast<HeadlessForm&>(*form);
+  form->show();
+  form->minimize();
+  form->set_taskbar_button(false);
+  EXPECT_FALSE(f.shown());
+  EXPECT_FALSE(f.taskbar_button());
+  form->restore();
+  form->set_taskbar_button(true);
+  EXPECT_TRUE(f.shown());
+  EXPECT_TRUE(f.taskbar_button());
+  form->hide();
+  form->set_taskbar_button(true);
+  EXPECT_TRUE(f.shown()) << "the button brings the window with it";
 }
 
 TEST_F(HeadlessTest, ACloseRequestThatTheFormRefusesOrThatFailsKeepsItOpen) {

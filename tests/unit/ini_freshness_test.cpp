@@ -151,5 +151,100 @@ TEST_F(IniFreshness, TwoObjectsSeeEachOthersWritesEvenOnACoarseClock) {
   EXPECT_EQ(get(), "[s]\r\na=4\r\nb=3\r\n");  // no write is lost
 }
 
+// Files as the Windows backend sees them: a look gives size and times but no identity, and the
+// times move in steps of a second, so a look within the step is incomplete until `settled`.
+// What another process does in the same step (same size, same times) only the identity shows.
+class LookWithoutIdentityFiles : public headless::PosixFileSystem {
+ public:
+  std::optional<FileStamp> stamp(const std::string& path) override {
+    struct stat st;
+    if (::stat(headless::posix_path(path).c_str(), &st) != 0) return std::nullopt;
+    FileStamp s;
+    s.size = static_cast<uint64_t>(st.st_size);
+    s.write_time = static_cast<uint64_t>(st.st_mtim.tv_sec);
+    s.complete = settled;
+    return s;
+  }
+  std::optional<uint64_t> identity(const std::string& path) override {
+    ++identity_asked;
+    return PosixFileSystem::identity(path);
+  }
+  bool settled = false;
+  int identity_asked = 0;
+};
+
+class IniSameTick : public IniFreshness {
+ protected:
+  // Another process puts a new file of the same size in place by rename, with the old times.
+  void replace_keeping_size_and_times(const std::string& bytes) {
+    const struct timespec old = mtime();
+    dir_.put("new.ini", bytes);
+    struct timespec times[2] = {old, old};
+    ASSERT_EQ(::utimensat(AT_FDCWD, dir_.native("new.ini").c_str(), times, 0), 0);
+    ASSERT_EQ(std::rename(dir_.native("new.ini").c_str(), dir_.native("a.ini").c_str()), 0);
+  }
+  LookWithoutIdentityFiles look_;
+};
+
+TEST_F(IniSameTick, ReplacementRightAfterOurWriteIsSeenByTheNextRead) {
+  IniFile ini(look_, codec_, dir_.file("a.ini"));
+  ini.write_string("s", "a", "1");
+  replace_keeping_size_and_times("[s]\r\na=2\r\n");
+  EXPECT_EQ(ini.read_string("s", "a", ""), "2");
+}
+
+TEST_F(IniSameTick, WriteRightAfterAReplacementGoesIntoTheNewFile) {
+  IniFile ini(look_, codec_, dir_.file("a.ini"));
+  ini.write_string("s", "a", "1");
+  replace_keeping_size_and_times("[s]\r\nb=2\r\n");
+  // A tail write (new last section): written blindly at the old offset, it would keep the old
+  // file's view of the content.
+  ini.write_strings("t", {{"x", "5"}, {"y", "6"}});
+  EXPECT_EQ(get(), "[s]\r\nb=2\r\n[t]\r\nx=5\r\ny=6\r\n");
+  // A change near the start replaces the whole file from the index.
+  replace_keeping_size_and_times("[s]\r\nb=3\r\n[t]\r\nx=5\r\ny=6\r\n");
+  const std::string longer(4100, 'z');  // past the tail-write limit
+  ini.write_string("s", "c", longer);
+  EXPECT_EQ(get(), "[s]\r\nb=3\r\nc=" + longer + "\r\n[t]\r\nx=5\r\ny=6\r\n");
+}
+
+TEST_F(IniSameTick, SettledLooksAloneProveAnUnchangedFile) {
+  put("[s]\r\na=1\r\n");
+  look_.settled = true;
+  IniFile ini(look_, codec_, dir_.file("a.ini"));
+  for (int i = 0; i < 5; ++i) ASSERT_EQ(ini.read_string("s", "a", ""), "1");
+  EXPECT_EQ(look_.identity_asked, 0);
+}
+
+// A frame's keys go in one write after one look, and leave the file as key-by-key writes do.
+TEST_F(IniFreshness, BatchWritesAndReadsMatchKeyByKey) {
+  struct Case {
+    const char* what;
+    std::string before;
+    std::vector<IniFile::KeyWrite> values;
+  };
+  const Case cases[] = {
+      {"new section", "[0]\r\nx=1\r\n", {{"x", "2"}, {"y", "3"}}},
+      {"new keys after an event", "[0]\r\nx=1\r\n[1]\r\nkp=k65\r\n", {{"x", "2"}, {"y", "3"}}},
+      {"one key there, one new", "[1]\r\nY=9\r\n", {{"x", "2"}, {"y", "3"}}},
+      {"the same key twice", "[1]\r\n", {{"x", "2"}, {"X", "3"}}},
+      {"last line without its end", "[1]\r\nkp=k65", {{"x", "2"}, {"y", "3"}}},
+  };
+  for (const Case& c : cases) {
+    put(c.before);
+    auto single = open();
+    for (const auto& v : c.values) single->write_string("1", v.key, v.value);
+    const std::string expected = get();
+    put(c.before);
+    auto batch = open();
+    batch->write_strings("1", c.values);
+    EXPECT_EQ(get(), expected) << c.what;
+    EXPECT_EQ(batch->read_strings("1", {{"x", ""}, {"y", "d "}, {"kp", "0"}}),
+              (std::vector<std::string>{batch->read_string("1", "x", ""), batch->read_string("1", "y", "d "),
+                                        batch->read_string("1", "kp", "0")}))
+        << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace qzr::testing

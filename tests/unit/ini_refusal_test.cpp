@@ -1,11 +1,16 @@
 // A write the system refuses: the exact error, and the file exactly as it was.
 #include <fcntl.h>
+#include <grp.h>
 #include <linux/fs.h>
+#include <pwd.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "core/errors.h"
@@ -76,7 +81,10 @@ TEST_F(IniRefusal, RefusedWriteThrowsAndLeavesTheFileByteIdentical) {
   };
   put(content);
   WriteProtection protection({dir_.path(), dir_.native("a.ini")});
-  if (!protection.active()) GTEST_SKIP() << "cannot write-protect files here";
+  if (!protection.active()) {
+    GTEST_SKIP() << "this file system refuses to write-protect " << dir_.path()
+                 << (geteuid() == 0 ? " (the immutable attribute, chattr +i)" : " (chmod)");
+  }
   auto ini = open();
   ASSERT_EQ(ini->read_string("last", "kp", ""), "k65");  // the index is built before the write
   for (const Case& c : cases) {
@@ -141,8 +149,98 @@ TEST_F(IniRefusal, FolderThatIsAFileRefusesEvenRoot) {
   EXPECT_EQ(get("plain"), "not a folder");
 }
 
+// Runs work as an unprivileged user and returns what it reported: in this process when it is
+// one already; as root, in a child that has dropped to "nobody" (root reads every file).
+// Nothing, with the reason in why_not, when no such user can be had here.
+std::optional<std::string> as_unprivileged(const std::vector<std::string>& own,
+                                           const std::function<std::string()>& work,
+                                           std::string& why_not) {
+  if (geteuid() != 0) return work();
+  const passwd* user = getpwnam("nobody");
+  if (!user || user->pw_uid == 0) {
+    why_not = "running as root and there is no user \"nobody\" to drop to";
+    return std::nullopt;
+  }
+  const uid_t uid = user->pw_uid;
+  const gid_t gid = user->pw_gid;
+  for (const std::string& p : own) {
+    if (chown(p.c_str(), uid, gid) != 0) {
+      why_not = "cannot give " + p + " to \"nobody\"";
+      return std::nullopt;
+    }
+  }
+  int out[2];
+  if (pipe(out) != 0) {
+    why_not = "no pipe";
+    return std::nullopt;
+  }
+  const pid_t child = fork();
+  if (child == 0) {
+    close(out[0]);
+    std::string report;
+    if (setgroups(0, nullptr) != 0 || setresgid(gid, gid, gid) != 0 ||
+        setresuid(uid, uid, uid) != 0) {
+      report = "!cannot drop privileges to \"nobody\"";
+    } else {
+      report = work();
+    }
+    const ssize_t ignored = write(out[1], report.data(), report.size());
+    (void)ignored;
+    _exit(0);
+  }
+  close(out[1]);
+  std::string report;
+  char buffer[256];
+  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) report.append(buffer, n);
+  close(out[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (child < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return "!the child failed";
+  if (report.starts_with("!cannot")) {
+    why_not = report.substr(1);
+    return std::nullopt;
+  }
+  return report;
+}
+
 TEST_F(IniRefusal, UnreadableFileIsNeverOverwritten) {
-  // A folder where the file should be: present, but not readable as a file.
+  // Present, writable, but not readable by this user: the engine must not take it for empty.
+  const std::string content = "[s]\r\na=old\r\n[t]\r\nb=2\r\n";
+  put(content);
+  const std::string file = dir_.native("a.ini");
+  ASSERT_EQ(chmod(file.c_str(), 0200), 0);
+  std::string why_not;
+  const auto report = as_unprivileged({dir_.path(), file}, [&] {
+    if (int fd = ::open(file.c_str(), O_RDONLY); fd >= 0) {
+      ::close(fd);
+      return std::string("!still readable");
+    }
+    std::string r;
+    auto ini = open();
+    r += "read " + ini->read_string("s", "a", "default") + "; ";
+    const auto attempt = [&](const char* what, const std::function<void()>& write) {
+      try {
+        write();
+        r += std::string(what) + " done; ";
+      } catch (const AppError& e) {
+        r += std::string(what) + " refused: " + e.what() + "; ";
+      }
+    };
+    attempt("write", [&] { ini->write_string("s", "a", "new"); });
+    attempt("new section", [&] { ini->write_string("u", "c", "3"); });
+    attempt("erase", [&] { ini->erase_section("t"); });
+    return r;
+  }, why_not);
+  if (!report) GTEST_SKIP() << "no unprivileged user to run as: " << why_not;
+  ASSERT_NE(*report, "!still readable") << "the user can read a write-only file here";
+  const std::string refused = " refused: Unable to write to " + dir_.file("a.ini") + "; ";
+  EXPECT_EQ(*report, "read default; write" + refused + "new section" + refused + "erase" + refused);
+  chmod(file.c_str(), 0600);
+  EXPECT_EQ(get(), content);
+  EXPECT_EQ(files_.list(dir_.path()), std::vector<std::string>{"a.ini"});  // no temporary left
+}
+
+TEST_F(IniRefusal, AFolderInPlaceOfTheFileIsNeverReplaced) {
   ASSERT_TRUE(files_.create_directory(dir_.file("a.ini")));
   auto ini = open();
   EXPECT_EQ(ini->read_string("s", "a", "d"), "d");

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "ini/ini_file.h"
+#include "platform/headless/posix_files.h"
 #include "script/recorder.h"
 #include "script_fixture.h"
 
@@ -175,6 +176,29 @@ TEST_F(Recording, AnOldScratchThatCannotBeRemovedFailsTheRecording) {
   EXPECT_FALSE(platform().keyboard_hook_installed());
   EXPECT_FALSE(window().Timer_main->enabled());
   EXPECT_TRUE(std::filesystem::exists(folder.native("jb_rec.ini/held")));
+}
+
+// The program folder as Wine shows it when the folder may not be changed but its files may:
+// a removal reports success and leaves the file, and no file can be created beside it.
+class UnchangeableFolder : public headless::PosixFileSystem {
+ public:
+  bool remove(const std::string&) override { return true; }
+  bool replace(const std::string&, const std::string&) override { return false; }
+  bool copy(const std::string&, const std::string&, bool) override { return false; }
+};
+
+TEST_F(Recording, ARecordingThatCannotStartLeavesTheOldScratchAsItWas) {
+  put_scratch({{1, 1}, {2, 2}});
+  const std::string old_bytes = folder.get("jb_rec.ini");
+  UnchangeableFolder files;
+  platform().use_files(&files);
+  start();
+  platform().at(100, [this] { ctrl_w(); });
+  ASSERT_TRUE(ctrl_q());
+  ASSERT_EQ(box_count(), 1u);
+  EXPECT_EQ(last_box().text, "脚本出错,请检查后再录制！");
+  EXPECT_FALSE(flags().recording);
+  EXPECT_EQ(folder.get("jb_rec.ini"), old_bytes);
 }
 
 TEST_F(Recording, AWriteTheSystemRefusesEndsTheRecordingWithItsMessage) {

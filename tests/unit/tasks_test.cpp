@@ -7,6 +7,7 @@
 #include "hotkeys/hotkey_ids.h"
 #include "ini/ini_file.h"
 #include "tasks/color.h"
+#include "tasks/task_watcher.h"
 #include "tasks/task_window.h"
 #include "script_fixture.h"
 
@@ -158,6 +159,28 @@ TEST_F(Tasks, ANameTheTaskFileCannotHoldIsRefused) {
   EXPECT_FALSE(std::filesystem::exists(folder.native("btask.ini")));
 }
 
+TEST_F(Tasks, ANameThatWouldNotReadBackAsItsScriptIsRefused) {
+  // " a" would become the task of "a" (section names are trimmed), "a]b" the task of "a".
+  const std::pair<const char*, const char*> cases[] = {
+      {" a", "文件名不能以空格开头!"},
+      {"a]b", "该脚本名含有任务文件无法保存的字符，请换一个脚本名！"},
+  };
+  for (const auto& [name, message] : cases) folder.put(std::string("jb_rec/") + name + ".ini", "");
+  folder.put("jb_rec/a.ini", "");
+  start();
+  with_task_window([&](TForm_task&, Form& form) {
+    platform().answer(MbResult::No);
+    platform().click(*form.find("SpeedButton_getcolor"));
+    capture_at({1, 1});
+    for (const auto& [name, message] : cases) {
+      choose_script(form, name);
+      platform().click(*form.find("sbu_addtask"));
+      EXPECT_EQ(last_box().text, message) << name;
+    }
+  });
+  EXPECT_FALSE(std::filesystem::exists(folder.native("btask.ini")));
+}
+
 class Watcher : public Tasks {
  protected:
   void watch() { window().set_task_watcher(true); }
@@ -202,9 +225,10 @@ TEST_F(Watcher, TicksDuringAPlaybackPlayNothingAndTheWaitHoldsTheTaskBack) {
   watch();
   const int reads_before = platform().pixel_reads();
   platform().run_until(3600);
-  // One pass at 500 (frames until 540, wait until 3540); the nested ticks sampled but played nothing.
+  // One pass at 500 (frames until 540, wait until 3540); the ticks due meanwhile do not start
+  // over inside it.
   EXPECT_EQ(moves(), 2u);
-  EXPECT_GE(platform().pixel_reads() - reads_before, 6);
+  EXPECT_EQ(platform().pixel_reads() - reads_before, 1);
   platform().run_until(4100);
   EXPECT_EQ(moves(), 4u);  // the first tick after the wait plays again
 }
@@ -219,6 +243,65 @@ TEST_F(Watcher, AltFDuringAPlaybackSkipsTheWait) {
   EXPECT_EQ(moves(), 2u);
   EXPECT_FALSE(flags().playing);
   EXPECT_EQ(control("SB_main").panel_text(2), "任务:未启");
+}
+
+TEST_F(Watcher, AltFDuringAPlaybackEndsTheTickThere) {
+  put_ini("btask.ini", "[abc]\r\nx=5\r\ny=6\r\nc=0000FF\r\nt=0\r\n[def]\r\nx=5\r\ny=6\r\nc=0000FF\r\nt=0\r\n");
+  platform().set_pixel({5, 6}, kPureRed);
+  start();
+  watch();
+  platform().at(510, [this] { press(kModAlt, 'F'); });
+  platform().run_until(2000);
+  EXPECT_EQ(platform().pointer_moves(), (std::vector<Point>{{1, 1}, {2, 2}})) << "def played after the stop";
+}
+
+TEST_F(Watcher, AltFDuringALongSweepEndsItAfterItsSlice) {
+  std::string tasks;
+  constexpr int kTasks = 20000;
+  for (int i = 0; i < kTasks; ++i) tasks += "[t" + std::to_string(i) + "]\r\nx=5\r\ny=6\r\nc=0000FF\r\n";
+  put_ini("btask.ini", tasks);
+  start();
+  const int reads_before = platform().pixel_reads();
+  watch();
+  // Due with the watcher's first tick and queued behind it, as a key press during the tick is.
+  std::unique_ptr<Timer> key = platform().ui().create_timer(window().form(), 500, true);
+  key->on_timer = [&] {
+    key->set_enabled(false);
+    press(kModAlt, 'F');
+  };
+  platform().run_until(600);
+  EXPECT_FALSE(window().task_watcher_on());
+  EXPECT_EQ(control("SB_main").panel_text(2), "任务:未启");
+  EXPECT_EQ(platform().pixel_reads() - reads_before, kTasksPerSlice) << "the tick went on after the stop";
+}
+
+TEST_F(Watcher, ALongListIsSweptInSlicesToItsEndOncePerPeriod) {
+  std::string tasks;
+  constexpr int kTasks = 200;
+  for (int i = 1; i < kTasks; ++i) tasks += "[t" + std::to_string(i) + "]\r\nx=5\r\ny=6\r\nc=123456\r\n";
+  put_ini("btask.ini", tasks + "[abc]\r\nx=5\r\ny=6\r\nc=0000FF\r\nt=0\r\n");
+  platform().set_pixel({5, 6}, kPureRed);
+  start();
+  const int reads_before = platform().pixel_reads();
+  watch();
+  platform().run_until(700);
+  EXPECT_EQ(moves(), 2u) << "the sweep never reached the last task";
+  EXPECT_EQ(platform().pixel_reads() - reads_before, kTasks) << "not one look at every task";
+  platform().run_until(1300);
+  EXPECT_EQ(moves(), 4u);
+  EXPECT_EQ(platform().pixel_reads() - reads_before, 2 * kTasks);
+}
+
+TEST_F(Watcher, ATaskNamedAfterAPathPlaysTheScratchRecordingNotTheFileOutside) {
+  put_ini("btask.ini", "[..\\x]\r\nx=5\r\ny=6\r\nc=0000FF\r\nt=0\r\n");
+  // jb_rec\..\x.ini is x.ini in the program folder.
+  folder.put("x.ini", script_text({{7, 7}}));
+  put_scratch({{1, 1}});
+  platform().set_pixel({5, 6}, kPureRed);
+  start();
+  watch();
+  platform().run_until(560);
+  EXPECT_EQ(platform().pointer_moves(), (std::vector<Point>{{1, 1}}));
 }
 
 TEST_F(Watcher, AnEarlierStopDoesNotSilenceTheTasks) {

@@ -1,5 +1,7 @@
 #include "platform/headless/headless_form.h"
 
+#include <limits>
+
 #include "platform/headless/backend.h"
 
 namespace qzr::headless {
@@ -43,6 +45,13 @@ int HeadlessForm::show_modal() {
   backend_.run(events.on_show);
   const std::function<void(Form&)> answer = backend_.platform.on_modal;
   if (answer) answer(*this);
+  VirtualLoop& loop = backend_.loop;
+  while (in_modal_ && !loop.quit_requested() && loop.has_events()) {
+    loop.process_messages();
+    if (!in_modal_ || loop.quit_requested()) break;
+    loop.wait_message_until(std::numeric_limits<double>::infinity());
+  }
+  if (in_modal_ && loop.quit_requested()) end_modal(kModalCancelled);
   if (in_modal_) {
     in_modal_ = false;
     backend_.ui.record_unanswered("modal form left open: " + spec_.caption);
@@ -84,6 +93,12 @@ void HeadlessForm::tear_down() {
   backend_.ui.forget(*this);
   backend_.desktop.drop_registrations_of(handle_);
   backend_.loop.orphan_timers_of(handle_);
+}
+
+void HeadlessForm::set_taskbar_button(bool shown) {
+  if (destroyed_) return;
+  taskbar_button_ = shown;
+  shown_ = shown;
 }
 
 void HeadlessForm::minimize() {

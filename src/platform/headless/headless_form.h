@@ -30,8 +30,10 @@ class HeadlessForm : public Form {
 
   void show() override;
   void hide() override { shown_ = false; }
-  // Hands the form to the test's on_modal, which must end it; a modal form nobody ends is
-  // recorded as a test failure and returns -1.
+  // Hands the form to the test's on_modal, then handles the queue as the modal loop does
+  // while events are queued, so events the test scheduled (and the timers due on the way) run
+  // while the form is open. A modal form still open when no event is left is recorded as a
+  // test failure and returns -1; a quit request ends it with kModalCancelled.
   int show_modal() override;
   void end_modal(int result) override;
   void close() override;
@@ -42,7 +44,7 @@ class HeadlessForm : public Form {
   void minimize() override;
   void restore() override;
   void bring_to_front() override { ++fronts_; }
-  void set_taskbar_button(bool shown) override { taskbar_button_ = shown; }
+  void set_taskbar_button(bool shown) override;
 
   uintptr_t native_handle() override { return handle_; }
 

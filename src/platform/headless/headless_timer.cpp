@@ -5,8 +5,7 @@
 namespace qzr::headless {
 
 namespace {
-constexpr double kTimerMinimumMs = 10;           // USER_TIMER_MINIMUM
-constexpr double kTimerMaximumMs = 0x7FFFFFFF;   // USER_TIMER_MAXIMUM
+constexpr double kTimerMinimumMs = 10;  // USER_TIMER_MINIMUM
 }  // namespace
 
 HeadlessTimer::HeadlessTimer(Backend& backend, uintptr_t form, int interval_ms, bool enabled)
@@ -20,8 +19,6 @@ HeadlessTimer::~HeadlessTimer() {
 }
 
 double HeadlessTimer::period_ms() const {
-  // SetTimer takes the interval unsigned: a negative one is huge and capped at the maximum.
-  if (interval_ms_ < 0) return kTimerMaximumMs;
   return interval_ms_ < kTimerMinimumMs ? kTimerMinimumMs : interval_ms_;
 }
 

@@ -9,7 +9,8 @@ namespace qzr::headless {
 struct Backend;
 
 // Enabling starts a fresh interval from now; changing the interval of a running timer
-// restarts it. After a fire the next one is due one interval after the time it fired.
+// restarts it. After a fire the next one is due one interval after the time it fired. An
+// interval of 0 or less holds the timer until a positive one is set.
 class HeadlessTimer : public Timer {
  public:
   HeadlessTimer(Backend& backend, uintptr_t form, int interval_ms, bool enabled);
@@ -23,8 +24,8 @@ class HeadlessTimer : public Timer {
   void set_interval_ms(int ms) override;
 
   uintptr_t form() const { return form_; }
-  // Enabled and its window still alive.
-  bool running() const { return enabled_ && !orphaned_; }
+  // Enabled, with an interval, and its window still alive.
+  bool running() const { return enabled_ && interval_ms_ > 0 && !orphaned_; }
   double due_ms() const { return due_ms_; }
   uint64_t serial() const { return serial_; }
   void fired_at(double now_ms);

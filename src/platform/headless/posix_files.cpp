@@ -56,6 +56,10 @@ uint64_t nanoseconds(const struct timespec& t) {
   return static_cast<uint64_t>(t.tv_sec) * 1000000000ull + static_cast<uint64_t>(t.tv_nsec);
 }
 
+uint64_t identity_of(const struct stat& st) {
+  return static_cast<uint64_t>(st.st_ino) ^ (static_cast<uint64_t>(st.st_dev) << 40);
+}
+
 // The folder part of a path, for the fsync that makes a rename durable.
 std::string folder_of(const std::string& path) {
   size_t slash = path.rfind('/');
@@ -186,8 +190,15 @@ std::optional<FileStamp> PosixFileSystem::stamp(const std::string& path) {
   // ctime joins mtime: tools that restore a modification time (cp -p, rsync -t) cannot set it.
   uint64_t ctime = nanoseconds(st.st_ctim);
   s.write_time = nanoseconds(st.st_mtim) ^ ((ctime << 32) | (ctime >> 32));
-  s.identity = static_cast<uint64_t>(st.st_ino) ^ (static_cast<uint64_t>(st.st_dev) << 40);
+  s.identity = identity_of(st);
+  s.complete = true;
   return s;
+}
+
+std::optional<uint64_t> PosixFileSystem::identity(const std::string& path) {
+  struct stat st;
+  if (::stat(posix_path(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return identity_of(st);
 }
 
 bool PosixFileSystem::replace(const std::string& path, const std::string& bytes) {
@@ -219,22 +230,25 @@ void PosixFileSystem::remove_stale_temporaries(const std::string& folder) {
   }
 }
 
-bool PosixFileSystem::rewrite_tail(const std::string& path, uint64_t keep_bytes,
-                                   const std::string& tail) {
+TailWrite PosixFileSystem::rewrite_tail_of(const std::string& path, uint64_t& identity,
+                                           uint64_t keep_bytes, const std::string& tail) {
   const std::string target = posix_path(path);
   Fd fd(::open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
-  if (!fd.ok()) return false;
+  if (!fd.ok()) return TailWrite::kRefused;
   struct stat st;
-  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  if (keep_bytes > static_cast<uint64_t>(st.st_size)) return false;
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return TailWrite::kRefused;
+  if (identity != 0 && identity_of(st) != identity) return TailWrite::kOtherFile;
+  if (keep_bytes > static_cast<uint64_t>(st.st_size)) return TailWrite::kRefused;
   // Cut first, then write: a kill in between leaves a prefix of the new content (the frame in
   // hand lost), where writing first could leave the old end behind a shorter tail.
   if (keep_bytes < static_cast<uint64_t>(st.st_size) &&
       ::ftruncate(fd.get(), static_cast<off_t>(keep_bytes)) != 0)
-    return false;
-  if (::lseek(fd.get(), static_cast<off_t>(keep_bytes), SEEK_SET) < 0) return false;
-  if (!write_all(fd.get(), tail.data(), tail.size())) return false;
-  return fd.close();
+    return TailWrite::kRefused;
+  if (::lseek(fd.get(), static_cast<off_t>(keep_bytes), SEEK_SET) < 0) return TailWrite::kRefused;
+  if (!write_all(fd.get(), tail.data(), tail.size())) return TailWrite::kRefused;
+  if (!fd.close()) return TailWrite::kRefused;
+  identity = identity_of(st);
+  return TailWrite::kWritten;
 }
 
 bool PosixFileSystem::remove(const std::string& path) {

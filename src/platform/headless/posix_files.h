@@ -10,11 +10,13 @@ class PosixFileSystem : public FileSystem {
   bool exists(const std::string& path) override;
   bool is_directory(const std::string& path) override;
   std::optional<std::string> read(const std::string& path) override;
-  // size, mtime and ctime (nanoseconds, mixed into write_time), device and inode.
+  // size, mtime and ctime (nanoseconds, mixed into write_time), device and inode: always
+  // complete, stat gives the identity.
   std::optional<FileStamp> stamp(const std::string& path) override;
+  std::optional<uint64_t> identity(const std::string& path) override;
   bool replace(const std::string& path, const std::string& bytes) override;
-  bool rewrite_tail(const std::string& path, uint64_t keep_bytes,
-                    const std::string& tail) override;
+  TailWrite rewrite_tail_of(const std::string& path, uint64_t& identity, uint64_t keep_bytes,
+                            const std::string& tail) override;
   bool remove(const std::string& path) override;
   void remove_stale_temporaries(const std::string& folder) override;
   bool copy(const std::string& from, const std::string& to, bool fail_if_exists) override;

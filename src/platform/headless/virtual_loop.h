@@ -39,6 +39,8 @@ class VirtualLoop : public Clock, public MessagePump {
   bool quit_requested() const override { return quit_; }
 
   double now() const { return now_; }
+  // A scripted event is still queued (timers aside).
+  bool has_events() const { return !events_.empty(); }
   void at(double at_ms, std::function<void()> action);
   void run_until(double at_ms);
   bool run_main_loop_until(double limit_ms);

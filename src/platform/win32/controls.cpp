@@ -2,6 +2,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
+
 #include "platform/win32/control_id.h"
 #include "platform/win32/dpi.h"
 #include "platform/win32/form.h"
@@ -20,6 +22,23 @@ std::string window_text(HWND hwnd) {
   n = GetWindowTextW(hwnd, text.data(), n + 1);
   return narrow(text.data(), n);
 }
+
+// Holds a list's drawing while it is refilled: Wine updates the scroll bar and repaints after
+// every added entry, which took seconds for a few thousand. List controls handle WM_SETREDRAW
+// themselves, so their visibility is not touched.
+class NoRedraw {
+ public:
+  explicit NoRedraw(HWND hwnd) : hwnd_(hwnd) { SendMessageW(hwnd_, WM_SETREDRAW, FALSE, 0); }
+  ~NoRedraw() {
+    SendMessageW(hwnd_, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(hwnd_, nullptr, TRUE);
+  }
+  NoRedraw(const NoRedraw&) = delete;
+  NoRedraw& operator=(const NoRedraw&) = delete;
+
+ private:
+  HWND hwnd_;
+};
 
 }  // namespace
 
@@ -193,9 +212,8 @@ void Win32Control::apply_dpi(UINT dpi) {
 
 std::string Win32Control::text() {
   if (spec_.kind == ControlKind::ComboBox || spec_.kind == ControlKind::ListBox) {
-    int i = selected_index();
-    std::vector<std::string> all = items();
-    return i >= 0 && i < static_cast<int>(all.size()) ? all[static_cast<size_t>(i)] : std::string();
+    const int i = selected_index();
+    return i >= 0 ? item(i) : std::string();
   }
   return window_text(hwnd_);
 }
@@ -232,26 +250,43 @@ void Win32Control::select_all() {
 
 std::vector<std::string> Win32Control::items() {
   std::vector<std::string> out;
-  bool combo = spec_.kind == ControlKind::ComboBox;
-  if (!combo && spec_.kind != ControlKind::ListBox) return out;
-  int n = static_cast<int>(SendMessageW(hwnd_, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0));
-  for (int i = 0; i < n; ++i) {
-    int len = static_cast<int>(SendMessageW(hwnd_, combo ? CB_GETLBTEXTLEN : LB_GETTEXTLEN, i, 0));
-    std::wstring item(static_cast<size_t>(len > 0 ? len : 0) + 1, L'\0');
-    SendMessageW(hwnd_, combo ? CB_GETLBTEXT : LB_GETTEXT, i, reinterpret_cast<LPARAM>(item.data()));
-    out.push_back(narrow(item.c_str()));
-  }
+  const int n = item_count();
+  out.reserve(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) out.push_back(item(i));
   return out;
+}
+
+int Win32Control::item_count() {
+  bool combo = spec_.kind == ControlKind::ComboBox;
+  if (!combo && spec_.kind != ControlKind::ListBox) return 0;
+  return std::max(0, static_cast<int>(SendMessageW(hwnd_, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0)));
+}
+
+std::string Win32Control::item(int index) {
+  bool combo = spec_.kind == ControlKind::ComboBox;
+  if (!combo && spec_.kind != ControlKind::ListBox) return {};
+  int len = static_cast<int>(SendMessageW(hwnd_, combo ? CB_GETLBTEXTLEN : LB_GETTEXTLEN, index, 0));
+  if (len < 0) return {};
+  std::wstring text(static_cast<size_t>(len) + 1, L'\0');
+  SendMessageW(hwnd_, combo ? CB_GETLBTEXT : LB_GETTEXT, index, reinterpret_cast<LPARAM>(text.data()));
+  return narrow(text.c_str());
 }
 
 void Win32Control::set_items(const std::vector<std::string>& items) {
   bool combo = spec_.kind == ControlKind::ComboBox;
   if (!combo && spec_.kind != ControlKind::ListBox) return;
-  SendMessageW(hwnd_, combo ? CB_RESETCONTENT : LB_RESETCONTENT, 0, 0);
+  std::vector<std::wstring> wide;
+  wide.reserve(items.size());
+  size_t bytes = 0;
   for (const std::string& item : items) {
-    std::wstring w = widen(item);
-    SendMessageW(hwnd_, combo ? CB_ADDSTRING : LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(w.c_str()));
+    wide.push_back(widen(item));
+    bytes += (wide.back().size() + 1) * sizeof(wchar_t);
   }
+  NoRedraw quiet(hwnd_);
+  SendMessageW(hwnd_, combo ? CB_RESETCONTENT : LB_RESETCONTENT, 0, 0);
+  SendMessageW(hwnd_, combo ? CB_INITSTORAGE : LB_INITSTORAGE, wide.size(), bytes);
+  for (const std::wstring& w : wide)
+    SendMessageW(hwnd_, combo ? CB_ADDSTRING : LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(w.c_str()));
 }
 
 std::vector<std::vector<std::string>> Win32Control::rows() {
@@ -276,6 +311,7 @@ std::vector<std::vector<std::string>> Win32Control::rows() {
 
 void Win32Control::set_rows(const std::vector<std::vector<std::string>>& rows) {
   if (spec_.kind != ControlKind::ListView) return;
+  NoRedraw quiet(hwnd_);
   SendMessageW(hwnd_, LVM_DELETEALLITEMS, 0, 0);
   for (size_t r = 0; r < rows.size(); ++r) {
     for (size_t c = 0; c < rows[r].size(); ++c) {

@@ -24,6 +24,11 @@ Point Win32Desktop::cursor_pos() {
 }
 
 void Win32Desktop::set_cursor_pos(Point p) {
+  POINT before{};
+  GetCursorPos(&before);
+  std::copy_backward(recent_, recent_ + kRecentPlaces - 1, recent_ + kRecentPlaces);
+  recent_[0] = {before.x, before.y};
+  recent_count_ = std::min(recent_count_ + 1, kRecentPlaces);
   SetCursorPos(p.x, p.y);
   placed_ = p;
   placed_at_ = GetTickCount64();
@@ -37,14 +42,23 @@ uint32_t Win32Desktop::screen_pixel(Point p) {
   return color;
 }
 
+bool Win32Desktop::pointer_may_be_ours() const {
+  POINT now{};
+  GetCursorPos(&now);
+  const Point at{now.x, now.y};
+  if (at == placed_) return true;
+  return std::find(recent_, recent_ + recent_count_, at) != recent_ + recent_count_;
+}
+
 void Win32Desktop::mouse_button(uint32_t button) {
   INPUT input{};
   input.type = INPUT_MOUSE;
   input.mi.dwFlags = button;
   // Wine may put the pointer back to where it was just after SetCursorPos, and a button without
   // a position then lands there. A button right after the program placed the pointer carries
-  // that place (no movement where the pointer already is); any other lands wherever it is.
-  if (GetTickCount64() - placed_at_ <= kPlacedMs) {
+  // that place (no movement where the pointer already is), unless the pointer has since gone
+  // somewhere Wine would not have put it: someone moved it, and the button lands where it is.
+  if (GetTickCount64() - placed_at_ <= kPlacedMs && pointer_may_be_ours()) {
     const int left = GetSystemMetrics(SM_XVIRTUALSCREEN), top = GetSystemMetrics(SM_YVIRTUALSCREEN);
     const int width = std::max(1, GetSystemMetrics(SM_CXVIRTUALSCREEN));
     const int height = std::max(1, GetSystemMetrics(SM_CYVIRTUALSCREEN));

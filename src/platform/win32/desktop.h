@@ -24,8 +24,15 @@ class Win32Desktop : public Desktop {
   void trim_working_set() override;
 
  private:
+  bool pointer_may_be_ours() const;
   HANDLE instance_token_ = nullptr;
-  static constexpr ULONGLONG kPlacedMs = 50;
+  // Long enough that a loaded machine cannot hold a frame's button past it (50 ms was: the
+  // button then landed where Wine had put the pointer back).
+  static constexpr ULONGLONG kPlacedMs = 1000;
+  // Where the pointer was before the last placements: where Wine may put it back for a moment.
+  static constexpr int kRecentPlaces = 4;
+  Point recent_[kRecentPlaces]{};
+  int recent_count_ = 0;
   Point placed_;
   ULONGLONG placed_at_ = 0;
 };

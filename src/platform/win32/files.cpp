@@ -118,7 +118,132 @@ constexpr int kReplaceAttempts = 8;
 
 uint64_t join(DWORD high, DWORD low) { return (static_cast<uint64_t>(high) << 32) | low; }
 
-uint64_t filetime(const LARGE_INTEGER& t) { return static_cast<uint64_t>(t.QuadPart); }
+// What one look at a path gives.
+struct FileTimes {
+  uint64_t size = 0;
+  uint64_t write = 0;   // 100 ns units since 1601
+  uint64_t change = 0;  // 0 where the look does not give it
+  DWORD attributes = 0;
+};
+
+// ntdll's own look at a path (what GetFileAttributesExW calls), which also gives the change time.
+struct NetworkOpenInfo {
+  LARGE_INTEGER creation, last_access, last_write, change, allocation_size, end_of_file;
+  ULONG attributes;
+};
+struct NtString {
+  USHORT length, maximum_length;
+  PWSTR buffer;
+};
+struct NtObjectAttributes {
+  ULONG length;
+  HANDLE root;
+  NtString* name;
+  ULONG attributes;
+  PVOID security_descriptor, security_quality_of_service;
+};
+struct IoStatus {
+  union {
+    LONG status;
+    PVOID pointer;
+  };
+  ULONG_PTR information;
+};
+using QueryFullAttributesFn = LONG(WINAPI*)(NtObjectAttributes*, NetworkOpenInfo*);
+using DosPathToNtPathFn = BOOLEAN(WINAPI*)(PCWSTR, NtString*, PWSTR*, PVOID);
+using FreeStringFn = void(WINAPI*)(NtString*);
+using QueryInformationFileFn = LONG(WINAPI*)(HANDLE, IoStatus*, PVOID, ULONG, ULONG);
+using PreciseTimeFn = void(WINAPI*)(LPFILETIME);
+constexpr ULONG kCaseInsensitive = 0x40;
+constexpr ULONG kFileInternalInformation = 6;
+
+struct Ntdll {
+  QueryFullAttributesFn query_full_attributes = nullptr;
+  DosPathToNtPathFn dos_path_to_nt_path = nullptr;
+  FreeStringFn free_string = nullptr;
+  QueryInformationFileFn query_information_file = nullptr;
+  PreciseTimeFn precise_time = nullptr;  // Windows 8 and later
+  Ntdll() {
+    HMODULE nt = GetModuleHandleW(L"ntdll.dll");
+    auto get = [](HMODULE m, const char* name) {
+      return reinterpret_cast<void*>(GetProcAddress(m, name));
+    };
+    query_full_attributes = reinterpret_cast<QueryFullAttributesFn>(get(nt, "NtQueryFullAttributesFile"));
+    dos_path_to_nt_path = reinterpret_cast<DosPathToNtPathFn>(get(nt, "RtlDosPathNameToNtPathName_U"));
+    free_string = reinterpret_cast<FreeStringFn>(get(nt, "RtlFreeUnicodeString"));
+    query_information_file = reinterpret_cast<QueryInformationFileFn>(get(nt, "NtQueryInformationFile"));
+    precise_time = reinterpret_cast<PreciseTimeFn>(
+        get(GetModuleHandleW(L"kernel32.dll"), "GetSystemTimePreciseAsFileTime"));
+  }
+  bool full_look() const { return query_full_attributes && dos_path_to_nt_path && free_string; }
+};
+
+const Ntdll& ntdll() {
+  static const Ntdll functions;
+  return functions;
+}
+
+bool look(const std::wstring& path, FileTimes& t) {
+  const Ntdll& nt = ntdll();
+  if (nt.full_look()) {
+    NtString name{};
+    if (nt.dos_path_to_nt_path(path.c_str(), &name, nullptr, nullptr)) {
+      NtObjectAttributes object{sizeof(NtObjectAttributes), nullptr, &name, kCaseInsensitive,
+                                nullptr, nullptr};
+      NetworkOpenInfo info{};
+      const LONG status = nt.query_full_attributes(&object, &info);
+      nt.free_string(&name);
+      if (status < 0) return false;
+      t.size = static_cast<uint64_t>(info.end_of_file.QuadPart);
+      t.write = static_cast<uint64_t>(info.last_write.QuadPart);
+      t.change = static_cast<uint64_t>(info.change.QuadPart);
+      t.attributes = info.attributes;
+      return true;
+    }
+  }
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return false;
+  t.size = join(data.nFileSizeHigh, data.nFileSizeLow);
+  t.write = join(data.ftLastWriteTime.dwHighDateTime, data.ftLastWriteTime.dwLowDateTime);
+  t.attributes = data.dwFileAttributes;
+  return true;
+}
+
+// One tick of the clock that dates changes: Windows' system time moves in steps of up to
+// 15.6 ms, Linux's coarse clock (what Wine reports) in steps of up to 10 ms; twice that for
+// safety. Times in whole seconds come from a file system that keeps no finer ones (FAT and
+// exFAT keep write times in 2 s steps and no change time; so do ext3, and shares that serve
+// such times): there the tick is two seconds.
+constexpr uint64_t kFineTick = 32 * 10000;
+constexpr uint64_t kCoarseTick = 2000 * 10000 + kFineTick;
+constexpr uint64_t kSecond = 1000 * 10000;
+
+// True when the file's last change lies more than a tick before now, so that a change from now
+// on gets later times whatever the file system's clock does.
+bool times_settled(const FileTimes& t) {
+  FILETIME now_ft;
+  if (ntdll().precise_time) ntdll().precise_time(&now_ft);
+  else GetSystemTimeAsFileTime(&now_ft);
+  const uint64_t now = join(now_ft.dwHighDateTime, now_ft.dwLowDateTime);
+  const uint64_t latest = std::max(t.write, t.change);
+  const bool coarse = t.write % kSecond == 0 && t.change % kSecond == 0;
+  const uint64_t tick = coarse ? kCoarseTick : kFineTick;
+  return now > latest && now - latest > tick;
+}
+
+// The file index, without the volume serial (which Wine reads from the device: milliseconds).
+std::optional<uint64_t> identity_of(HANDLE h) {
+  const Ntdll& nt = ntdll();
+  if (nt.query_information_file) {
+    IoStatus io{};
+    LARGE_INTEGER index{};
+    if (nt.query_information_file(h, &io, &index, sizeof index, kFileInternalInformation) >= 0)
+      return static_cast<uint64_t>(index.QuadPart);
+  }
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(h, &info)) return std::nullopt;
+  return join(info.nFileIndexHigh, info.nFileIndexLow);
+}
 
 }  // namespace
 
@@ -150,24 +275,23 @@ std::optional<std::string> Win32FileSystem::read(const std::string& path) {
 }
 
 std::optional<FileStamp> Win32FileSystem::stamp(const std::string& path) {
+  const std::wstring wide = widen(path);
+  FileTimes t;
+  if (!look(wide, t) || (t.attributes & FILE_ATTRIBUTE_DIRECTORY)) return std::nullopt;
+  FileStamp s;
+  s.size = t.size;
+  // The change time joins the write time: SetFileTime can restore a write time, not this one,
+  // and a rename gives the file a new one.
+  s.write_time = t.write ^ ((t.change << 32) | (t.change >> 32));
+  s.complete = times_settled(t);
+  return s;
+}
+
+std::optional<uint64_t> Win32FileSystem::identity(const std::string& path) {
   Handle h(CreateFileW(widen(path).c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!h.ok()) return std::nullopt;
-  BY_HANDLE_FILE_INFORMATION info;
-  if (!GetFileInformationByHandle(h.get(), &info)) return std::nullopt;
-  if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return std::nullopt;
-  FileStamp s;
-  s.size = join(info.nFileSizeHigh, info.nFileSizeLow);
-  s.write_time = join(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime);
-  // The change time joins the write time: SetFileTime can restore a write time, not this one.
-  FILE_BASIC_INFO basic;
-  if (GetFileInformationByHandleEx(h.get(), FileBasicInfo, &basic, sizeof basic)) {
-    uint64_t change = filetime(basic.ChangeTime);
-    s.write_time ^= (change << 32) | (change >> 32);
-  }
-  s.identity = join(info.nFileIndexHigh, info.nFileIndexLow) ^
-               (static_cast<uint64_t>(info.dwVolumeSerialNumber) << 32);
-  return s;
+  return identity_of(h.get());
 }
 
 bool Win32FileSystem::replace(const std::string& path, const std::string& bytes) {
@@ -194,22 +318,28 @@ void Win32FileSystem::remove_stale_temporaries(const std::string& folder) {
   }
 }
 
-bool Win32FileSystem::rewrite_tail(const std::string& path, uint64_t keep_bytes,
-                                   const std::string& tail) {
-  Handle h(CreateFileW(widen(path).c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_ALWAYS,
-                       FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!h.ok()) return false;
+TailWrite Win32FileSystem::rewrite_tail_of(const std::string& path, uint64_t& identity,
+                                            uint64_t keep_bytes, const std::string& tail) {
+  Handle h(CreateFileW(widen(path).c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, kShareAll,
+                       nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!h.ok()) return TailWrite::kRefused;
+  // On the handle we write through, so that no replacement can slip between check and write.
+  std::optional<uint64_t> found = identity_of(h.get());
+  if (identity != 0 && found && *found != identity) return TailWrite::kOtherFile;
   LARGE_INTEGER size;
   if (!GetFileSizeEx(h.get(), &size) || keep_bytes > static_cast<uint64_t>(size.QuadPart))
-    return false;
+    return TailWrite::kRefused;
   LARGE_INTEGER at;
   at.QuadPart = static_cast<LONGLONG>(keep_bytes);
-  if (!SetFilePointerEx(h.get(), at, nullptr, FILE_BEGIN)) return false;
+  if (!SetFilePointerEx(h.get(), at, nullptr, FILE_BEGIN)) return TailWrite::kRefused;
   // Cut first, then write: a kill in between leaves a prefix of the new content (the frame in
   // hand lost), where writing first could leave the old end behind a shorter tail.
-  if (keep_bytes < static_cast<uint64_t>(size.QuadPart) && !SetEndOfFile(h.get())) return false;
-  if (!write_all(h.get(), tail)) return false;
-  return h.close();
+  if (keep_bytes < static_cast<uint64_t>(size.QuadPart) && !SetEndOfFile(h.get()))
+    return TailWrite::kRefused;
+  if (!write_all(h.get(), tail)) return TailWrite::kRefused;
+  if (!h.close()) return TailWrite::kRefused;
+  identity = found.value_or(0);
+  return TailWrite::kWritten;
 }
 
 bool Win32FileSystem::remove(const std::string& path) {
@@ -217,7 +347,31 @@ bool Win32FileSystem::remove(const std::string& path) {
 }
 
 bool Win32FileSystem::copy(const std::string& from, const std::string& to, bool fail_if_exists) {
-  return CopyFileW(widen(from).c_str(), widen(to).c_str(), fail_if_exists ? TRUE : FALSE) != 0;
+  // Copied straight over the target, a script is torn when the program dies meanwhile: copy
+  // beside it under a name no other copy holds (CopyFileW refuses an existing one), flush,
+  // then rename over, so the target is always the old file or the new one.
+  const std::wstring source = widen(from), target = widen(to);
+  std::wstring temp;
+  for (int attempt = 0;; ++attempt) {
+    // The form remove_stale_temporaries knows, so that a copy cut short by a kill goes too.
+    temp = widen(temporary_name(to, random_bits()));
+    if (CopyFileW(source.c_str(), temp.c_str(), TRUE)) break;
+    const DWORD error = GetLastError();
+    if ((error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) || attempt == 100) return false;
+  }
+  // The copy takes the source's attributes; a read-only one could be neither flushed nor replaced.
+  const DWORD attributes = GetFileAttributesW(temp.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+    SetFileAttributesW(temp.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+  bool flushed = false;
+  {
+    Handle h(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    flushed = h.ok() && FlushFileBuffers(h.get()) && h.close();
+  }
+  const DWORD flags = MOVEFILE_WRITE_THROUGH | (fail_if_exists ? 0 : MOVEFILE_REPLACE_EXISTING);
+  if (flushed && MoveFileExW(temp.c_str(), target.c_str(), flags)) return true;
+  DeleteFileW(temp.c_str());
+  return false;
 }
 
 bool Win32FileSystem::create_directory(const std::string& path) {

@@ -211,9 +211,10 @@ LRESULT Win32Form::handle(UINT msg, WPARAM wparam, LPARAM lparam) {
     }
     case WM_CLOSE: {
       bool allow = true;
-      fire([this, &allow] {
-        if (events.on_close_query) allow = events.on_close_query();
-      });
+      if (const auto query = events.on_close_query) {
+        allow = false;  // an error in the query keeps the form open
+        fire([&] { allow = query(); });
+      }
       if (allow) destroy();
       return 0;
     }

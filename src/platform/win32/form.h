@@ -39,6 +39,8 @@ class Win32Control : public Control {
   void set_rows(const std::vector<std::vector<std::string>>& rows) override;
   std::vector<std::string> items() override;
   void set_items(const std::vector<std::string>& items) override;
+  int item_count() override;
+  std::string item(int index) override;
   int selected_index() override;
   void set_selected_index(int index) override;
   bool checked() override;

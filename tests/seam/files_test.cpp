@@ -1,0 +1,152 @@
+// Files held open by another program: a replacement that cannot rename over the file writes
+// into it, and a file that cannot be read is never overwritten by the INI engine.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/errors.h"
+#include "ini/ini_file.h"
+#include "platform/win32/codec.h"
+#include "platform/win32/files.h"
+#include "platform/win32/wide.h"
+
+namespace qzr::seam {
+namespace {
+
+// A fresh folder under the temporary folder, removed with what it holds.
+class Folder {
+ public:
+  Folder() {
+    wchar_t base[MAX_PATH];
+    GetTempPathW(MAX_PATH, base);
+    path_ = win32::narrow(base) + "qzr-seam-" + std::to_string(GetCurrentProcessId()) + "-" +
+            std::to_string(GetTickCount64());
+    CreateDirectoryW(win32::widen(path_).c_str(), nullptr);
+  }
+  ~Folder() {
+    win32::Win32FileSystem files;
+    for (const std::string& name : files.list(path_)) {
+      const std::wstring file = win32::widen(file_path(name));
+      SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+      DeleteFileW(file.c_str());
+    }
+    RemoveDirectoryW(win32::widen(path_).c_str());
+  }
+  const std::string& path() const { return path_; }
+  std::string file_path(const std::string& name) const { return path_ + "\\" + name; }
+
+ private:
+  std::string path_;
+};
+
+// Another program's handle on the file, with its sharing.
+class Holder {
+ public:
+  Holder(const std::string& path, DWORD access, DWORD share)
+      : h_(CreateFileW(win32::widen(path).c_str(), access, share, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+  ~Holder() { release(); }
+  bool held() const { return h_ != INVALID_HANDLE_VALUE; }
+  void release() {
+    if (held()) CloseHandle(h_);
+    h_ = INVALID_HANDLE_VALUE;
+  }
+
+ private:
+  HANDLE h_;
+};
+
+class HeldFiles : public ::testing::Test {
+ protected:
+  void put(const std::string& bytes) {
+    ASSERT_TRUE(files.replace(path, bytes));
+  }
+  std::string get() { return files.read(path).value_or("<unreadable>"); }
+
+  Folder folder;
+  std::string path = folder.file_path("a.ini");
+  win32::Win32FileSystem files;
+};
+
+TEST_F(HeldFiles, AReplacementWritesInPlaceWhenTheFileCannotBeRenamedOver) {
+  put("old contents, longer than the new\r\n");
+  Holder viewer(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE);  // no delete sharing
+  ASSERT_TRUE(viewer.held());
+  EXPECT_TRUE(files.replace(path, "new\r\n"));
+  EXPECT_EQ(get(), "new\r\n");
+  EXPECT_EQ(files.list(folder.path()), std::vector<std::string>{"a.ini"}) << "no temporary left";
+}
+
+TEST_F(HeldFiles, AReplacementIsRefusedWhenTheFileCanBeNeitherRenamedOverNorWritten) {
+  struct Case {
+    const char* what;
+    DWORD share;
+    bool read_only;
+  };
+  const Case cases[] = {
+      {"held without any sharing", 0, false},
+      {"held for reading only", FILE_SHARE_READ, false},
+      {"read-only, not held", FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    put("old\r\n");
+    if (c.read_only) SetFileAttributesW(win32::widen(path).c_str(), FILE_ATTRIBUTE_READONLY);
+    {
+      Holder holder(path, GENERIC_READ, c.share);
+      ASSERT_TRUE(holder.held());
+      EXPECT_FALSE(files.replace(path, "new\r\n"));
+    }
+    SetFileAttributesW(win32::widen(path).c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(get(), "old\r\n");
+    EXPECT_EQ(files.list(folder.path()), std::vector<std::string>{"a.ini"});
+  }
+}
+
+TEST_F(HeldFiles, AFileThatCannotBeReadIsNeverOverwritten) {
+  // Held by a program that lets others write and delete it but not read it: the engine cannot
+  // see what the file holds, so any write would cut it down to the engine's change alone.
+  const std::string content = "[s]\r\na=old\r\n[t]\r\nb=2\r\n";
+  struct Case {
+    const char* what;
+    DWORD share;
+  };
+  const Case cases[] = {
+      {"held without read sharing", FILE_SHARE_WRITE | FILE_SHARE_DELETE},
+      {"held without any sharing", 0},
+  };
+  const std::vector<std::pair<const char*, std::function<void(IniFile&)>>> writes = {
+      {"replace a value", [](IniFile& i) { i.write_string("s", "a", "new"); }},
+      {"new key at the end", [](IniFile& i) { i.write_string("t", "c", "3"); }},
+      {"new section", [](IniFile& i) { i.write_string("u", "c", "3"); }},
+      {"erase a section", [](IniFile& i) { i.erase_section("t"); }},
+  };
+  win32::Win32Codec codec;
+  for (const Case& c : cases) {
+    for (const auto& [what, write] : writes) {
+      SCOPED_TRACE(std::string(c.what) + ", " + what);
+      put(content);
+      {
+        Holder holder(path, GENERIC_WRITE, c.share);
+        ASSERT_TRUE(holder.held());
+        ASSERT_FALSE(files.read(path)) << "the file can still be read";
+        IniFile ini(files, codec, path);
+        EXPECT_EQ(ini.read_string("s", "a", "default"), "default");
+        try {
+          write(ini);
+          ADD_FAILURE() << "no error";
+        } catch (const AppError& e) {
+          EXPECT_EQ(std::string(e.what()), "Unable to write to " + path);
+        }
+      }
+      EXPECT_EQ(get(), content);
+      EXPECT_EQ(files.list(folder.path()), std::vector<std::string>{"a.ini"});
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qzr::seam

@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# The Wine suites under the load that makes a test flaky: each round runs two copies of every
+# Wine suite at once, each copy in its own prefix and X server, both pinned to the same two
+# cores beside a busy loop on each core. Ends with every test that failed at least once and
+# the line "N passed, M failed" (copies of the suites). Exit status non-zero on any failure.
+#   RUNS=10 CPUS=0,1 WIN32_BUILD=build/win32 tools/stress.sh
+# Separate CPUS sets let several stress runs share a large machine without sharing cores.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+win32_build="$(realpath -m "${WIN32_BUILD:-$root/build/win32}")"
+runs="${RUNS:-10}"
+cpus="${CPUS:-0,1}"
+work="$root/build/stress/cpus-${cpus//,/-}"
+results="$work/results"
+rm -rf "$results"
+mkdir -p "$results"
+
+# The Wine suites as ctest knows them: every test whose command runs under Wine, with its
+# working directory.
+mapfile -t suites < <(ctest --test-dir "$win32_build" --show-only=json-v1 | python3 -c '
+import json, sys
+for t in json.load(sys.stdin)["tests"]:
+    cmd = t.get("command") or []
+    if len(cmd) < 2 or not cmd[0].endswith("wine"):
+        continue
+    cwd = next((p["value"] for p in t.get("properties", []) if p["name"] == "WORKING_DIRECTORY"), ".")
+    print("\t".join([t["name"], cwd] + cmd[1:]))
+')
+[ ${#suites[@]} -gt 0 ] || { echo "error: no Wine suites in $win32_build; build first" >&2; exit 1; }
+
+busy_pids=()
+stop_busy() {
+  for pid in "${busy_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  busy_pids=()
+}
+trap stop_busy EXIT
+for cpu in ${cpus//,/ }; do
+  taskset -c "$cpu" bash -c 'while :; do :; done' &
+  busy_pids+=($!)
+done
+
+# One copy: every suite in turn in this copy's prefix and X server, each writing an XML report.
+run_copy() {
+  local copy="$1" out="$2"
+  mkdir -p "$out"
+  QZR_WINEPREFIX="$work/prefix-$copy" taskset -c "$cpus" bash "$root/tools/with-wine.sh" bash -c '
+    out="$1"; shift
+    status=0
+    for line in "$@"; do
+      IFS=$'"'"'\t'"'"' read -r -a f <<<"$line"
+      name="${f[0]}"; cwd="${f[1]}"
+      xml="$(winepath -w "$out/$name.xml" 2>/dev/null)"
+      ( cd "$cwd" && wine "${f[@]:2}" --gtest_output="xml:$xml" ) >"$out/$name.log" 2>&1
+      rc=$?
+      echo "$rc" >"$out/$name.rc"
+      [ "$rc" -eq 0 ] || status=1
+    done
+    exit $status' copy "$out" "${suites[@]}" >"$out/with-wine.log" 2>&1
+}
+
+passed=0
+failed=0
+for round in $(seq "$runs"); do
+  start=$(date +%s)
+  pids=()
+  for copy in 1 2; do
+    run_copy "$copy" "$results/round-$round/copy-$copy" &
+    pids+=($!)
+  done
+  round_status=""
+  for i in 0 1; do
+    if wait "${pids[$i]}"; then passed=$((passed + 1)); round_status+=" pass"
+    else failed=$((failed + 1)); round_status+=" FAIL"; fi
+  done
+  echo "round $round/$runs:$round_status ($(( $(date +%s) - start )) s)"
+done
+stop_busy
+
+# Every failed test (or a suite that failed without a report of a failed test), with how often.
+python3 - "$results" <<'EOF'
+import collections, glob, os, sys
+import xml.etree.ElementTree as ET
+results = sys.argv[1]
+failures = collections.Counter()
+for rc_file in glob.glob(os.path.join(results, "round-*", "copy-*", "*.rc")):
+    suite = os.path.basename(rc_file)[:-3]
+    if open(rc_file).read().strip() == "0":
+        continue
+    xml = rc_file[:-3] + ".xml"
+    named = False
+    try:
+        for case in ET.parse(xml).getroot().iter("testcase"):
+            if case.find("failure") is not None:
+                failures[f"{suite}: {case.get('classname')}.{case.get('name')}"] += 1
+                named = True
+    except (OSError, ET.ParseError):
+        pass
+    if not named:
+        failures[f"{suite}: (the suite failed without a failed test; see its .log)"] += 1
+for copy in glob.glob(os.path.join(results, "round-*", "copy-*")):
+    if not glob.glob(os.path.join(copy, "*.rc")):
+        failures["(a copy did not run its suites; see with-wine.log)"] += 1
+if failures:
+    print("failed at least once:")
+    width = max(len(k) for k in failures)
+    for name, n in sorted(failures.items()):
+        print(f"  {name.ljust(width)}  {n}x")
+EOF
+echo "$passed passed, $failed failed"
+echo "(logs in $results)"
+[ "$failed" -eq 0 ]
