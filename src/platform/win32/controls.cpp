@@ -42,6 +42,10 @@ class NoRedraw {
 
 }  // namespace
 
+Control* control_from_hwnd(HWND hwnd) {
+  return static_cast<Control*>(GetPropW(hwnd, kObjectProp));
+}
+
 Win32Control::Win32Control(Win32Form& form, const ControlSpec& spec, Win32Control* parent)
     : form_(form), spec_(spec), parent_(parent), color_(spec.color), visible_(spec.visible) {}
 
@@ -117,14 +121,14 @@ void Win32Control::create() {
       text.clear();
       break;
     case ControlKind::TabPage:
-      cls = L"QzrPage";
+      cls = kPageClass;
       style |= WS_CLIPCHILDREN;
       ex_style = WS_EX_CONTROLPARENT;
       text.clear();
       break;
     case ControlKind::Panel:
     case ControlKind::WebPane:
-      cls = L"QzrPanel";
+      cls = kPanelClass;
       if (spec_.kind == ControlKind::WebPane) color_ = 0xFFFFFF;
       text.clear();
       break;

@@ -20,6 +20,10 @@ class Win32Form;
 class WebPaneHost;
 class Win32Timer;
 
+// Our own window classes for tab pages and panels.
+inline constexpr wchar_t kPageClass[] = L"QzrPage";
+inline constexpr wchar_t kPanelClass[] = L"QzrPanel";
+
 class Win32Control : public Control {
  public:
   Win32Control(Win32Form& form, const ControlSpec& spec, Win32Control* parent);
