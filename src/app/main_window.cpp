@@ -11,6 +11,7 @@
 #include "script/load_window.h"
 #include "script/recorder.h"
 #include "script/save_window.h"
+#include "script/script_paths.h"
 #include "tasks/task_watcher.h"
 #include "tasks/task_window.h"
 
@@ -72,6 +73,9 @@ void TForm_mainb::FormCreate() {
   Desktop& desktop = platform_.desktop();
   for (int i = 1; i <= 1199; ++i) state.key_msgs[i] = desktop.register_window_message(std::to_string(i));
 
+  // Temporary files of replacements that a kill or a power cut interrupted.
+  platform_.files().remove_stale_temporaries(state.app_path);
+  platform_.files().remove_stale_temporaries(script_folder_path(state.app_path));
   task_ini = std::make_unique<IniFile>(platform_.files(), platform_.codec(), state.app_path + "btask.ini");
   option_ini =
       std::make_unique<IniFile>(platform_.files(), platform_.codec(), state.app_path + "option.ini");

@@ -53,7 +53,7 @@ void Recorder::start() {
     failed_ = true;
     return;
   }
-  script_ini_ = std::make_unique<IniFile>(files, platform.codec(), path);
+  script_ini_ = std::make_unique<IniFile>(files, platform.codec(), path, IniFile::Writes::ScratchTail);
   in_run_ = true;
   platform.hook_libraries().start_mouse_hook(main_.form(), kMouseBaseMessage);
   platform.hook_libraries().enable_key_hook();
