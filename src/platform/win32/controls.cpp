@@ -192,11 +192,6 @@ void Win32Control::set_text(const std::string& text) {
 
 bool Win32Control::visible() { return visible_; }
 
-void Win32Control::set_visible(bool visible) {
-  visible_ = visible;
-  ShowWindow(hwnd_, visible ? SW_SHOWNA : SW_HIDE);
-}
-
 bool Win32Control::enabled() { return IsWindowEnabled(hwnd_) != FALSE; }
 
 void Win32Control::set_enabled(bool enabled) { EnableWindow(hwnd_, enabled ? TRUE : FALSE); }

@@ -41,7 +41,6 @@ class Win32Control : public Control {
   std::string text() override;
   void set_text(const std::string& text) override;
   bool visible() override;
-  void set_visible(bool visible) override;
   bool enabled() override;
   void set_enabled(bool enabled) override;
   void set_focus() override { SetFocus(hwnd_); }
