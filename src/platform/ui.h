@@ -85,7 +85,6 @@ class Control {
   virtual std::string text() = 0;
   virtual void set_text(const std::string& text) = 0;
   virtual bool visible() = 0;
-  virtual void set_visible(bool visible) = 0;
   virtual bool enabled() = 0;
   virtual void set_enabled(bool enabled) = 0;
 

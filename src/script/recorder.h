@@ -8,6 +8,7 @@
 
 #include "ini/ini_file.h"
 #include "platform/desktop.h"
+#include "platform/hook_libraries.h"
 #include "platform/ui.h"
 
 namespace qzr {
@@ -16,7 +17,7 @@ class TForm_mainb;
 
 class Recorder {
  public:
-  static constexpr uint32_t kMouseBaseMessage = 1152;
+  static constexpr uint32_t kMouseBaseMessage = kMouseHookBaseMessage;
   static constexpr int32_t kFrameLimit = 1000000000;
 
   explicit Recorder(TForm_mainb& main);

@@ -20,7 +20,6 @@ class HeadlessControl : public Control {
   std::string text() override { return text_; }
   void set_text(const std::string& text) override;
   bool visible() override { return visible_; }
-  void set_visible(bool visible) override { visible_ = visible; }
   bool enabled() override { return enabled_; }
   void set_enabled(bool enabled) override { enabled_ = enabled; }
 
