@@ -16,7 +16,7 @@ void TForm_mainb::on_hotkey(int32_t id) {
   RunState& f = flags();
   switch (id) {
     case kHotkeyRecordStart:
-      if (clicking) {
+      if (state.clicking) {
         refuse(t::kClickingNoRecord, t::kRemind);
       } else if (task_watcher_on()) {
         refuse(t::kTaskRunning, t::kRemindAscii);
@@ -31,26 +31,26 @@ void TForm_mainb::on_hotkey(int32_t id) {
       if (CB1->checked()) {
         // Taken before the guard, so a refused start still moves the fixed position.
         Point p = platform_.desktop().cursor_pos();
-        fix_x = p.x;
-        fix_y = p.y;
+        state.fix_x = p.x;
+        state.fix_y = p.y;
       }
       if (f.recording) {
         refuse(t::kRecordingNoClick, t::kRemind);
       } else {
-        clicking = true;
+        state.clicking = true;
         // However the loop ends (the stop's silent abort, a conversion error), it ends stopped.
         struct StopAfter {
           bool& clicking;
           ~StopAfter() { clicking = false; }
-        } stop_after{clicking};
+        } stop_after{state.clicking};
         murun(*this);
       }
       break;
     case kHotkeyClickStop:
-      clicking = false;
+      state.clicking = false;
       break;
     case kHotkeyPlayStart:
-      if (clicking) {
+      if (state.clicking) {
         refuse(t::kClickingNoPlay, t::kRemind);
       } else if (task_watcher_on()) {
         refuse(t::kTaskRunning, t::kRemindAscii);
@@ -85,7 +85,7 @@ void TForm_mainb::repeat_run() {
   while (f.play_count >= 3 || f.play_count == 0) {
     // An endless run ends once the count field holds another number.
     if (f.play_count == 0 && str_to_int(Edit_playt->text()) != 0) break;
-    play_jb(*this, jb_name, 0);
+    play_jb(*this, state.jb_name, 0);
     if (f.play_count != 0) --f.play_count;
     if (f.play_stop) break;
   }

@@ -72,8 +72,8 @@ void TForm_mainb::FormCreate() {
   Desktop& desktop = platform_.desktop();
   for (int i = 1; i <= 1199; ++i) state.key_msgs[i] = desktop.register_window_message(std::to_string(i));
 
-  task_ini = std::make_unique<IniFile>(platform_.files(), platform_.codec(), state.app_path + "btask.ini");
-  option_ini =
+  state.task_ini = std::make_unique<IniFile>(platform_.files(), platform_.codec(), state.app_path + "btask.ini");
+  state.option_ini =
       std::make_unique<IniFile>(platform_.files(), platform_.codec(), state.app_path + "option.ini");
   reg_hotkeys();
   recorder_ = std::make_unique<Recorder>(*this);
@@ -93,32 +93,32 @@ void TForm_mainb::FormShow() {
   if (shown_once_) return;
   shown_once_ = true;
 
-  gg_loaded = false;
+  state.gg_loaded = false;
   P_main->set_position(0);
   CB_me->set_selected_index(0);
   CB_s->set_selected_index(0);
 
   RunState& f = flags();
   f.play_stop = false;
-  clicking = false;
+  state.clicking = false;
   f.play_pause = false;
   Timer_task->set_enabled(false);
   f.playing = false;
 
-  ListBox_task->set_items(task_ini->read_section_names());
+  ListBox_task->set_items(state.task_ini->read_section_names());
 
-  if (option_ini->read_integer("autotask", "x", 0) == 1) set_task_watcher(true);
+  if (state.option_ini->read_integer("autotask", "x", 0) == 1) set_task_watcher(true);
 
-  Label9->set_text(option_ini->read_string("ma", "a", ""));
-  Label11->set_text(option_ini->read_string("mo", "a", ""));
+  Label9->set_text(state.option_ini->read_string("ma", "a", ""));
+  Label11->set_text(state.option_ini->read_string("mo", "a", ""));
 
   if (form_->minimized()) form_->restore();
 
-  state.tray_data.id = kTrayIconId;
-  state.tray_data.callback_message = kTrayCallbackMessage;
-  state.tray_data.image = TrayImage::Normal;
-  state.tray_data.tip = t::kTrayTip;
-  platform_.ui().tray_add(*form_, state.tray_data);
+  tray_data.id = kTrayIconId;
+  tray_data.callback_message = kTrayCallbackMessage;
+  tray_data.image = TrayImage::Normal;
+  tray_data.tip = t::kTrayTip;
+  platform_.ui().tray_add(*form_, tray_data);
 }
 
 void TForm_mainb::set_task_watcher(bool on) {
@@ -136,10 +136,10 @@ bool TForm_mainb::close_query() {
   f.play_pause = false;
   f.play_stop = true;
   Timer_task->set_enabled(false);
-  platform_.ui().tray_delete(*form_, state.tray_data);
+  platform_.ui().tray_delete(*form_, tray_data);
   f.recording = false;
   // A click loop would otherwise keep the program alive until its stop key is pressed.
-  clicking = false;
+  state.clicking = false;
   // Loops further down the stack still use the window: it is hidden now and goes away once
   // they have unwound and the main loop has ended.
   form_->hide();
@@ -191,14 +191,14 @@ void TForm_mainb::ApplicationEvents1Restore() {
 
 void TForm_mainb::Timer_mainTimer() {
   Panel_time->set_color(Panel_time->color() == kSkyBlue ? kRed : kSkyBlue);
-  if (state.tray_blink) {
-    state.tray_data.image = TrayImage::Normal;
-    state.tray_blink = false;
+  if (tray_blink) {
+    tray_data.image = TrayImage::Normal;
+    tray_blink = false;
   } else {
-    state.tray_data.image = TrayImage::Alternate;
-    state.tray_blink = true;
+    tray_data.image = TrayImage::Alternate;
+    tray_blink = true;
   }
-  platform_.ui().tray_modify(*form_, state.tray_data);
+  platform_.ui().tray_modify(*form_, tray_data);
 }
 
 void TForm_mainb::Edit_playtKeyPress(KeyPressEvent& event) {
@@ -216,7 +216,7 @@ void TForm_mainb::Edit_playtChange() {
 }
 
 void TForm_mainb::reg_hotkeys() {
-  qzr::reg_hotkeys(*option_ini, platform_.desktop(), *form_, *Label_hot1, *Label_hot2);
+  qzr::reg_hotkeys(*state.option_ini, platform_.desktop(), *form_, *Label_hot1, *Label_hot2);
 }
 
 void TForm_mainb::trim_memory() {

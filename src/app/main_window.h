@@ -1,28 +1,17 @@
 #pragma once
-// The main window: the program. It owns the settings files, the run-state flags and every
-// control of the user interface, receives the global hotkeys and lives in the tray.
-#include <array>
+// The main window: the program. It owns the program state and every control of the user
+// interface, receives the global hotkeys and lives in the tray.
 #include <cstdint>
 #include <memory>
 #include <string>
 
-#include "app/run_state.h"
-#include "ini/ini_file.h"
 #include "platform/platform.h"
+#include "state/program_state.h"
 
 namespace qzr {
 
 class Recorder;
 class TForm_task;
-
-// Program-wide state, one instance for the life of the process.
-struct ProgramState {
-  std::string app_path;                    // the executable's folder, with a trailing '\'
-  std::array<uint32_t, 1200> key_msgs{};   // [1..1199]: messages registered as "1" .. "1199"
-  TrayIconSpec tray_data;
-  bool tray_blink = false;
-  RunState flags;
-};
 
 class TForm_mainb {
   // First, so that the window outlives the timers and controls that refer to it.
@@ -70,22 +59,10 @@ class TForm_mainb {
   std::unique_ptr<Timer> Timer_task;
   std::unique_ptr<Timer> Timer1;
 
-  // Fields of the main window.
-  int32_t fix_x = 0;
-  int32_t fix_y = 0;
-  bool gg_loaded = false;
-  bool clicking = false;
-  std::unique_ptr<IniFile> task_ini;
-  std::unique_ptr<IniFile> option_ini;
-  std::string jb_name;
   // The open task window, which the capture hotkey fills; nullptr while none is open.
   TForm_task* task_window = nullptr;
-  // An error report raised by a watcher tick is open.
-  bool task_error_open = false;
-  // A watcher tick is under way (its playbacks handle messages, so the timer can fire inside).
-  bool task_tick_running = false;
-  // Where the watcher's sweep through the task list goes on at its next tick.
-  int task_next = 0;
+  TrayIconSpec tray_data;
+  bool tray_blink = false;
 
   ProgramState state;
   RunState& flags() { return state.flags; }

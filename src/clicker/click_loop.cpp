@@ -32,7 +32,7 @@ void delay_click(TForm_mainb& main, int32_t ms) {
   // Messages first: even a wait of no time lets the stop hotkey through.
   for (;;) {
     pump.process_messages();
-    if (!main.clicking) throw SilentAbort();
+    if (!main.state.clicking) throw SilentAbort();
     if (clock.now_ms() - start >= ms) return;
     pump.wait_message_until(start + ms);
   }
@@ -40,8 +40,8 @@ void delay_click(TForm_mainb& main, int32_t ms) {
 
 void murun(TForm_mainb& main) {
   Desktop& desktop = main.platform().desktop();
-  while (main.clicking) {
-    if (main.CB1->checked()) desktop.set_cursor_pos({main.fix_x, main.fix_y});
+  while (main.state.clicking) {
+    if (main.CB1->checked()) desktop.set_cursor_pos({main.state.fix_x, main.state.fix_y});
     const int32_t interval = click_interval_ms(main.CB_s->text(), main.E_delay->text());
     for (uint32_t button : click_events(main.CB_me->text())) desktop.mouse_button(button);
     delay_click(main, interval);

@@ -72,7 +72,7 @@ TForm_hkset::~TForm_hkset() = default;
 void TForm_hkset::show_modal() { form_->show_modal(); }
 
 void TForm_hkset::FormShow() {
-  IniFile& ini = *main_.option_ini;
+  IniFile& ini = *main_.state.option_ini;
   const std::pair<Control*, std::pair<const char*, const char*>> lists[] = {
       {ComboBox_sta, {"start", "Z"}}, {ComboBox_a, {"start", "D"}}, {ComboBox_sto, {"stop", "Z"}},
       {ComboBox_o, {"stop", "D"}},    {cb_ma, {"ma", "a"}},         {cb_mo, {"mo", "a"}}};
@@ -101,7 +101,7 @@ void TForm_hkset::SpeedButton_openClick() {
     refuse(t::kSameHotkey);
     return;
   }
-  IniFile& ini = *main_.option_ini;
+  IniFile& ini = *main_.state.option_ini;
   ini.write_string("ma", "a", cb_ma->text());
   ini.write_string("mo", "a", cb_mo->text());
   ini.write_string("start", "Z", start_mod);

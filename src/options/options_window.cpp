@@ -43,7 +43,7 @@ void TForm_xxset::show_modal() { form_->show_modal(); }
 
 void TForm_xxset::FormShow() {
   // A stored 1 ticks the box as a click would, so the Run value follows the program's folder.
-  IniFile& ini = *main_.option_ini;
+  IniFile& ini = *main_.state.option_ini;
   if (ini.read_integer("autorun", "x", 0) == 1) {
     CheckBox_Autorun->set_checked(true);
     CheckBox_AutorunClick();
@@ -59,9 +59,9 @@ void TForm_xxset::CheckBox_AutorunClick() {
   // Quoted, so that a folder with blanks cannot make Windows start another program instead.
   const std::string command = on ? "\"" + main_.state.app_path + t::kProgramFile + "\"" : std::string();
   main_.platform().shell().set_run_value(t::kRunValueName, command);
-  main_.option_ini->write_integer("autorun", "x", on ? 1 : 0);
+  main_.state.option_ini->write_integer("autorun", "x", on ? 1 : 0);
 }
 
-void TForm_xxset::CheckBox1Click() { main_.option_ini->write_integer("autotask", "x", CheckBox1->checked() ? 1 : 0); }
+void TForm_xxset::CheckBox1Click() { main_.state.option_ini->write_integer("autotask", "x", CheckBox1->checked() ? 1 : 0); }
 
 }  // namespace qzr

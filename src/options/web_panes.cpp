@@ -19,14 +19,14 @@ std::optional<std::string> web_host(IniFile& option_ini) {
 }
 
 void Timer1Timer(TForm_mainb& main) {
-  if (auto host = web_host(*main.option_ini)) main.wb_gg1->navigate(*host + kSmallPanePath);
+  if (auto host = web_host(*main.state.option_ini)) main.wb_gg1->navigate(*host + kSmallPanePath);
   main.Timer1->set_enabled(false);
 }
 
 void PageControl1Change(TForm_mainb& main) {
-  if (main.PageControl1->position() != 2 || main.gg_loaded) return;
-  if (auto host = web_host(*main.option_ini)) main.WB_gg->navigate(*host + kLargePanePath);
-  main.gg_loaded = true;
+  if (main.PageControl1->position() != 2 || main.state.gg_loaded) return;
+  if (auto host = web_host(*main.state.option_ini)) main.WB_gg->navigate(*host + kLargePanePath);
+  main.state.gg_loaded = true;
 }
 
 void WB_ggDocumentComplete(TForm_mainb& main) {

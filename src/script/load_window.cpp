@@ -65,10 +65,10 @@ void TForm_readjb::sb_saveClick() {
     main_.platform().ui().message_box(nullptr, *problem, main_texts::kRemind, MbButtons::Ok, MbIcon::None);
     return;
   }
-  main_.jb_name = name;
-  main_.SB_main->set_panel_text(0, main_texts::kPanelFile + main_.jb_name);
+  main_.state.jb_name = name;
+  main_.SB_main->set_panel_text(0, main_texts::kPanelFile + main_.state.jb_name);
   Platform& platform = main_.platform();
-  IniFile script(platform.files(), platform.codec(), named_script_path(main_.state.app_path, main_.jb_name));
+  IniFile script(platform.files(), platform.codec(), named_script_path(main_.state.app_path, main_.state.jb_name));
   main_.SB_main->set_panel_text(1, main_texts::kPanelFrames +
                                        std::to_string(script.read_integer(kAllSection, kFrameCountKey, 0)));
   form_->end_modal(1);

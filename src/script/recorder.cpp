@@ -37,7 +37,7 @@ void Recorder::start() {
   Platform& platform = main_.platform();
   RunState& flags = main_.flags();
   kb_hook_ = platform.desktop().install_keyboard_hook([this](int32_t vk) { kb_hook_proc(vk); });
-  main_.jb_name.clear();
+  main_.state.jb_name.clear();
   flags.play_pause = false;
   flags.play_stop = true;
   flags.recording = true;
@@ -88,8 +88,8 @@ void Recorder::finish(bool failed) {
   Platform& platform = main_.platform();
   main_.Timer_main->set_enabled(false);
   main_.Panel_time->set_color(TForm_mainb::kSkyBlue);
-  main_.state.tray_data.image = TrayImage::Normal;
-  platform.ui().tray_modify(main_.form(), main_.state.tray_data);
+  main_.tray_data.image = TrayImage::Normal;
+  platform.ui().tray_modify(main_.form(), main_.tray_data);
   if (in_run_) {
     platform.hook_libraries().stop_mouse_hook();
     platform.hook_libraries().disable_key_hook();

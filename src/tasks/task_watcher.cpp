@@ -12,17 +12,17 @@ namespace qzr {
 
 namespace {
 
-// One slice of the sweep through the task list, from main.task_next on; true when the sweep
+// One slice of the sweep through the task list, from main.state.task_next on; true when the sweep
 // reached the end of the list (or the watcher was stopped). The count and the entry are read
 // afresh before every task: the task window may refill the list meanwhile.
 bool sweep_slice(TForm_mainb& main) {
-  IniFile& tasks = *main.task_ini;
+  IniFile& tasks = *main.state.task_ini;
   Control& list = *main.ListBox_task;
   Clock& clock = main.platform().clock();
   double started = clock.now_ms();
-  for (int done = 0; main.task_next < list.item_count(); ++done) {
+  for (int done = 0; main.state.task_next < list.item_count(); ++done) {
     if (done >= kTasksPerSlice || (done > 0 && clock.now_ms() - started >= kSliceMs)) return false;
-    const std::string name = list.item(main.task_next);
+    const std::string name = list.item(main.state.task_next);
     const std::string y = tasks.read_string(name, "y", "0");
     const std::string x = tasks.read_string(name, "x", "0");
     const std::string colour = get_color(main.platform().desktop(), x, y);
@@ -37,7 +37,7 @@ bool sweep_slice(TForm_mainb& main) {
       started = clock.now_ms();
       done = -1;
     }
-    ++main.task_next;
+    ++main.state.task_next;
   }
   return true;
 }
@@ -49,20 +49,20 @@ void set_period(TForm_mainb& main, int ms) {
 }  // namespace
 
 void restart_task_sweep(TForm_mainb& main) {
-  main.task_next = 0;
+  main.state.task_next = 0;
   set_period(main, kWatcherPeriodMs);
 }
 
 void Timer_taskTimer(TForm_mainb& main) {
   // A broken task file reports once at a time, not a box per tick stacked on the last.
-  if (main.task_error_open) return;
+  if (main.state.task_error_open) return;
   // A slice whose playback handles messages must not start over inside itself.
-  if (main.task_tick_running) return;
-  main.task_tick_running = true;
+  if (main.state.task_tick_running) return;
+  main.state.task_tick_running = true;
   struct SliceEnd {
     bool& running;
     ~SliceEnd() { running = false; }
-  } slice_end{main.task_tick_running};
+  } slice_end{main.state.task_tick_running};
   try {
     if (sweep_slice(main)) {
       restart_task_sweep(main);
@@ -77,10 +77,10 @@ void Timer_taskTimer(TForm_mainb& main) {
   } catch (const std::exception& e) {
     // The error ends the sweep at that task; the next tick starts from the first again.
     restart_task_sweep(main);
-    main.task_error_open = true;
+    main.state.task_error_open = true;
     const ErrorReport& report = main.platform().error_report();
     if (report) report(e.what());
-    main.task_error_open = false;
+    main.state.task_error_open = false;
   }
 }
 

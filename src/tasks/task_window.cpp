@@ -79,7 +79,7 @@ void TForm_task::show_modal() { form_->show_modal(); }
 
 void TForm_task::FormShow() {
   fill_jb_names();
-  ListBox_task->set_items(main_.task_ini->read_section_names());
+  ListBox_task->set_items(main_.state.task_ini->read_section_names());
 }
 
 void TForm_task::FormClose() {
@@ -93,7 +93,7 @@ void TForm_task::fill_jb_names() {
 }
 
 void TForm_task::refill_task_lists() {
-  std::vector<std::string> names = main_.task_ini->read_section_names();
+  std::vector<std::string> names = main_.state.task_ini->read_section_names();
   ListBox_task->set_items(names);
   main_.ListBox_task->set_items(names);
 }
@@ -138,7 +138,7 @@ void TForm_task::sbu_addtaskClick() {
   const size_t at_x = point.find('x'), at_y = point.find('y');
   const std::string x = point.substr(at_x + 1, at_y - at_x - 1);
   const std::string y = point.substr(at_y + 1);
-  IniFile& tasks = *main_.task_ini;
+  IniFile& tasks = *main_.state.task_ini;
   tasks.write_string(name, "x", x);
   tasks.write_string(name, "y", y);
   tasks.write_string(name, "c", Label_getcolor->text());
@@ -150,7 +150,7 @@ void TForm_task::SpeedButton1Click() {
   const int index = ListBox_task->selected_index();
   if (index < 0) return remind(t::kNoSelection);
   const std::string name = ListBox_task->items()[static_cast<size_t>(index)];
-  main_.task_ini->erase_section(name);
+  main_.state.task_ini->erase_section(name);
   refill_task_lists();
   ListBox_task->set_selected_index(index);
 }

@@ -48,7 +48,7 @@ TEST_F(Clicker, DefaultsClickLeftAtOnceThenEverySecondUntilStopped) {
   ASSERT_TRUE(click_start());
   EXPECT_EQ(times_of(kLeftDown), (std::vector<double>{0, 1000, 2000, 3000}));
   EXPECT_EQ(times_of(kLeftUp), (std::vector<double>{0, 1000, 2000, 3000}));
-  EXPECT_FALSE(window().clicking);
+  EXPECT_FALSE(window().state.clicking);
   EXPECT_EQ(platform().now(), 3500);
   EXPECT_TRUE(platform().pointer_moves().empty());
 }
@@ -100,7 +100,7 @@ TEST_F(Clicker, AnEmptyIntervalIsAConversionErrorWithoutAClick) {
   ASSERT_EQ(box_count(), 1u);
   EXPECT_EQ(last_box().text, "'' is not a valid integer value.");
   EXPECT_EQ(last_box().caption, "Qzr");
-  EXPECT_FALSE(window().clicking);
+  EXPECT_FALSE(window().state.clicking);
 }
 
 TEST_F(Clicker, StopDuringAFiveMinuteIntervalEndsAtOnce) {
@@ -117,7 +117,7 @@ TEST_F(Clicker, EvenAZeroIntervalLetsTheStopThrough) {
   stop_at(0);
   ASSERT_TRUE(click_start());
   EXPECT_EQ(times_of(kLeftDown).size(), 1u);
-  EXPECT_FALSE(window().clicking);
+  EXPECT_FALSE(window().state.clicking);
 }
 
 TEST_F(Clicker, ASecondStartNestsAndOneStopEndsBoth) {
@@ -130,8 +130,8 @@ TEST_F(Clicker, ASecondStartNestsAndOneStopEndsBoth) {
   stop_at(1200);
   ASSERT_TRUE(click_start());
   EXPECT_EQ(times_of(kLeftDown), (std::vector<double>{0, 500}));
-  EXPECT_EQ(window().fix_x, 2);
-  EXPECT_FALSE(window().clicking);
+  EXPECT_EQ(window().state.fix_x, 2);
+  EXPECT_FALSE(window().state.clicking);
   EXPECT_EQ(platform().now(), 1200);
 }
 

@@ -104,12 +104,12 @@ TEST_F(MainWindow, FirstShowingResetsTheRunStateOnce) {
   w.flags().play_stop = true;
   w.flags().play_pause = true;
   w.flags().playing = true;
-  w.clicking = true;
+  w.state.clicking = true;
   w.FormShow();
   EXPECT_FALSE(w.flags().play_stop);
   EXPECT_FALSE(w.flags().play_pause);
   EXPECT_FALSE(w.flags().playing);
-  EXPECT_FALSE(w.clicking);
+  EXPECT_FALSE(w.state.clicking);
   // Showing again (after a colour capture) repeats nothing.
   w.flags().play_stop = true;
   w.FormShow();
@@ -143,14 +143,14 @@ TEST_F(MainWindow, YesStopsEverythingAndEndsTheLoop) {
   TForm_mainb& w = start();
   w.flags().play_pause = true;
   w.flags().recording = true;
-  w.clicking = true;
+  w.state.clicking = true;
   platform().answer(MbResult::Yes);
   platform().close_box(w.form());
 
   EXPECT_FALSE(w.flags().play_pause);
   EXPECT_TRUE(w.flags().play_stop);
   EXPECT_FALSE(w.flags().recording);
-  EXPECT_FALSE(w.clicking);
+  EXPECT_FALSE(w.state.clicking);
   EXPECT_FALSE(w.Timer_task->enabled());
   // The exit sequence leaves the status line as it was.
   EXPECT_EQ(control("SB_main").panel_text(2), "任务:已启");

@@ -134,10 +134,10 @@ TEST_F(Recording, EventsOutsideARecordingWriteNothing) {
 TEST_F(Recording, StartClearsTheScriptNameTheOldScratchAndThePause) {
   folder.put("jb_rec.ini", "[0]\r\nx=1\r\ny=1\r\n[5]\r\nkp=WM_LBUTTONDOWN\r\n[all]\r\nvalue=6\r\n");
   TForm_mainb& w = start();
-  w.jb_name = "abc";
+  w.state.jb_name = "abc";
   flags().play_pause = true;
   record_until(5);
-  EXPECT_EQ(w.jb_name, "");
+  EXPECT_EQ(w.state.jb_name, "");
   EXPECT_TRUE(flags().play_stop);
   EXPECT_FALSE(flags().play_pause);
   EXPECT_EQ(value("5", "kp"), "<none>");

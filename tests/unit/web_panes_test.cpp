@@ -59,7 +59,7 @@ TEST_F(WebPanes, LargePaneLoadsTheFirstTimeItsTabOpensOnly) {
   platform().select(control("PageControl1"), 0);
   platform().select(control("PageControl1"), 2);
   EXPECT_EQ(large().navigations(), (std::vector<std::string>{"https://example.org/other1/gg.html"}));
-  EXPECT_TRUE(window().gg_loaded);
+  EXPECT_TRUE(window().state.gg_loaded);
 }
 
 TEST_F(WebPanes, WithoutAHostNothingIsAskedFor) {
