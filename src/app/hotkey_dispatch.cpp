@@ -6,6 +6,7 @@
 #include "core/int_conv.h"
 #include "hotkeys/hotkey_ids.h"
 #include "script/player.h"
+#include "state/remind.h"
 #include "tasks/task_window.h"
 
 namespace qzr {
@@ -17,9 +18,9 @@ void TForm_mainb::on_hotkey(int32_t id) {
   switch (id) {
     case kHotkeyRecordStart:
       if (state.clicking) {
-        refuse(t::kClickingNoRecord, t::kRemind);
+        remind(platform_.ui(), t::kClickingNoRecord);
       } else if (task_watcher_on()) {
-        refuse(t::kTaskRunning, t::kRemindAscii);
+        remind(platform_.ui(), t::kTaskRunning, MbButtons::Ok, nullptr, kRemindAsciiCaption);
       } else if (!f.recording) {
         rec();
       }
@@ -35,7 +36,7 @@ void TForm_mainb::on_hotkey(int32_t id) {
         state.fix_y = p.y;
       }
       if (f.recording) {
-        refuse(t::kRecordingNoClick, t::kRemind);
+        remind(platform_.ui(), t::kRecordingNoClick);
       } else {
         state.clicking = true;
         // However the loop ends (the stop's silent abort, a conversion error), it ends stopped.
@@ -51,9 +52,9 @@ void TForm_mainb::on_hotkey(int32_t id) {
       break;
     case kHotkeyPlayStart:
       if (state.clicking) {
-        refuse(t::kClickingNoPlay, t::kRemind);
+        remind(platform_.ui(), t::kClickingNoPlay);
       } else if (task_watcher_on()) {
-        refuse(t::kTaskRunning, t::kRemindAscii);
+        remind(platform_.ui(), t::kTaskRunning, MbButtons::Ok, nullptr, kRemindAsciiCaption);
       } else {
         repeat_run();
       }

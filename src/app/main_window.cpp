@@ -11,6 +11,7 @@
 #include "script/load_window.h"
 #include "script/recorder.h"
 #include "script/save_window.h"
+#include "state/remind.h"
 #include "tasks/task_watcher.h"
 #include "tasks/task_window.h"
 
@@ -128,9 +129,7 @@ void TForm_mainb::set_task_watcher(bool on) {
 }
 
 bool TForm_mainb::close_query() {
-  MbResult answer =
-      platform_.ui().message_box(nullptr, t::kExitQuestion, t::kRemind, MbButtons::YesNo, MbIcon::None);
-  if (answer != MbResult::Yes) return false;
+  if (!remind_yes(platform_.ui(), t::kExitQuestion)) return false;
 
   RunState& f = flags();
   f.play_pause = false;
@@ -222,10 +221,6 @@ void TForm_mainb::reg_hotkeys() {
 void TForm_mainb::trim_memory() {
   platform_.desktop().trim_working_set();
   platform_.pump().process_messages();
-}
-
-void TForm_mainb::refuse(const char* text, const char* caption) {
-  platform_.ui().message_box(nullptr, text, caption, MbButtons::Ok, MbIcon::None);
 }
 
 }  // namespace qzr

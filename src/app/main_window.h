@@ -90,7 +90,6 @@ class TForm_mainb {
   void SpeedButton3Click();
   void Edit_playtKeyPress(KeyPressEvent& event);
   void Edit_playtChange();
-  void refuse(const char* text, const char* caption);
   void restore_and_front();
 
   bool shown_once_ = false;

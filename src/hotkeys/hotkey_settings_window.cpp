@@ -5,6 +5,7 @@
 #include "hotkeys/hkset_texts.h"
 #include "hotkeys/registration.h"
 #include "ini/ini_file.h"
+#include "state/remind.h"
 
 namespace qzr {
 
@@ -90,15 +91,12 @@ void TForm_hkset::SpeedButton_openClick() {
   Platform& platform = main_.platform();
   const std::string start_mod = ComboBox_sta->text(), start_key = ComboBox_a->text();
   const std::string stop_mod = ComboBox_sto->text(), stop_key = ComboBox_o->text();
-  auto refuse = [&platform](const char* text) {
-    platform.ui().message_box(nullptr, text, main_texts::kRemind, MbButtons::Ok, MbIcon::None);
-  };
   if (reserved_combination(start_mod, start_key) || reserved_combination(stop_mod, stop_key)) {
-    refuse(t::kReserved);
+    remind(platform.ui(), t::kReserved);
     return;
   }
   if (start_mod == stop_mod && start_key == stop_key) {
-    refuse(t::kSameHotkey);
+    remind(platform.ui(), t::kSameHotkey);
     return;
   }
   IniFile& ini = *main_.state.option_ini;

@@ -6,6 +6,7 @@
 #include "script/library_texts.h"
 #include "script/script_library.h"
 #include "script/script_paths.h"
+#include "state/remind.h"
 
 namespace qzr {
 
@@ -62,7 +63,7 @@ void TForm_readjb::sb_saveClick() {
   const std::string& name = rows[static_cast<size_t>(row)][1];
   // A file put there by hand (" a.ini") whose name the program would not play as itself.
   if (auto problem = script_name_problem(name)) {
-    main_.platform().ui().message_box(nullptr, *problem, main_texts::kRemind, MbButtons::Ok, MbIcon::None);
+    remind(main_.platform().ui(), *problem);
     return;
   }
   main_.state.jb_name = name;

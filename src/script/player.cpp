@@ -10,6 +10,7 @@
 #include "script/script_library.h"
 #include "script/script_paths.h"
 #include "script/script_texts.h"
+#include "state/remind.h"
 
 namespace qzr {
 
@@ -69,8 +70,7 @@ void play_jb(TForm_mainb& main, const std::string& name, int32_t after_delay_sec
     throw;
   } catch (const std::exception&) {
     main.flags().playing = false;
-    platform.ui().message_box(nullptr, script_texts::kPlayFailed, main_texts::kRemind, MbButtons::Ok,
-                              MbIcon::None);
+    remind(platform.ui(), script_texts::kPlayFailed);
     return;
   }
   main.flags().playing = false;

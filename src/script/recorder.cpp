@@ -6,6 +6,7 @@
 #include "platform/wait.h"
 #include "script/script_paths.h"
 #include "script/script_texts.h"
+#include "state/remind.h"
 
 namespace qzr {
 
@@ -72,8 +73,7 @@ void Recorder::sample_loop() {
       script_ini_->write_strings(section, {{"x", std::to_string(p.x)}, {"y", std::to_string(p.y)}});
       ++frame_count_;
       if (frame_count_ == kFrameLimit) {
-        platform.ui().message_box(&main_.form(), script_texts::kRecordLimit, main_texts::kRemind, MbButtons::Ok,
-                                  MbIcon::None);
+        remind(platform.ui(), script_texts::kRecordLimit, MbButtons::Ok, &main_.form());
         break;
       }
     }
@@ -109,8 +109,7 @@ void Recorder::finish(bool failed) {
   main_.flags().recording = false;
   script_ini_.reset();
   if (failed) {
-    platform.ui().message_box(nullptr, script_texts::kRecordFailed, main_texts::kRemind, MbButtons::Ok,
-                              MbIcon::None);
+    remind(platform.ui(), script_texts::kRecordFailed);
   }
 }
 

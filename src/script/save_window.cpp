@@ -5,6 +5,7 @@
 #include "script/library_texts.h"
 #include "script/script_library.h"
 #include "script/script_paths.h"
+#include "state/remind.h"
 
 namespace qzr {
 
@@ -69,9 +70,7 @@ void TForm_addjb::sb_saveClick() {
   }
   bool replace = false;
   if (files.exists(target)) {
-    if (platform.ui().message_box(nullptr, t::kOverwrite, main_texts::kRemind, MbButtons::YesNo, MbIcon::None) !=
-        MbResult::Yes)
-      return;
+    if (!remind_yes(platform.ui(), t::kOverwrite)) return;
     replace = true;
   }
   if (!files.copy(source, target, !replace)) {

@@ -7,6 +7,7 @@
 #include "ini/ini_file.h"
 #include "script/script_library.h"
 #include "script/script_paths.h"
+#include "state/remind.h"
 #include "tasks/color.h"
 #include "tasks/task_texts.h"
 
@@ -100,8 +101,7 @@ void TForm_task::refill_task_lists() {
 
 void TForm_task::SpeedButton_getcolorClick() {
   Platform& platform = main_.platform();
-  if (platform.ui().message_box(nullptr, t::kCaptureQuestion, main_texts::kRemind, MbButtons::YesNo,
-                                MbIcon::None) == MbResult::Yes) {
+  if (remind_yes(platform.ui(), t::kCaptureQuestion)) {
     // Only the tray icon stays, so that the whole screen can be pointed at. Wine leaves owned
     // windows on the screen when their owner is minimised, so this window hides itself too.
     main_.form().hide();
@@ -120,21 +120,19 @@ void TForm_task::capture() {
   Label_getcolor->set_text(color_text(colour));
 }
 
-void TForm_task::remind(const char* text) {
-  main_.platform().ui().message_box(nullptr, text, main_texts::kRemind, MbButtons::Ok, MbIcon::None);
-}
+void TForm_task::refuse(const std::string& text) { remind(main_.platform().ui(), text); }
 
 void TForm_task::sbu_addtaskClick() {
   const std::string point = Label_xy->text();
-  if (trim(point).empty()) return remind(t::kNoPoint);
+  if (trim(point).empty()) return refuse(t::kNoPoint);
   const std::string name = ComboBox_jbname->text();
-  if (name.empty()) return remind(t::kNoScript);
+  if (name.empty()) return refuse(t::kNoScript);
   // The watcher plays the section's name, so it must be the script's own name, read back as
   // written: a valid name (no blank at either end, which section names lose), no "]", which
   // ends a section name, and code page 936 only.
-  if (auto problem = script_name_problem(name)) return remind(problem->c_str());
+  if (auto problem = script_name_problem(name)) return refuse(*problem);
   if (name.find(']') != std::string::npos || !main_.platform().codec().to_cp936(name))
-    return remind(t::kNameNotStorable);
+    return refuse(t::kNameNotStorable);
   const size_t at_x = point.find('x'), at_y = point.find('y');
   const std::string x = point.substr(at_x + 1, at_y - at_x - 1);
   const std::string y = point.substr(at_y + 1);
@@ -148,7 +146,7 @@ void TForm_task::sbu_addtaskClick() {
 
 void TForm_task::SpeedButton1Click() {
   const int index = ListBox_task->selected_index();
-  if (index < 0) return remind(t::kNoSelection);
+  if (index < 0) return refuse(t::kNoSelection);
   const std::string name = ListBox_task->items()[static_cast<size_t>(index)];
   main_.state.task_ini->erase_section(name);
   refill_task_lists();

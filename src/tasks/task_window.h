@@ -35,7 +35,7 @@ class TForm_task {
   void SpeedButton1Click();
   void Edit_rtKeyPress(KeyPressEvent& event);
   void Edit_rtChange();
-  void remind(const char* text);
+  void refuse(const std::string& text);
 
   TForm_mainb& main_;
   std::unique_ptr<Form> form_;
