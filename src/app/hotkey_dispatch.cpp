@@ -86,7 +86,7 @@ void TForm_mainb::repeat_run() {
   while (f.play_count >= 3 || f.play_count == 0) {
     // An endless run ends once the count field holds another number.
     if (f.play_count == 0 && str_to_int(Edit_playt->text()) != 0) break;
-    play_jb(*this, state.jb_name, 0);
+    play_jb(platform_, state, *this, state.jb_name, 0);
     if (f.play_count != 0) --f.play_count;
     if (f.play_stop) break;
   }

@@ -8,8 +8,6 @@
 #include "options/options_window.h"
 #include "options/shell_commands.h"
 #include "options/web_panes.h"
-#include "script/load_window.h"
-#include "script/recorder.h"
 #include "script/save_window.h"
 #include "state/remind.h"
 #include "tasks/task_watcher.h"
@@ -77,7 +75,7 @@ void TForm_mainb::FormCreate() {
   state.option_ini =
       std::make_unique<IniFile>(platform_.files(), platform_.codec(), state.app_path + "option.ini");
   reg_hotkeys();
-  recorder_ = std::make_unique<Recorder>(*this);
+  recorder_ = std::make_unique<Recorder>(platform_, state, *this);
 }
 
 void TForm_mainb::rec() { recorder_->rec(); }
@@ -86,9 +84,9 @@ void TForm_mainb::SpeedButton1Click() { TForm_hkset(*this).show_modal(); }
 
 void TForm_mainb::sbu_taskClick() { TForm_task(*this).show_modal(); }
 
-void TForm_mainb::SpeedButton2Click() { TForm_addjb(*this).show_modal(); }
+void TForm_mainb::SpeedButton2Click() { TForm_addjb(platform_, state, *form_).show_modal(); }
 
-void TForm_mainb::SpeedButton3Click() { TForm_readjb(*this).show_modal(); }
+void TForm_mainb::SpeedButton3Click() { TForm_readjb(platform_, state, *this).show_modal(); }
 
 void TForm_mainb::FormShow() {
   if (shown_once_) return;
@@ -218,9 +216,18 @@ void TForm_mainb::reg_hotkeys() {
   qzr::reg_hotkeys(*state.option_ini, platform_.desktop(), *form_, *Label_hot1, *Label_hot2);
 }
 
-void TForm_mainb::trim_memory() {
-  platform_.desktop().trim_working_set();
-  platform_.pump().process_messages();
+void TForm_mainb::show_script_name(const std::string& name) { SB_main->set_panel_text(0, t::kPanelFile + name); }
+
+void TForm_mainb::show_frame_count(int32_t frames) {
+  SB_main->set_panel_text(1, t::kPanelFrames + std::to_string(frames));
+}
+
+void TForm_mainb::show_recording(bool on) {
+  Timer_main->set_enabled(on);
+  if (on) return;
+  Panel_time->set_color(kSkyBlue);
+  tray_data.image = TrayImage::Normal;
+  platform_.ui().tray_modify(*form_, tray_data);
 }
 
 }  // namespace qzr

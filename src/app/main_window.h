@@ -6,14 +6,18 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "script/load_window.h"
+#include "script/player.h"
+#include "script/recorder.h"
 #include "state/program_state.h"
 
 namespace qzr {
 
-class Recorder;
 class TForm_task;
 
-class TForm_mainb {
+// Each subsystem sees the main window only through its own view, which this class implements
+// with the controls of the program's names.
+class TForm_mainb final : public RecorderView, public PlayerView, public LoadView {
   // First, so that the window outlives the timers and controls that refer to it.
   Platform& platform_;
   std::unique_ptr<Form> form_;
@@ -34,10 +38,9 @@ class TForm_mainb {
   // The playback hotkey's run: the current script as often as the count field says.
   void repeat_run();
   void reg_hotkeys();
-  void trim_memory();
 
   // The controls, by the program's own names.
-  Form& form() { return *form_; }
+  Form& form() override { return *form_; }
   Control* PageControl1 = nullptr;
   Control* CB_me = nullptr;
   Control* E_delay = nullptr;
@@ -61,14 +64,16 @@ class TForm_mainb {
 
   // The open task window, which the capture hotkey fills; nullptr while none is open.
   TForm_task* task_window = nullptr;
-  TrayIconSpec tray_data;
-  bool tray_blink = false;
 
   ProgramState state;
   RunState& flags() { return state.flags; }
   Platform& platform() { return platform_; }
 
-  bool task_watcher_on() { return Timer_task->enabled(); }
+  bool task_watcher_on() override { return Timer_task->enabled(); }
+  int speed() override { return TrackBar_main->position(); }
+  void show_script_name(const std::string& name) override;
+  void show_frame_count(int32_t frames) override;
+  void show_recording(bool on) override;
   // Switches the watcher and shows its state in the status line.
   void set_task_watcher(bool on);
 
@@ -92,6 +97,8 @@ class TForm_mainb {
   void Edit_playtChange();
   void restore_and_front();
 
+  TrayIconSpec tray_data;
+  bool tray_blink = false;
   bool shown_once_ = false;
   std::unique_ptr<Recorder> recorder_;
 };

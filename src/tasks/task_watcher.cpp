@@ -30,7 +30,7 @@ bool sweep_slice(TForm_mainb& main) {
       const int32_t wait = str_to_int(tasks.read_string(name, "t", "0"));
       // An earlier stop of a manual playback must not silence every task.
       main.flags().play_stop = false;
-      play_jb(main, name, wait);
+      play_jb(main.platform(), main.state, main, name, wait);
       // Stopped during the playback: the tasks after it wait for the next start.
       if (!main.task_watcher_on()) return true;
       // The playback handled the messages; the slice begins anew after it.

@@ -248,15 +248,6 @@ TEST_F(MainWindow, EmptiedCountFieldGetsOneBackSelectedButTheIntervalMayStayEmpt
   EXPECT_EQ(interval.text(), "");
 }
 
-TEST_F(MainWindow, TrimMemoryTrimsAndHandlesPendingMessages) {
-  TForm_mainb& w = start();
-  bool handled = false;
-  platform().at(0, [&] { handled = true; });
-  w.trim_memory();
-  EXPECT_EQ(platform().working_set_trims(), 1);
-  EXPECT_TRUE(handled);
-}
-
 TEST_F(MainWindow, ErrorsEscapingAHandlerGoToTheGeneralReport) {
   TForm_mainb& w = start();
   w.Timer1->on_timer = [] { throw AppError("'x1' is not a valid integer value"); };
