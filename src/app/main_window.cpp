@@ -2,12 +2,10 @@
 
 #include "app/main_texts.h"
 #include "core/text.h"
-#include "hotkeys/hotkey_settings_window.h"
 #include "hotkeys/registration.h"
 #include "resource_ids.h"
 #include "options/options_window.h"
 #include "options/shell_commands.h"
-#include "options/web_panes.h"
 #include "script/save_window.h"
 #include "state/remind.h"
 #include "tasks/task_watcher.h"
@@ -34,8 +32,8 @@ TForm_mainb::TForm_mainb(Platform& platform) : platform_(platform) {
   Timer1 = platform_.ui().create_timer(*form_, 1000, true);
   Timer_main->on_timer = [this] { Timer_mainTimer(); };
   Timer_task->on_timer = [this] { Timer_taskTimer(*this); };
-  Timer1->on_timer = [this] { Timer1Timer(*this); };
-  PageControl1->events.on_change = [this] { PageControl1Change(*this); };
+  Timer1->on_timer = [this] { Timer1Timer(state, *this); };
+  PageControl1->events.on_change = [this] { PageControl1Change(state, *this); };
   wb_gg1->events.on_document_complete = [this] { WB_ggDocumentComplete(*this); };
   WB_gg->events.on_document_complete = [this] { WB_ggDocumentComplete(*this); };
 
@@ -52,10 +50,10 @@ TForm_mainb::TForm_mainb(Platform& platform) : platform_(platform) {
   form_->find("SpeedButton7")->events.on_click = [this] { SpeedButton1Click(); };
   form_->find("SpeedButton2")->events.on_click = [this] { SpeedButton2Click(); };
   form_->find("sbu_task")->events.on_click = [this] { sbu_taskClick(); };
-  form_->find("sbu_set")->events.on_click = [this] { TForm_xxset(*this).show_modal(); };
-  form_->find("SpeedButton6")->events.on_click = [this] { createlnk(*this); };
-  form_->find("sbu_help")->events.on_click = [this] { open_help(*this); };
-  form_->find("SpeedButton4")->events.on_click = [this] { open_script_folder(*this); };
+  form_->find("sbu_set")->events.on_click = [this] { TForm_xxset(platform_, state, *form_).show_modal(); };
+  form_->find("SpeedButton6")->events.on_click = [this] { createlnk(platform_.shell(), state.app_path); };
+  form_->find("sbu_help")->events.on_click = [this] { open_help(platform_.shell(), state.app_path); };
+  form_->find("SpeedButton4")->events.on_click = [this] { open_script_folder(platform_.shell(), state.app_path); };
   form_->find("SpeedButton3")->events.on_click = [this] { SpeedButton3Click(); };
 
   FormCreate();
@@ -80,7 +78,7 @@ void TForm_mainb::FormCreate() {
 
 void TForm_mainb::rec() { recorder_->rec(); }
 
-void TForm_mainb::SpeedButton1Click() { TForm_hkset(*this).show_modal(); }
+void TForm_mainb::SpeedButton1Click() { TForm_hkset(platform_, state, *this).show_modal(); }
 
 void TForm_mainb::sbu_taskClick() { TForm_task(*this).show_modal(); }
 
@@ -108,8 +106,7 @@ void TForm_mainb::FormShow() {
 
   if (state.option_ini->read_integer("autotask", "x", 0) == 1) set_task_watcher(true);
 
-  Label9->set_text(state.option_ini->read_string("ma", "a", ""));
-  Label11->set_text(state.option_ini->read_string("mo", "a", ""));
+  show_click_keys(state.option_ini->read_string("ma", "a", ""), state.option_ini->read_string("mo", "a", ""));
 
   if (form_->minimized()) form_->restore();
 
@@ -220,6 +217,11 @@ void TForm_mainb::show_script_name(const std::string& name) { SB_main->set_panel
 
 void TForm_mainb::show_frame_count(int32_t frames) {
   SB_main->set_panel_text(1, t::kPanelFrames + std::to_string(frames));
+}
+
+void TForm_mainb::show_click_keys(const std::string& start, const std::string& stop) {
+  Label9->set_text(start);
+  Label11->set_text(stop);
 }
 
 void TForm_mainb::show_recording(bool on) {

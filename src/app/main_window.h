@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "hotkeys/hotkey_settings_window.h"
+#include "options/web_panes.h"
 #include "platform/platform.h"
 #include "script/load_window.h"
 #include "script/player.h"
@@ -17,7 +19,11 @@ class TForm_task;
 
 // Each subsystem sees the main window only through its own view, which this class implements
 // with the controls of the program's names.
-class TForm_mainb final : public RecorderView, public PlayerView, public LoadView {
+class TForm_mainb final : public RecorderView,
+                          public PlayerView,
+                          public LoadView,
+                          public HotkeySettingsView,
+                          public WebPanesView {
   // First, so that the window outlives the timers and controls that refer to it.
   Platform& platform_;
   std::unique_ptr<Form> form_;
@@ -37,7 +43,7 @@ class TForm_mainb final : public RecorderView, public PlayerView, public LoadVie
   void rec();
   // The playback hotkey's run: the current script as often as the count field says.
   void repeat_run();
-  void reg_hotkeys();
+  void reg_hotkeys() override;
 
   // The controls, by the program's own names.
   Form& form() override { return *form_; }
@@ -74,6 +80,11 @@ class TForm_mainb final : public RecorderView, public PlayerView, public LoadVie
   void show_script_name(const std::string& name) override;
   void show_frame_count(int32_t frames) override;
   void show_recording(bool on) override;
+  void show_click_keys(const std::string& start, const std::string& stop) override;
+  int page_index() override { return PageControl1->position(); }
+  Control& small_pane() override { return *wb_gg1; }
+  Control& large_pane() override { return *WB_gg; }
+  void stop_small_pane_timer() override { Timer1->set_enabled(false); }
   // Switches the watcher and shows its state in the status line.
   void set_task_watcher(bool on);
 
