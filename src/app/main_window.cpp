@@ -8,8 +8,6 @@
 #include "options/shell_commands.h"
 #include "script/save_window.h"
 #include "state/remind.h"
-#include "tasks/task_watcher.h"
-#include "tasks/task_window.h"
 
 namespace qzr {
 
@@ -31,7 +29,7 @@ TForm_mainb::TForm_mainb(Platform& platform) : platform_(platform) {
   Timer_task = platform_.ui().create_timer(*form_, kWatcherPeriodMs, false);
   Timer1 = platform_.ui().create_timer(*form_, 1000, true);
   Timer_main->on_timer = [this] { Timer_mainTimer(); };
-  Timer_task->on_timer = [this] { Timer_taskTimer(*this); };
+  Timer_task->on_timer = [this] { Timer_taskTimer(platform_, state, *this); };
   Timer1->on_timer = [this] { Timer1Timer(state, *this); };
   PageControl1->events.on_change = [this] { PageControl1Change(state, *this); };
   wb_gg1->events.on_document_complete = [this] { WB_ggDocumentComplete(*this); };
@@ -80,7 +78,12 @@ void TForm_mainb::rec() { recorder_->rec(); }
 
 void TForm_mainb::SpeedButton1Click() { TForm_hkset(platform_, state, *this).show_modal(); }
 
-void TForm_mainb::sbu_taskClick() { TForm_task(*this).show_modal(); }
+void TForm_mainb::sbu_taskClick() {
+  TForm_task window(platform_, state, *this);
+  task_window = &window;
+  window.on_closed = [this] { task_window = nullptr; };
+  window.show_modal();
+}
 
 void TForm_mainb::SpeedButton2Click() { TForm_addjb(platform_, state, *form_).show_modal(); }
 
@@ -118,7 +121,7 @@ void TForm_mainb::FormShow() {
 }
 
 void TForm_mainb::set_task_watcher(bool on) {
-  if (!on) restart_task_sweep(*this);
+  if (!on) restart_task_sweep(state, *this);
   Timer_task->set_enabled(on);
   SB_main->set_panel_text(2, on ? t::kTaskOn : t::kTaskOff);
 }

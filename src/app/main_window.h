@@ -9,19 +9,19 @@
 #include "options/web_panes.h"
 #include "platform/platform.h"
 #include "script/load_window.h"
-#include "script/player.h"
 #include "script/recorder.h"
 #include "state/program_state.h"
+#include "tasks/task_watcher.h"
+#include "tasks/task_window.h"
 
 namespace qzr {
-
-class TForm_task;
 
 // Each subsystem sees the main window only through its own view, which this class implements
 // with the controls of the program's names.
 class TForm_mainb final : public RecorderView,
-                          public PlayerView,
                           public LoadView,
+                          public TaskWatcherView,
+                          public TaskWindowView,
                           public HotkeySettingsView,
                           public WebPanesView {
   // First, so that the window outlives the timers and controls that refer to it.
@@ -86,7 +86,12 @@ class TForm_mainb final : public RecorderView,
   Control& large_pane() override { return *WB_gg; }
   void stop_small_pane_timer() override { Timer1->set_enabled(false); }
   // Switches the watcher and shows its state in the status line.
-  void set_task_watcher(bool on);
+  void set_task_watcher(bool on) override;
+  void show_tasks(const std::vector<std::string>& names) override { ListBox_task->set_items(names); }
+  int task_count() override { return ListBox_task->item_count(); }
+  std::string task_name(int index) override { return ListBox_task->item(index); }
+  int tick_interval_ms() override { return Timer_task->interval_ms(); }
+  void set_tick_interval_ms(int ms) override { Timer_task->set_interval_ms(ms); }
 
  private:
   void build_layout();

@@ -10,6 +10,7 @@
 #include "tasks/task_watcher.h"
 #include "tasks/task_window.h"
 #include "script_fixture.h"
+#include "state/program_state.h"
 
 namespace qzr::testing {
 namespace {
@@ -335,6 +336,58 @@ TEST_F(Watcher, ARefillDuringAPlaybackNeverReadsPastTheEnd) {
   platform().run_until(600);
   EXPECT_EQ(moves(), 2u);
   EXPECT_TRUE(platform().boxes().empty());
+}
+
+struct FakeTaskWatcherView final : TaskWatcherView {
+  int speed() override { return 0; }
+  bool task_watcher_on() override { return true; }
+  int task_count() override { return static_cast<int>(names.size()); }
+  std::string task_name(int index) override { return names[static_cast<size_t>(index)]; }
+  int tick_interval_ms() override { return interval; }
+  void set_tick_interval_ms(int ms) override { interval = ms; }
+
+  std::vector<std::string> names;
+  int interval = kWatcherPeriodMs;
+};
+
+// The watcher's tick with a view of its own and no main window or timer.
+class WatcherAlone : public Tasks {
+ protected:
+  void SetUp() override {
+    Tasks::SetUp();
+    state.app_path = folder.path() + "/";
+    state.task_ini = std::make_unique<IniFile>(platform().files(), platform().codec(), folder.file("btask.ini"));
+  }
+  void tick() { Timer_taskTimer(platform(), state, view); }
+
+  ProgramState state;
+  FakeTaskWatcherView view;
+};
+
+TEST_F(WatcherAlone, ATickWhileItsReportIsOpenOrInsideAnotherTickLooksAtNothing) {
+  put_ini("btask.ini", "[abc]\r\nx=5\r\ny=6\r\nc=0000FF\r\nt=0\r\n");
+  platform().set_pixel({5, 6}, kPureRed);
+  view.names = {"abc"};
+  state.task_error_open = true;
+  tick();
+  state.task_error_open = false;
+  state.task_tick_running = true;
+  tick();
+  EXPECT_EQ(moves(), 0u);
+  state.task_tick_running = false;
+  tick();
+  EXPECT_EQ(moves(), 2u);
+  EXPECT_FALSE(state.task_tick_running);
+}
+
+TEST_F(WatcherAlone, ASweepGoesOnWhereItsSliceEndedAtTheShortIntervalThenStartsOver) {
+  for (int i = 0; i < 130; ++i) view.names.push_back("t" + std::to_string(i));
+  const std::pair<int, int> after_tick[] = {{64, kSliceGapMs}, {128, kSliceGapMs}, {0, kWatcherPeriodMs}};
+  for (const auto& [next, interval] : after_tick) {
+    tick();
+    EXPECT_EQ(state.task_next, next);
+    EXPECT_EQ(view.interval, interval);
+  }
 }
 
 }  // namespace
