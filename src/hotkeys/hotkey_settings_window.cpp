@@ -41,9 +41,7 @@ TForm_hkset::TForm_hkset(Platform& platform, ProgramState& state, HotkeySettings
 
   auto add = [this](ControlKind kind, const char* name, const std::string& text, Rect r,
                     std::vector<std::string> items = {}) -> Control& {
-    ControlSpec s = control_spec(kind, name, text, r);
-    s.items = std::move(items);
-    return form_->add(s);
+    return form_->add({.kind = kind, .name = name, .text = text, .bounds = r, .items = std::move(items)});
   };
   const std::vector<std::string> modifiers(std::begin(t::kModifiers), std::end(t::kModifiers));
   const std::vector<std::string>& keys = hotkey_key_texts();

@@ -26,10 +26,12 @@ TForm_task::TForm_task(Platform& platform, ProgramState& state, TaskWindowView& 
   form_ = platform_.ui().create_form(spec, &view_.form());
 
   auto add = [this](ControlKind kind, const char* name, const std::string& text, Rect r) -> Control& {
-    ControlSpec s = control_spec(kind, name, text, r);
-    if (kind == ControlKind::Panel) s.color = 0xF0F0F0;
-    s.word_wrap = kind == ControlKind::Label && r.h > 14;
-    return form_->add(s);
+    return form_->add({.kind = kind,
+                       .name = name,
+                       .text = text,
+                       .bounds = r,
+                       .word_wrap = kind == ControlKind::Label && r.h > 14,
+                       .color = kind == ControlKind::Panel ? 0xF0F0F0u : 0u});
   };
   using K = ControlKind;
   add(K::Label, "Label1", t::kCondition, {10, 14, 60, 14});
@@ -43,18 +45,10 @@ TForm_task::TForm_task(Platform& platform, ProgramState& state, TaskWindowView& 
   Edit_rt = &add(K::Edit, "Edit_rt", "1", {52, 42, 56, 21});
   add(K::Label, "Label3", t::kSeconds, {114, 46, 20, 14});
   add(K::Label, "Label4", t::kChooseScript, {10, 78, 100, 14});
-  ControlSpec scripts;
-  scripts.kind = K::ComboBox;
-  scripts.name = "ComboBox_jbname";
-  scripts.bounds = {112, 74, 150, 22};
-  ComboBox_jbname = &form_->add(scripts);
+  ComboBox_jbname = &form_->add({.kind = K::ComboBox, .name = "ComboBox_jbname", .bounds = {112, 74, 150, 22}});
   add(K::Label, "Label5", t::kStopHint, {10, 108, 160, 14});
   add(K::Label, "Label6", t::kHelpHint, {10, 128, 310, 28});
-  ControlSpec list;
-  list.kind = K::ListBox;
-  list.name = "ListBox_task";
-  list.bounds = {10, 160, 180, 122};
-  ListBox_task = &form_->add(list);
+  ListBox_task = &form_->add({.kind = K::ListBox, .name = "ListBox_task", .bounds = {10, 160, 180, 122}});
   add(K::Button, "sbu_addtask", t::kAdd, {204, 160, 116, 24}).events.on_click = [this] { sbu_addtaskClick(); };
   add(K::Button, "SpeedButton1", t::kDelete, {204, 185, 116, 24}).events.on_click = [this] { SpeedButton1Click(); };
   add(K::Button, "sbu_statask", t::kStart, {204, 210, 116, 24}).events.on_click = [this] {
