@@ -237,8 +237,9 @@ std::optional<uint64_t> Win32FileSystem::identity(const std::string& path) {
 bool Win32FileSystem::replace(const std::string& path, const std::string& bytes) {
   static std::atomic<unsigned> counter{0};
   const std::wstring target = widen(path);
-  const std::wstring temp = target + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                            std::to_wstring(counter++) + L".tmp";
+  // std::to_wstring formats through swprintf, which links in the C runtime's whole printf.
+  const std::wstring temp = target + L"." + widen(std::to_string(GetCurrentProcessId())) + L"-" +
+                            widen(std::to_string(counter++)) + L".tmp";
   {
     Handle h(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                          FILE_ATTRIBUTE_NORMAL, nullptr));

@@ -13,7 +13,7 @@ std::wstring executable_folder() {
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {
     const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length == 0) return L"";
+    if (length == 0) return std::wstring();
     if (length < path.size()) {
       path.resize(length);
       break;
