@@ -182,6 +182,46 @@ TEST_F(Tasks, ANameThatWouldNotReadBackAsItsScriptIsRefused) {
   EXPECT_FALSE(std::filesystem::exists(folder.native("btask.ini")));
 }
 
+struct FakeTaskWindowView final : TaskWindowView {
+  explicit FakeTaskWindowView(Platform& platform) : window(platform.ui().create_form({.window_class = "Fake"})) {}
+  Form& form() override { return *window; }
+  void show_tasks(const std::vector<std::string>& names) override {
+    std::string text = "tasks";
+    for (const std::string& n : names) text += " " + n;
+    calls.push_back(text);
+  }
+  void set_task_watcher(bool on) override { calls.push_back(on ? "watcher on" : "watcher off"); }
+
+  std::unique_ptr<Form> window;
+  std::vector<std::string> calls;
+};
+
+TEST_F(Tasks, TheWindowGivesItsListAndWatcherSwitchesToItsViewAndSaysWhenItHasClosed) {
+  put_ini("btask.ini", "[def]\r\nx=1\r\ny=1\r\nc=000000\r\nt=0\r\n");
+  ProgramState state;
+  state.app_path = folder.path() + "/";
+  state.task_ini = std::make_unique<IniFile>(platform().files(), platform().codec(), folder.file("btask.ini"));
+  FakeTaskWindowView view(platform());
+  int closed = 0;
+  {
+    TForm_task w(platform(), state, view);
+    w.on_closed = [&] { ++closed; };
+    platform().on_modal = [&](Form& form) {
+      platform().set_cursor({7, 8});
+      w.capture();
+      choose_script(form, "abc");
+      platform().click(*form.find("sbu_addtask"));
+      platform().click(*form.find("sbu_statask"));
+      platform().click(*form.find("sbu_stoptask"));
+      platform().click(*form.find("sbu_taskexit"));
+    };
+    w.show_modal();
+  }
+  EXPECT_EQ(view.calls, (std::vector<std::string>{"tasks def abc", "watcher on", "watcher off"}));
+  EXPECT_EQ(task("abc", "x"), "7");
+  EXPECT_GE(closed, 1);
+}
+
 class Watcher : public Tasks {
  protected:
   void watch() { window().set_task_watcher(true); }
