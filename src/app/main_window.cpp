@@ -7,6 +7,7 @@
 #include "options/options_window.h"
 #include "options/shell_commands.h"
 #include "script/save_window.h"
+#include "script/script_paths.h"
 #include "state/remind.h"
 
 namespace qzr {
@@ -67,6 +68,9 @@ void TForm_mainb::FormCreate() {
   Desktop& desktop = platform_.desktop();
   for (int i = 1; i <= 1199; ++i) state.key_msgs[i] = desktop.register_window_message(std::to_string(i));
 
+  // Temporary files of replacements that a kill or a power cut interrupted.
+  platform_.files().remove_stale_temporaries(state.app_path);
+  platform_.files().remove_stale_temporaries(script_folder_path(state.app_path));
   state.task_ini = std::make_unique<IniFile>(platform_.files(), platform_.codec(), state.app_path + "btask.ini");
   state.option_ini =
       std::make_unique<IniFile>(platform_.files(), platform_.codec(), state.app_path + "option.ini");

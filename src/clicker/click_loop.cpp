@@ -41,9 +41,14 @@ void delay_click(TForm_mainb& main, int32_t ms) {
 void murun(TForm_mainb& main) {
   Desktop& desktop = main.platform().desktop();
   while (main.state.clicking) {
-    if (main.CB1->checked()) desktop.set_cursor_pos({main.state.fix_x, main.state.fix_y});
+    const bool fixed = main.CB1->checked();
+    const Point at{main.state.fix_x, main.state.fix_y};
+    if (fixed) desktop.set_cursor_pos(at);
     const int32_t interval = click_interval_ms(main.CB_s->text(), main.E_delay->text());
-    for (uint32_t button : click_events(main.CB_me->text())) desktop.mouse_button(button);
+    for (uint32_t button : click_events(main.CB_me->text())) {
+      if (fixed) desktop.mouse_button_at(at, button);
+      else desktop.mouse_button(button);
+    }
     delay_click(main, interval);
   }
 }

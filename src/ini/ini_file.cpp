@@ -5,6 +5,7 @@
 #include "core/errors.h"
 #include "core/int_conv.h"
 #include "ini/cp936_text.h"
+#include "ini/file_encoding.h"
 #include "ini/parsed_file.h"
 #include "ini/write_generation.h"
 #include "platform/codec.h"
@@ -16,9 +17,9 @@ namespace {
 
 // GetPrivateProfileString's buffer of 2048 characters holds 2047 and the terminating zero.
 constexpr size_t kMaxValueBytes = 2047;
-// Appends, and changes in the last section whose rewritten end of file is at most this long (the
-// recorder's pattern), are written in place at the end; every other change replaces the whole
-// file atomically.
+// In a scratch recording, appends and changes in the last section whose rewritten end of file is
+// at most this long (the recorder's pattern) are written in place at the end; every other change
+// replaces the whole file atomically.
 constexpr size_t kTailWriteLimit = 4096;
 // A file that keeps changing while it is read is read this many times before we give up.
 constexpr int kReadAttempts = 3;
@@ -48,10 +49,29 @@ struct IniFile::Index {
   // The stamp matched but was incomplete: the next tail write checks the identity itself.
   bool identity_owed = false;
   ini::ParsedFile parsed;
+  // How the file was found; a missing file is made in code page 936.
+  ini::FileEncoding encoding = ini::FileEncoding::Cp936;
+  std::string odd_byte;
+
+  void load(std::string bytes) {
+    ini::DecodedFile file = ini::decode_file(std::move(bytes));
+    encoding = file.encoding;
+    odd_byte = std::move(file.odd_byte);
+    parsed.parse(std::move(file.text), ini::is_unicode(encoding));
+  }
+  void clear() {
+    encoding = ini::FileEncoding::Cp936;
+    odd_byte.clear();
+    parsed.parse(std::string());
+  }
 };
 
-IniFile::IniFile(FileSystem& files, TextCodec& codec, std::string path)
-    : files_(files), codec_(codec), path_(std::move(path)), index_(std::make_unique<Index>()) {}
+IniFile::IniFile(FileSystem& files, TextCodec& codec, std::string path, Writes writes)
+    : files_(files),
+      codec_(codec),
+      path_(std::move(path)),
+      writes_(writes),
+      index_(std::make_unique<Index>()) {}
 
 IniFile::~IniFile() = default;
 
@@ -81,7 +101,7 @@ void IniFile::sync(bool for_tail_write) {
       index.state = Index::State::Missing;
       index.stamp.reset();
       index.identity = 0;
-      index.parsed.parse(std::string());
+      index.clear();
       return;
     }
     // Taken before the read: a replacement after it then shows as another identity.
@@ -94,7 +114,7 @@ void IniFile::sync(bool for_tail_write) {
       index.state = Index::State::Loaded;
       index.stamp = now;
       index.identity = identity.value_or(now->identity);
-      index.parsed.parse(std::move(*bytes));
+      index.load(std::move(*bytes));
       return;
     }
     if (!bytes && after == now) break;
@@ -105,11 +125,24 @@ void IniFile::sync(bool for_tail_write) {
   index.state = Index::State::Unreadable;
   index.stamp.reset();
   index.identity = 0;
-  index.parsed.parse(std::string());
+  index.clear();
+}
+
+std::optional<std::string> IniFile::encode_name(const std::string& utf8) {
+  if (ini::is_unicode(index_->encoding)) {
+    if (ini::is_unicode_text(utf8)) return utf8;
+    return std::nullopt;  // bytes that no character makes cannot be in the file
+  }
+  return codec_.to_cp936(utf8);
+}
+
+std::string IniFile::decode(std::string text) {
+  if (ini::is_unicode(index_->encoding)) return text;
+  return codec_.from_cp936(text);
 }
 
 std::string IniFile::encode_for_write(const std::string& utf8) {
-  if (auto bytes = codec_.to_cp936(utf8)) return *bytes;
+  if (auto bytes = encode_name(utf8)) return *bytes;
   throw AppError("“" + utf8 + "”中有代码页 936 无法表示的字符，无法写入 " + path_);
 }
 
@@ -127,10 +160,14 @@ bool IniFile::write_range(size_t begin, size_t end, const std::string& text) {
   // A key inserted just before the last section's line belongs to the section before it.
   const bool in_last_section = sections.size() > 1 && begin >= sections.back().header_begin &&
                                end > sections.back().header_begin;
-  if (append || (in_last_section && text.size() + rest <= kTailWriteLimit)) {
+  const bool tail_write = writes_ == Writes::ScratchTail && ini::offsets_carry_over(index.encoding) &&
+                          (append || (in_last_section && text.size() + rest <= kTailWriteLimit));
+  if (tail_write) {
     std::string tail = text + bytes.substr(end);
     uint64_t identity = index.identity_owed ? index.identity : 0;
-    switch (files_.rewrite_tail_of(path_, identity, begin, tail)) {
+    // A file found with a byte-order mark keeps it before its text.
+    const size_t mark = ini::mark_size(index.encoding);
+    switch (files_.rewrite_tail_of(path_, identity, mark + begin, tail)) {
       case TailWrite::kOtherFile:
         index.state = Index::State::Unknown;
         return false;
@@ -151,8 +188,9 @@ bool IniFile::write_range(size_t begin, size_t end, const std::string& text) {
     std::string whole;
     whole.reserve(begin + text.size() + rest);
     whole.append(bytes, 0, begin).append(text).append(bytes, end, std::string::npos);
-    if (!files_.replace(path_, whole)) refuse_write();
-    index.parsed.parse(std::move(whole));
+    if (!files_.replace(path_, ini::encode_file(index.encoding, whole, index.odd_byte)))
+      refuse_write();
+    index.parsed.parse(std::move(whole), ini::is_unicode(index.encoding));
     index.identity = 0;
   }
   index.identity_owed = false;
@@ -184,25 +222,26 @@ std::vector<std::string> IniFile::read_strings(const std::string& section,
                                                const std::vector<KeyRead>& keys) {
   std::vector<std::string> values;
   values.reserve(keys.size());
+  sync(false);
   // A name that code page 936 cannot hold cannot be in the file.
-  std::optional<std::string> section_bytes = codec_.to_cp936(section);
+  std::optional<std::string> section_bytes = encode_name(section);
   if (!section_bytes) {
     for (const KeyRead& k : keys) values.push_back(without_trailing_spaces(k.default_value));
     return values;
   }
-  sync(false);
   const ini::ParsedFile& parsed = index_->parsed;
-  const ini::Section* s = parsed.find_section(ini::fold_name(ini::trim_blanks(*section_bytes)));
+  const bool utf8 = parsed.utf8();
+  const ini::Section* s = parsed.find_section(ini::fold_name(ini::trim_blanks(*section_bytes), utf8));
   for (const KeyRead& key : keys) {
-    std::optional<std::string> key_bytes = codec_.to_cp936(key.key);
+    std::optional<std::string> key_bytes = encode_name(key.key);
     const ini::KeyLine* k =
-        s && key_bytes ? parsed.find_key(*s, ini::fold_name(ini::trim_blanks(*key_bytes))) : nullptr;
+        s && key_bytes ? parsed.find_key(*s, ini::fold_name(ini::trim_blanks(*key_bytes), utf8)) : nullptr;
     if (!k) {
       values.push_back(without_trailing_spaces(key.default_value));
       continue;
     }
     std::string_view value = ini::strip_quotes(parsed.text(k->value_begin, k->value_end));
-    values.push_back(codec_.from_cp936(std::string(ini::cut_to_bytes(value, kMaxValueBytes))));
+    values.push_back(decode(std::string(ini::cut_to_bytes(value, kMaxValueBytes, utf8))));
   }
   return values;
 }
@@ -226,30 +265,31 @@ void IniFile::write_string(const std::string& section, const std::string& key,
 }
 
 void IniFile::write_strings(const std::string& section, const std::vector<KeyWrite>& values) {
-  const std::string section_bytes = trimmed(encode_for_write(section));
-  std::vector<KeyWrite> encoded;
-  encoded.reserve(values.size());
-  for (const KeyWrite& v : values)
-    encoded.push_back({trimmed(encode_for_write(v.key)), encode_for_write(v.value)});
   // A write that found another file in place of the one looked at starts again from a new look.
   for (int attempt = 0; attempt < kReadAttempts; ++attempt)
-    if (try_write_strings(section_bytes, encoded)) return;
+    if (try_write_strings(section, values)) return;
   refuse_write();
 }
 
-bool IniFile::try_write_strings(const std::string& section_bytes,
-                                const std::vector<KeyWrite>& values) {
+bool IniFile::try_write_strings(const std::string& section, const std::vector<KeyWrite>& texts) {
   sync(true);
+  // The bytes depend on the file's encoding, known after the look.
+  const std::string section_bytes = trimmed(encode_for_write(section));
+  std::vector<KeyWrite> values;
+  values.reserve(texts.size());
+  for (const KeyWrite& v : texts)
+    values.push_back({trimmed(encode_for_write(v.key)), encode_for_write(v.value)});
   Index& index = *index_;
   if (index.state == Index::State::Unreadable) refuse_write();
+  const bool utf8 = index.parsed.utf8();
   auto lines = [](const std::vector<KeyWrite>& kv) {
     std::string text;
     for (const KeyWrite& v : kv) text.append(v.key).append("=").append(v.value).append("\r\n");
     return text;
   };
-  const ini::Section* s = index.parsed.find_section(ini::fold_name(section_bytes));
+  const ini::Section* s = index.parsed.find_section(ini::fold_name(section_bytes, utf8));
   std::vector<std::string> folded;
-  for (const KeyWrite& v : values) folded.push_back(ini::fold_name(v.key));
+  for (const KeyWrite& v : values) folded.push_back(ini::fold_name(v.key, utf8));
   bool distinct = true;
   for (size_t i = 0; i < folded.size(); ++i)
     for (size_t j = i + 1; j < folded.size(); ++j) distinct = distinct && folded[i] != folded[j];
@@ -271,7 +311,7 @@ bool IniFile::try_write_strings(const std::string& section_bytes,
   // write, so no new look is needed between them.
   for (size_t i = 0; i < values.size(); ++i) {
     const ini::ParsedFile& parsed = index.parsed;
-    s = parsed.find_section(ini::fold_name(section_bytes));
+    s = parsed.find_section(ini::fold_name(section_bytes, utf8));
     if (!s) {
       const std::string& bytes = parsed.bytes();
       bool open_line = !bytes.empty() && bytes.back() != '\n' && bytes.back() != '\r';
@@ -297,9 +337,9 @@ void IniFile::write_integer(const std::string& section, const std::string& key, 
 }
 
 void IniFile::erase_section(const std::string& section) {
-  const std::string section_bytes = trimmed(encode_for_write(section));
   for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
     sync(true);
+    const std::string section_bytes = trimmed(encode_for_write(section));
     Index& index = *index_;
     if (index.state == Index::State::Unreadable) refuse_write();
     if (index.state == Index::State::Missing) {
@@ -307,7 +347,7 @@ void IniFile::erase_section(const std::string& section) {
       if (write_range(0, 0, std::string())) return;
       continue;
     }
-    const ini::Section* s = index.parsed.find_section(ini::fold_name(section_bytes));
+    const ini::Section* s = index.parsed.find_section(ini::fold_name(section_bytes, index.parsed.utf8()));
     if (!s || write_range(s->header_begin, s->end, std::string())) return;
   }
   refuse_write();
@@ -321,7 +361,7 @@ std::vector<std::string> IniFile::read_section_names() {
   names.reserve(sections.size() - 1);
   for (size_t i = 1; i < sections.size(); ++i) {
     std::string_view name = parsed.text(sections[i].name_begin, sections[i].name_end);
-    if (!name.empty()) names.push_back(codec_.from_cp936(std::string(name)));
+    if (!name.empty()) names.push_back(decode(std::string(name)));
   }
   return names;
 }

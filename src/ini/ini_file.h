@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,16 @@ class TextCodec;
 
 class IniFile {
  public:
+  enum class Writes {
+    // Every change replaces the file atomically and flushed: a kill or a power cut leaves the
+    // old file or the new one. For settings, tasks and named scripts.
+    Atomic,
+    // Changes at the end of the file (the recorder's pattern) are written in place and not
+    // flushed; a crash loses at most the frame in hand. For the scratch recording only.
+    ScratchTail,
+  };
   // Touches no file.
-  IniFile(FileSystem& files, TextCodec& codec, std::string path);
+  IniFile(FileSystem& files, TextCodec& codec, std::string path, Writes writes = Writes::Atomic);
   ~IniFile();
   IniFile(const IniFile&) = delete;
   IniFile& operator=(const IniFile&) = delete;
@@ -65,9 +74,13 @@ class IniFile {
   // or, before a tail write, left to the write to check on its own handle.
   void sync(bool for_tail_write);
   // False when the write found another file than the one looked at, and wrote nothing.
-  bool try_write_strings(const std::string& section_bytes, const std::vector<KeyWrite>& values);
-  // The cp936 bytes of a name or value to write; AppError when code page 936 lacks a character.
+  bool try_write_strings(const std::string& section, const std::vector<KeyWrite>& values);
+  // The bytes of a name or value to write in the file's text (code page 936, or UTF-8 for a file
+  // with a byte-order mark); AppError when code page 936 lacks a character.
   std::string encode_for_write(const std::string& utf8);
+  // The same for a name to look up; nothing when the file cannot hold it.
+  std::optional<std::string> encode_name(const std::string& utf8);
+  std::string decode(std::string text);
   // Replaces the bytes [begin, end) of the file by `text` and brings the index along.
   // False when that file turned out to be another one (replaced since the look): nothing written.
   bool write_range(size_t begin, size_t end, const std::string& text);
@@ -75,6 +88,7 @@ class IniFile {
   FileSystem& files_;
   TextCodec& codec_;
   std::string path_;
+  Writes writes_;
   std::unique_ptr<Index> index_;
 };
 

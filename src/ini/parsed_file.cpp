@@ -23,15 +23,18 @@ void ParsedFile::reset() {
   sections_.emplace_back();  // the lines before the first section line
 }
 
-void ParsedFile::parse(std::string bytes) {
+void ParsedFile::parse(std::string bytes, bool utf8) {
   bytes_ = std::move(bytes);
+  utf8_ = utf8;
   reset();
   scan(0);
 }
 
 void ParsedFile::replace_tail(size_t at, std::string_view tail) {
-  // The last section whose line starts at or before `at` holds the first changed byte.
-  auto after = std::upper_bound(sections_.begin() + 1, sections_.end(), at,
+  // The last section whose line starts at or before `at` holds the first changed byte. A CR just
+  // before `at` ends its line with or without the LF that follows, so that line is changed too.
+  const size_t probe = at > 0 && at <= bytes_.size() && bytes_[at - 1] == '\r' ? at - 1 : at;
+  auto after = std::upper_bound(sections_.begin() + 1, sections_.end(), probe,
                                 [](size_t pos, const Section& s) { return pos < s.header_begin; });
   size_t first = static_cast<size_t>(after - sections_.begin()) - 1;
   bytes_.resize(at);
@@ -49,7 +52,11 @@ void ParsedFile::replace_tail(size_t at, std::string_view tail) {
   size_t from = sections_[first].header_begin;
   keys_.resize(sections_[first].first_key);
   sections_.resize(first);
+  // Lines that no longer follow a section line join the section before, whose key table is then
+  // out of date.
+  const size_t keys_before = sections_.back().key_count;
   scan(from);
+  if (sections_[first - 1].key_count != keys_before) key_tables_.erase(first - 1);
 }
 
 void ParsedFile::add_section(size_t header_begin, size_t next, size_t text_end, size_t name_begin,
@@ -59,7 +66,7 @@ void ParsedFile::add_section(size_t header_begin, size_t next, size_t text_end, 
   s.header_begin = header_begin;
   s.name_begin = name_begin;
   s.name_end = name_end;
-  s.folded = fold_name(text(name_begin, name_end));
+  s.folded = fold_name(text(name_begin, name_end), utf8_);
   s.first_key = keys_.size();
   s.insert_at = next;
   s.insert_needs_break = next == text_end;
@@ -87,7 +94,7 @@ void ParsedFile::scan(size_t pos) {
       // look like one); a line without ']' is no section line and is read as any other line.
       size_t close = std::string_view::npos;
       const std::string_view line = all.substr(0, text_end);
-      for (size_t j = i + 1; j < text_end; j += char_length(line, j))
+      for (size_t j = i + 1; j < text_end; j += char_length(line, j, utf8_))
         if (all[j] == ']') close = j;
       if (close != std::string_view::npos) {
         std::string_view name = trim_blanks(all.substr(i + 1, close - (i + 1)));
@@ -125,7 +132,7 @@ const KeyLine* ParsedFile::find_key(const Section& section, std::string_view fol
   const KeyLine* first = keys_.data() + section.first_key;
   if (section.key_count <= kLinearSearchKeys) {
     for (size_t i = 0; i < section.key_count; ++i)
-      if (equals_folded(text(first[i].name_begin, first[i].name_end), folded)) return &first[i];
+      if (equals_folded(text(first[i].name_begin, first[i].name_end), folded, utf8_)) return &first[i];
     return nullptr;
   }
   size_t index = static_cast<size_t>(&section - sections_.data());
@@ -134,7 +141,7 @@ const KeyLine* ParsedFile::find_key(const Section& section, std::string_view fol
     table = key_tables_.emplace(index, std::unordered_map<std::string, size_t>()).first;
     table->second.reserve(section.key_count);
     for (size_t i = 0; i < section.key_count; ++i)
-      table->second.emplace(fold_name(text(first[i].name_begin, first[i].name_end)), i);
+      table->second.emplace(fold_name(text(first[i].name_begin, first[i].name_end), utf8_), i);
   }
   auto it = table->second.find(std::string(folded));
   return it == table->second.end() ? nullptr : &first[it->second];

@@ -43,12 +43,12 @@ class Desktop {
   // The colour of one screen pixel (0x00BBGGRR), physical virtual-screen coordinates;
   // 0xFFFFFFFF off the screen.
   virtual uint32_t screen_pixel(Point p) = 0;
-  // A synthesized button event at the pointer, no movement, no wheel data. A button right
-  // after the program placed the pointer (set_cursor_pos, within a second, the pointer still
-  // there or back where it was before a recent placement) carries that place, so it lands there
-  // even when the system has just put the pointer back; any other button lands wherever the
-  // pointer is.
+  // A synthesized button event at the pointer, no movement, no wheel data: it lands wherever
+  // the pointer is.
   virtual void mouse_button(uint32_t button) = 0;
+  // The same for a button right after the program placed the pointer at p (set_cursor_pos):
+  // it lands at p even when the system has just put the pointer back where it was.
+  virtual void mouse_button_at(Point p, uint32_t button) = 0;
 
   // A low-level keyboard hook on the window thread: on_key gets the virtual-key code of every
   // key event, auto-repeats included, and the event always goes on. Nothing when the system

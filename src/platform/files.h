@@ -37,11 +37,12 @@ class FileSystem {
   // The file's id on its volume (file index, inode): it changes when the file is replaced. Costs
   // an open where stamp does not give it; nothing when the file does not exist.
   virtual std::optional<uint64_t> identity(const std::string& path) = 0;
-  // Replaces the file atomically: a temporary file beside it, flushed, renamed over.
-  // False when the system refuses (missing folder, read-only file or folder). When another
-  // program holds the file open so that it cannot be renamed over but may be written (open
-  // without delete sharing), the bytes are written into it in place instead, flushed, as the
-  // system's own profile functions would; that write is not atomic.
+  // Replaces the file atomically: a temporary file beside it (a name no other process can
+  // take), flushed, renamed over. False when the system refuses (missing folder, a file with the
+  // read-only attribute, nothing writable). Where the file cannot be renamed over but may be
+  // written (another program holds it open without delete sharing), or no temporary file can be
+  // made beside it (a folder we may not write), the bytes are written into it in place instead,
+  // flushed, as the system's own profile functions would; that write is not atomic.
   virtual bool replace(const std::string& path, const std::string& bytes) = 0;
   // Keeps the first keep_bytes bytes of an existing file (or creates an empty one) and writes
   // tail after them. The cheap write for changes at the end of a file: it reaches the system at
@@ -60,6 +61,9 @@ class FileSystem {
   // fail_if_exists, to it only where nothing is there), so the target is the old file or the new.
   virtual bool copy(const std::string& from, const std::string& to, bool fail_if_exists) = 0;
   virtual bool create_directory(const std::string& path) = 0;
+  // Removes the temporary files that replace() left in the folder when its process was killed;
+  // a temporary file that a running replace() is writing stays.
+  virtual void remove_stale_temporaries(const std::string& folder) = 0;
   // Names of the entries of a folder, in the file system's order.
   virtual std::vector<std::string> list(const std::string& folder) = 0;
 };

@@ -48,9 +48,10 @@ void play_frames(Platform& platform, RunState& flags, PlayerView& view, IniFile&
     const std::string section = std::to_string(i);
     // One look at the file for the whole frame.
     const std::vector<std::string> frame = script.read_strings(section, {{"x", ""}, {"y", ""}, {"kp", "0"}});
-    desktop.set_cursor_pos({IniFile::to_integer(frame[0], 0), IniFile::to_integer(frame[1], 0)});
+    const Point at{IniFile::to_integer(frame[0], 0), IniFile::to_integer(frame[1], 0)};
+    desktop.set_cursor_pos(at);
     ButtonSequence events = buttons_for_event(frame[2]);
-    for (int k = 0; k < events.count; ++k) desktop.mouse_button(events.buttons[k]);
+    for (int k = 0; k < events.count; ++k) desktop.mouse_button_at(at, events.buttons[k]);
   }
   if (view.task_watcher_on()) wait(int64_t{after_delay_seconds} * 1000);
 }

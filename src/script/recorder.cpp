@@ -54,7 +54,7 @@ void Recorder::start() {
     failed_ = true;
     return;
   }
-  script_ini_ = std::make_unique<IniFile>(files, platform_.codec(), path);
+  script_ini_ = std::make_unique<IniFile>(files, platform_.codec(), path, IniFile::Writes::ScratchTail);
   in_run_ = true;
   platform_.hook_libraries().start_mouse_hook(view_.form(), kMouseBaseMessage);
   platform_.hook_libraries().enable_key_hook();

@@ -4,6 +4,7 @@
 #include "app/main_texts.h"
 #include "core/errors.h"
 #include "main_window_fixture.h"
+#include "platform/temporary_names.h"
 
 namespace qzr::testing {
 namespace {
@@ -58,6 +59,21 @@ TEST_F(MainWindow, KeyMessageNamesAreRegisteredOncePerNumber) {
   EXPECT_NE(w.state.key_msgs[1199], 0u);
   EXPECT_NE(w.state.key_msgs[1], w.state.key_msgs[2]);
   EXPECT_EQ(w.state.key_msgs[300], platform().desktop().register_window_message("300"));
+}
+
+// Replacements that a kill interrupted leave their temporary files; the next start removes them
+// from the program folder and from jb_rec.
+TEST_F(MainWindow, StartRemovesTemporariesThatKilledWritesLeft) {
+  const std::string option_temp = temporary_name("option.ini", 0x1111222233334444ull);
+  const std::string script_temp = "jb_rec/" + temporary_name("a.ini", 0x5555666677778888ull);
+  std::filesystem::create_directory(folder.native("jb_rec"));
+  folder.put(option_temp, "[start]\r\n");
+  folder.put(script_temp, "[0]\r\n");
+  folder.put("jb_rec/a.ini", "[all]\r\nvalue=0\r\n");
+  start();
+  EXPECT_FALSE(std::filesystem::exists(folder.native(option_temp)));
+  EXPECT_FALSE(std::filesystem::exists(folder.native(script_temp)));
+  EXPECT_TRUE(std::filesystem::exists(folder.native("jb_rec/a.ini")));
 }
 
 TEST_F(MainWindow, AutomaticTaskStartOnlyForOne) {

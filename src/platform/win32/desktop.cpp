@@ -23,16 +23,7 @@ Point Win32Desktop::cursor_pos() {
   return {p.x, p.y};
 }
 
-void Win32Desktop::set_cursor_pos(Point p) {
-  POINT before{};
-  GetCursorPos(&before);
-  std::copy_backward(recent_, recent_ + kRecentPlaces - 1, recent_ + kRecentPlaces);
-  recent_[0] = {before.x, before.y};
-  recent_count_ = std::min(recent_count_ + 1, kRecentPlaces);
-  SetCursorPos(p.x, p.y);
-  placed_ = p;
-  placed_at_ = GetTickCount64();
-}
+void Win32Desktop::set_cursor_pos(Point p) { SetCursorPos(p.x, p.y); }
 
 uint32_t Win32Desktop::screen_pixel(Point p) {
   // The screen's device context spans the whole virtual screen, left monitors included.
@@ -42,31 +33,27 @@ uint32_t Win32Desktop::screen_pixel(Point p) {
   return color;
 }
 
-bool Win32Desktop::pointer_may_be_ours() const {
-  POINT now{};
-  GetCursorPos(&now);
-  const Point at{now.x, now.y};
-  if (at == placed_) return true;
-  return std::find(recent_, recent_ + recent_count_, at) != recent_ + recent_count_;
-}
-
 void Win32Desktop::mouse_button(uint32_t button) {
   INPUT input{};
   input.type = INPUT_MOUSE;
   input.mi.dwFlags = button;
-  // Wine may put the pointer back to where it was just after SetCursorPos, and a button without
-  // a position then lands there. A button right after the program placed the pointer carries
-  // that place (no movement where the pointer already is), unless the pointer has since gone
-  // somewhere Wine would not have put it: someone moved it, and the button lands where it is.
-  if (GetTickCount64() - placed_at_ <= kPlacedMs && pointer_may_be_ours()) {
-    const int left = GetSystemMetrics(SM_XVIRTUALSCREEN), top = GetSystemMetrics(SM_YVIRTUALSCREEN);
-    const int width = std::max(1, GetSystemMetrics(SM_CXVIRTUALSCREEN));
-    const int height = std::max(1, GetSystemMetrics(SM_CYVIRTUALSCREEN));
-    // Rounded up: Wine truncates the normalised coordinate back to pixels.
-    input.mi.dx = static_cast<LONG>((int64_t{placed_.x - left} * 65536 + width - 1) / width);
-    input.mi.dy = static_cast<LONG>((int64_t{placed_.y - top} * 65536 + height - 1) / height);
-    input.mi.dwFlags |= MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK;
-  }
+  SendInput(1, &input, sizeof(input));
+}
+
+void Win32Desktop::mouse_button_at(Point p, uint32_t button) {
+  // Wine may put the pointer back where it was just after SetCursorPos (a late X motion event),
+  // for a moment or, on a loaded machine, for longer; a button without a position then lands
+  // there. So the button carries the place: a move to where the pointer already is, in the same
+  // input.
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dwFlags = button | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK;
+  const int left = GetSystemMetrics(SM_XVIRTUALSCREEN), top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+  const int width = std::max(1, GetSystemMetrics(SM_CXVIRTUALSCREEN));
+  const int height = std::max(1, GetSystemMetrics(SM_CYVIRTUALSCREEN));
+  // Rounded up: Wine truncates the normalised coordinate back to pixels.
+  input.mi.dx = static_cast<LONG>((int64_t{p.x - left} * 65536 + width - 1) / width);
+  input.mi.dy = static_cast<LONG>((int64_t{p.y - top} * 65536 + height - 1) / height);
   SendInput(1, &input, sizeof(input));
 }
 

@@ -13,6 +13,7 @@ class Win32Desktop : public Desktop {
   void set_cursor_pos(Point p) override;
   uint32_t screen_pixel(Point p) override;
   void mouse_button(uint32_t button) override;
+  void mouse_button_at(Point p, uint32_t button) override;
   std::unique_ptr<KeyboardHook> install_keyboard_hook(std::function<void(int32_t vk)> on_key) override;
   bool register_hotkey(Form& form, int32_t id, uint32_t modifiers, int32_t vk) override;
   void unregister_hotkey(Form& form, int32_t id) override;
@@ -24,17 +25,7 @@ class Win32Desktop : public Desktop {
   void trim_working_set() override;
 
  private:
-  bool pointer_may_be_ours() const;
   HANDLE instance_token_ = nullptr;
-  // Long enough that a loaded machine cannot hold a frame's button past it (50 ms was: the
-  // button then landed where Wine had put the pointer back).
-  static constexpr ULONGLONG kPlacedMs = 1000;
-  // Where the pointer was before the last placements: where Wine may put it back for a moment.
-  static constexpr int kRecentPlaces = 4;
-  Point recent_[kRecentPlaces]{};
-  int recent_count_ = 0;
-  Point placed_;
-  ULONGLONG placed_at_ = 0;
 };
 
 }  // namespace qzr::win32

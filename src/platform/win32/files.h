@@ -18,6 +18,7 @@ class Win32FileSystem : public FileSystem {
   TailWrite rewrite_tail_of(const std::string& path, uint64_t& identity, uint64_t keep_bytes,
                             const std::string& tail) override;
   bool remove(const std::string& path) override;
+  void remove_stale_temporaries(const std::string& folder) override;
   bool copy(const std::string& from, const std::string& to, bool fail_if_exists) override;
   bool create_directory(const std::string& path) override;
   std::vector<std::string> list(const std::string& folder) override;
