@@ -2,7 +2,6 @@
 // allow run their activity right here, nested inside whatever loop was running.
 #include "app/main_texts.h"
 #include "app/main_window.h"
-#include "clicker/click_loop.h"
 #include "core/int_conv.h"
 #include "hotkeys/hotkey_ids.h"
 #include "script/player.h"
@@ -29,7 +28,7 @@ void TForm_mainb::on_hotkey(int32_t id) {
       f.recording = false;
       break;
     case kHotkeyClickStart:
-      if (CB1->checked()) {
+      if (fixed_position()) {
         // Taken before the guard, so a refused start still moves the fixed position.
         Point p = platform_.desktop().cursor_pos();
         state.fix_x = p.x;
@@ -44,7 +43,7 @@ void TForm_mainb::on_hotkey(int32_t id) {
           bool& clicking;
           ~StopAfter() { clicking = false; }
         } stop_after{state.clicking};
-        murun(*this);
+        murun(platform_, state, *this);
       }
       break;
     case kHotkeyClickStop:

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "clicker/click_loop.h"
 #include "hotkeys/hotkey_settings_window.h"
 #include "options/web_panes.h"
 #include "platform/platform.h"
@@ -23,7 +24,8 @@ class TForm_mainb final : public RecorderView,
                           public TaskWatcherView,
                           public TaskWindowView,
                           public HotkeySettingsView,
-                          public WebPanesView {
+                          public WebPanesView,
+                          public ClickerView {
   // First, so that the window outlives the timers and controls that refer to it.
   Platform& platform_;
   std::unique_ptr<Form> form_;
@@ -81,6 +83,10 @@ class TForm_mainb final : public RecorderView,
   void show_frame_count(int32_t frames) override;
   void show_recording(bool on) override;
   void show_click_keys(const std::string& start, const std::string& stop) override;
+  std::string click_kind() override { return CB_me->text(); }
+  std::string interval_unit() override { return CB_s->text(); }
+  std::string interval_text() override { return E_delay->text(); }
+  bool fixed_position() override { return CB1->checked(); }
   int page_index() override { return PageControl1->position(); }
   Control& small_pane() override { return *wb_gg1; }
   Control& large_pane() override { return *WB_gg; }

@@ -4,6 +4,7 @@
 #include "clicker/click_loop.h"
 #include "core/errors.h"
 #include "script_fixture.h"
+#include "state/program_state.h"
 
 namespace qzr::testing {
 namespace {
@@ -143,6 +144,44 @@ TEST_F(Clicker, WhileClickingRecordingAndPlaybackAreRefused) {
   ASSERT_EQ(box_count(), 2u);
   EXPECT_EQ(platform().boxes()[0].text, "鼠标点击正在运行无法录制！");
   EXPECT_EQ(platform().boxes()[1].text, "鼠标点击正在运行无法播放！");
+}
+
+struct FakeClickerView final : ClickerView {
+  std::string click_kind() override { return kind; }
+  std::string interval_unit() override { return unit; }
+  std::string interval_text() override { return number; }
+  bool fixed_position() override { return fixed; }
+
+  std::string kind = "单击鼠标左键";
+  std::string unit = "毫秒";
+  std::string number = "1000";
+  bool fixed = false;
+};
+
+TEST(ClickerAlone, ReadsItsViewEveryCycleAnUnknownKindClicksNothingAndAStopEndsTheWait) {
+  testing::TempFolder folder;
+  headless::HeadlessPlatform p(folder.path() + "/QZR.exe");
+  ProgramState state;
+  state.clicking = true;
+  state.fix_x = 5;
+  state.fix_y = 6;
+  FakeClickerView view;
+  view.fixed = true;
+  p.set_cursor({300, 300});
+  p.at(1500, [&] { view.kind = ""; });
+  p.at(2500, [&] {
+    view.kind = "单击鼠标左键";
+    view.number = "500";
+  });
+  p.at(3700, [&] { state.clicking = false; });
+  EXPECT_THROW(murun(p, state, view), SilentAbort);
+  std::vector<double> downs;
+  for (const auto& b : p.button_events()) {
+    EXPECT_EQ(b.at, (Point{5, 6}));
+    if (b.button == kLeftDown) downs.push_back(b.at_ms);
+  }
+  EXPECT_EQ(downs, (std::vector<double>{0, 1000, 3000, 3500}));
+  EXPECT_EQ(p.now(), 3700);
 }
 
 }  // namespace
