@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -51,6 +52,13 @@ struct Failed : std::runtime_error {
 
 void require(bool ok, const std::string& what) {
   if (!ok) throw Failed(what);
+}
+
+// For a text that shows what a wait ended with: built only once it has failed. A text argument
+// beside the wait would be built first (GCC evaluates these arguments right to left) and show
+// the state from before the wait, such as a frame that holds its click but not yet its x and y.
+void require(bool ok, const std::function<std::string()>& what) {
+  if (!ok) throw Failed(what());
 }
 
 void press(HWND button) { PostMessageW(button, BM_CLICK, 0, 0); }
@@ -103,7 +111,7 @@ class Demo {
     canvas_->set_caption("Starting QZR from a fresh copy of dist/QZR");
     e2e::move_pointer({600, 760});
     qzr_.emplace(files);
-    require(qzr_->wait_ready(), "QZR did not start: " + qzr_->state());
+    require(qzr_->wait_ready(), [&] { return "QZR did not start: " + qzr_->state(); });
   }
 
   void run() {
@@ -217,17 +225,18 @@ class Demo {
       // Placed twice: under Wine a click right after one placement may land at the point before.
       require(e2e::place_pointer(corners[i]) && e2e::place_pointer(corners[i]) && sampled_at(corners[i]),
               "the recording misses a corner");
-      // Two downs within the double-click time count as a double click wherever they land.
+      // A down at the point of the one before, within the double-click time, is a double click:
+      // its frame then holds WM_LBUTTONDBLCLK instead of the down, and the recording goes on.
       if (last_down) wait_until([&] { return e2e::qpc_ms(last_down, e2e::qpc_now()) > double_click_ms + 100; });
       // Each event waits until its frame is complete, so that the next one goes to a later frame.
       const size_t downs = recorded_events("WM_LBUTTONDOWN"), ups = recorded_events("WM_LBUTTONUP");
       last_down = e2e::qpc_now();
       press_button(MOUSEEVENTF_LEFTDOWN);
       require(wait_until([&] { return recorded_events("WM_LBUTTONDOWN") > downs; }),
-              "a click is not recorded: " + recorded_kps());
+              [&] { return "a click is not recorded: " + recorded_kps(); });
       press_button(MOUSEEVENTF_LEFTUP);
       require(wait_until([&] { return recorded_events("WM_LBUTTONUP") > ups; }),
-              "a release is not recorded: " + recorded_kps());
+              [&] { return "a release is not recorded: " + recorded_kps(); });
     }
     e2e::press_hotkey(e2e::kCtrl, 'W');
     std::optional<int> frames;
