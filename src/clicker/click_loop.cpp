@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
-#include "app/main_window.h"
 #include "core/errors.h"
 #include "core/int_conv.h"
+#include "platform/platform.h"
+#include "state/program_state.h"
 
 namespace qzr {
 
@@ -24,32 +25,31 @@ int32_t click_interval_ms(const std::string& unit, const std::string& number) {
   return static_cast<int32_t>(std::clamp<int64_t>(ms, INT32_MIN, INT32_MAX));
 }
 
-void delay_click(TForm_mainb& main, int32_t ms) {
-  Platform& platform = main.platform();
+void delay_click(Platform& platform, const ProgramState& state, int32_t ms) {
   Clock& clock = platform.clock();
   MessagePump& pump = platform.pump();
   const double start = clock.now_ms();
   // Messages first: even a wait of no time lets the stop hotkey through.
   for (;;) {
     pump.process_messages();
-    if (!main.clicking) throw SilentAbort();
+    if (!state.clicking) throw SilentAbort();
     if (clock.now_ms() - start >= ms) return;
     pump.wait_message_until(start + ms);
   }
 }
 
-void murun(TForm_mainb& main) {
-  Desktop& desktop = main.platform().desktop();
-  while (main.clicking) {
-    const bool fixed = main.CB1->checked();
-    const Point at{main.fix_x, main.fix_y};
+void murun(Platform& platform, const ProgramState& state, ClickerView& view) {
+  Desktop& desktop = platform.desktop();
+  while (state.clicking) {
+    const bool fixed = view.fixed_position();
+    const Point at{state.fix_x, state.fix_y};
     if (fixed) desktop.set_cursor_pos(at);
-    const int32_t interval = click_interval_ms(main.CB_s->text(), main.E_delay->text());
-    for (uint32_t button : click_events(main.CB_me->text())) {
+    const int32_t interval = click_interval_ms(view.interval_unit(), view.interval_text());
+    for (uint32_t button : click_events(view.click_kind())) {
       if (fixed) desktop.mouse_button_at(at, button);
       else desktop.mouse_button(button);
     }
-    delay_click(main, interval);
+    delay_click(platform, state, interval);
   }
 }
 

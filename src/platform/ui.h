@@ -33,6 +33,7 @@ struct ListColumn {
   bool centered = false;
 };
 
+// Written with designated initializers, naming only the members that differ from these.
 struct ControlSpec {
   ControlKind kind = ControlKind::Label;
   std::string name;  // the program's own control name; also how tests find the control
@@ -50,16 +51,6 @@ struct ControlSpec {
   int image_id = 0;                  // Image
   std::vector<ListColumn> columns;   // ListView (report style, whole-row selection, read-only)
 };
-
-// The members every control names; the rest keep their defaults.
-inline ControlSpec control_spec(ControlKind kind, std::string name, std::string text, Rect bounds) {
-  ControlSpec s;
-  s.kind = kind;
-  s.name = std::move(name);
-  s.text = std::move(text);
-  s.bounds = bounds;
-  return s;
-}
 
 // A typed character on its way into an edit; the handler may discard it.
 struct KeyPressEvent {

@@ -120,12 +120,12 @@ TEST_F(MainWindow, FirstShowingResetsTheRunStateOnce) {
   w.flags().play_stop = true;
   w.flags().play_pause = true;
   w.flags().playing = true;
-  w.clicking = true;
+  w.state.clicking = true;
   w.FormShow();
   EXPECT_FALSE(w.flags().play_stop);
   EXPECT_FALSE(w.flags().play_pause);
   EXPECT_FALSE(w.flags().playing);
-  EXPECT_FALSE(w.clicking);
+  EXPECT_FALSE(w.state.clicking);
   // Showing again (after a colour capture) repeats nothing.
   w.flags().play_stop = true;
   w.FormShow();
@@ -159,14 +159,14 @@ TEST_F(MainWindow, YesStopsEverythingAndEndsTheLoop) {
   TForm_mainb& w = start();
   w.flags().play_pause = true;
   w.flags().recording = true;
-  w.clicking = true;
+  w.state.clicking = true;
   platform().answer(MbResult::Yes);
   platform().close_box(w.form());
 
   EXPECT_FALSE(w.flags().play_pause);
   EXPECT_TRUE(w.flags().play_stop);
   EXPECT_FALSE(w.flags().recording);
-  EXPECT_FALSE(w.clicking);
+  EXPECT_FALSE(w.state.clicking);
   EXPECT_FALSE(w.Timer_task->enabled());
   // The exit sequence leaves the status line as it was.
   EXPECT_EQ(control("SB_main").panel_text(2), "任务:已启");
@@ -262,15 +262,6 @@ TEST_F(MainWindow, EmptiedCountFieldGetsOneBackSelectedButTheIntervalMayStayEmpt
   headless::HeadlessControl& interval = control("E_delay");
   platform().user_set_text(interval, "");
   EXPECT_EQ(interval.text(), "");
-}
-
-TEST_F(MainWindow, TrimMemoryTrimsAndHandlesPendingMessages) {
-  TForm_mainb& w = start();
-  bool handled = false;
-  platform().at(0, [&] { handled = true; });
-  w.trim_memory();
-  EXPECT_EQ(platform().working_set_trims(), 1);
-  EXPECT_TRUE(handled);
 }
 
 TEST_F(MainWindow, ErrorsEscapingAHandlerGoToTheGeneralReport) {

@@ -10,6 +10,7 @@
 #include "tasks/task_watcher.h"
 #include "tasks/task_window.h"
 #include "script_fixture.h"
+#include "state/program_state.h"
 
 namespace qzr::testing {
 namespace {
@@ -181,6 +182,46 @@ TEST_F(Tasks, ANameThatWouldNotReadBackAsItsScriptIsRefused) {
   EXPECT_FALSE(std::filesystem::exists(folder.native("btask.ini")));
 }
 
+struct FakeTaskWindowView final : TaskWindowView {
+  explicit FakeTaskWindowView(Platform& platform) : window(platform.ui().create_form({.window_class = "Fake"})) {}
+  Form& form() override { return *window; }
+  void show_tasks(const std::vector<std::string>& names) override {
+    std::string text = "tasks";
+    for (const std::string& n : names) text += " " + n;
+    calls.push_back(text);
+  }
+  void set_task_watcher(bool on) override { calls.push_back(on ? "watcher on" : "watcher off"); }
+
+  std::unique_ptr<Form> window;
+  std::vector<std::string> calls;
+};
+
+TEST_F(Tasks, TheWindowGivesItsListAndWatcherSwitchesToItsViewAndSaysWhenItHasClosed) {
+  put_ini("btask.ini", "[def]\r\nx=1\r\ny=1\r\nc=000000\r\nt=0\r\n");
+  ProgramState state;
+  state.app_path = folder.path() + "/";
+  state.task_ini = std::make_unique<IniFile>(platform().files(), platform().codec(), folder.file("btask.ini"));
+  FakeTaskWindowView view(platform());
+  int closed = 0;
+  {
+    TForm_task w(platform(), state, view);
+    w.on_closed = [&] { ++closed; };
+    platform().on_modal = [&](Form& form) {
+      platform().set_cursor({7, 8});
+      w.capture();
+      choose_script(form, "abc");
+      platform().click(*form.find("sbu_addtask"));
+      platform().click(*form.find("sbu_statask"));
+      platform().click(*form.find("sbu_stoptask"));
+      platform().click(*form.find("sbu_taskexit"));
+    };
+    w.show_modal();
+  }
+  EXPECT_EQ(view.calls, (std::vector<std::string>{"tasks def abc", "watcher on", "watcher off"}));
+  EXPECT_EQ(task("abc", "x"), "7");
+  EXPECT_GE(closed, 1);
+}
+
 class Watcher : public Tasks {
  protected:
   void watch() { window().set_task_watcher(true); }
@@ -335,6 +376,58 @@ TEST_F(Watcher, ARefillDuringAPlaybackNeverReadsPastTheEnd) {
   platform().run_until(600);
   EXPECT_EQ(moves(), 2u);
   EXPECT_TRUE(platform().boxes().empty());
+}
+
+struct FakeTaskWatcherView final : TaskWatcherView {
+  int speed() override { return 0; }
+  bool task_watcher_on() override { return true; }
+  int task_count() override { return static_cast<int>(names.size()); }
+  std::string task_name(int index) override { return names[static_cast<size_t>(index)]; }
+  int tick_interval_ms() override { return interval; }
+  void set_tick_interval_ms(int ms) override { interval = ms; }
+
+  std::vector<std::string> names;
+  int interval = kWatcherPeriodMs;
+};
+
+// The watcher's tick with a view of its own and no main window or timer.
+class WatcherAlone : public Tasks {
+ protected:
+  void SetUp() override {
+    Tasks::SetUp();
+    state.app_path = folder.path() + "/";
+    state.task_ini = std::make_unique<IniFile>(platform().files(), platform().codec(), folder.file("btask.ini"));
+  }
+  void tick() { Timer_taskTimer(platform(), state, view); }
+
+  ProgramState state;
+  FakeTaskWatcherView view;
+};
+
+TEST_F(WatcherAlone, ATickWhileItsReportIsOpenOrInsideAnotherTickLooksAtNothing) {
+  put_ini("btask.ini", "[abc]\r\nx=5\r\ny=6\r\nc=0000FF\r\nt=0\r\n");
+  platform().set_pixel({5, 6}, kPureRed);
+  view.names = {"abc"};
+  state.task_error_open = true;
+  tick();
+  state.task_error_open = false;
+  state.task_tick_running = true;
+  tick();
+  EXPECT_EQ(moves(), 0u);
+  state.task_tick_running = false;
+  tick();
+  EXPECT_EQ(moves(), 2u);
+  EXPECT_FALSE(state.task_tick_running);
+}
+
+TEST_F(WatcherAlone, ASweepGoesOnWhereItsSliceEndedAtTheShortIntervalThenStartsOver) {
+  for (int i = 0; i < 130; ++i) view.names.push_back("t" + std::to_string(i));
+  const std::pair<int, int> after_tick[] = {{64, kSliceGapMs}, {128, kSliceGapMs}, {0, kWatcherPeriodMs}};
+  for (const auto& [next, interval] : after_tick) {
+    tick();
+    EXPECT_EQ(state.task_next, next);
+    EXPECT_EQ(view.interval, interval);
+  }
 }
 
 }  // namespace
