@@ -11,7 +11,8 @@ target_link_libraries(qzr_win32 PUBLIC qzr_core user32 gdi32 comctl32 comdlg32 s
   uuid winmm shlwapi advapi32 psapi)
 
 add_executable(QZR WIN32 src/platform/win32/entry/qzr_main.cpp res/qzr.rc)
-target_link_options(QZR PRIVATE -municode)
+# A long recording's script may need more than 2 GB of the address space on 64-bit Windows.
+target_link_options(QZR PRIVATE -municode -Wl,--large-address-aware)
 target_link_libraries(QZR PRIVATE qzr_win32)
 set_target_properties(QZR PROPERTIES OUTPUT_NAME QZR)
 

@@ -13,6 +13,19 @@ constexpr size_t kLinearSearchKeys = 8;
 
 }  // namespace
 
+std::optional<std::string_view> section_line_name(std::string_view line, bool utf8) {
+  size_t i = 0;
+  while (i < line.size() && is_blank(line[i])) ++i;
+  if (i == line.size() || line[i] != '[') return std::nullopt;
+  // The name runs to the last ']' of the line (found by character, since a trail byte can look
+  // like one); a line without ']' is no section line and is read as any other line.
+  size_t close = std::string_view::npos;
+  for (size_t j = i + 1; j < line.size(); j += char_length(line, j, utf8))
+    if (line[j] == ']') close = j;
+  if (close == std::string_view::npos) return std::nullopt;
+  return trim_blanks(line.substr(i + 1, close - (i + 1)));
+}
+
 ParsedFile::ParsedFile() { reset(); }
 
 void ParsedFile::reset() {
@@ -90,16 +103,9 @@ void ParsedFile::scan(size_t pos) {
     while (i < text_end && is_blank(all[i])) ++i;
     if (i == text_end || all[i] == ';') continue;  // blank line or comment
     if (all[i] == '[') {
-      // The name runs to the last ']' of the line (found by character, since a trail byte can
-      // look like one); a line without ']' is no section line and is read as any other line.
-      size_t close = std::string_view::npos;
-      const std::string_view line = all.substr(0, text_end);
-      for (size_t j = i + 1; j < text_end; j += char_length(line, j, utf8_))
-        if (all[j] == ']') close = j;
-      if (close != std::string_view::npos) {
-        std::string_view name = trim_blanks(all.substr(i + 1, close - (i + 1)));
-        size_t name_begin = static_cast<size_t>(name.data() - all.data());
-        add_section(line_begin, next, text_end, name_begin, name_begin + name.size());
+      if (auto name = section_line_name(all.substr(line_begin, text_end - line_begin), utf8_)) {
+        size_t name_begin = static_cast<size_t>(name->data() - all.data());
+        add_section(line_begin, next, text_end, name_begin, name_begin + name->size());
         continue;
       }
     }

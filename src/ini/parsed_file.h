@@ -3,12 +3,16 @@
 // Changes near the end of the file reparse only the sections they touch.
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 namespace qzr::ini {
+
+// The trimmed name of a section line, or nothing when `line` (without its line end) is none.
+std::optional<std::string_view> section_line_name(std::string_view line, bool utf8);
 
 struct KeyLine {
   size_t line_begin = 0;  // first byte of the line, indentation included

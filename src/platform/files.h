@@ -33,6 +33,10 @@ class FileSystem {
   virtual bool is_directory(const std::string& path) = 0;
   // Whole file as bytes; nothing when it does not exist or cannot be read.
   virtual std::optional<std::string> read(const std::string& path) = 0;
+  // Up to size bytes from offset on (fewer where the file ends first), so that a long file
+  // need not be held whole; nothing when it does not exist or cannot be read.
+  virtual std::optional<std::string> read_range(const std::string& path, uint64_t offset,
+                                                size_t size) = 0;
   virtual std::optional<FileStamp> stamp(const std::string& path) = 0;
   // The file's id on its volume (file index, inode): it changes when the file is replaced. Costs
   // an open where stamp does not give it; nothing when the file does not exist.

@@ -39,7 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (header & 2) initial += in.text(255);
   if (!(header & 4)) files.files[path] = initial;
 
-  IniFile ini(files, codec, path, writes);
+  // Now and then every file counts as long, so that the path that does not hold the file's text
+  // meets the fresh objects, which hold it whole.
+  const size_t kept_whole = header & 8 ? 0 : IniFile::kKeptWholeUpTo;
+  IniFile ini(files, codec, path, writes, kept_whole);
   for (int step = 0; step < 24 && !in.empty(); ++step) {
     const uint8_t op = in.byte() % 6;
     const std::string section = word(in), key = word(in), value = word(in);

@@ -18,6 +18,13 @@ class MemoryFiles : public FileSystem {
     if (it == files.end()) return std::nullopt;
     return it->second;
   }
+  std::optional<std::string> read_range(const std::string& path, uint64_t offset,
+                                        size_t size) override {
+    auto it = files.find(path);
+    if (it == files.end()) return std::nullopt;
+    if (offset >= it->second.size()) return std::string();
+    return it->second.substr(static_cast<size_t>(offset), size);
+  }
   std::optional<FileStamp> stamp(const std::string& path) override {
     auto it = files.find(path);
     if (it == files.end()) return std::nullopt;

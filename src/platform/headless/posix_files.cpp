@@ -182,6 +182,27 @@ std::optional<std::string> PosixFileSystem::read(const std::string& path) {
   return bytes;
 }
 
+std::optional<std::string> PosixFileSystem::read_range(const std::string& path, uint64_t offset,
+                                                       size_t size) {
+  Fd fd(::open(posix_path(path).c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.ok()) return std::nullopt;
+  struct stat st;
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  std::string bytes(size, '\0');
+  size_t got = 0;
+  while (got < size) {
+    ssize_t n = ::pread(fd.get(), bytes.data() + got, size - got, static_cast<off_t>(offset + got));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  bytes.resize(got);
+  return bytes;
+}
+
 std::optional<FileStamp> PosixFileSystem::stamp(const std::string& path) {
   struct stat st;
   if (::stat(posix_path(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;

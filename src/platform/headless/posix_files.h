@@ -10,6 +10,7 @@ class PosixFileSystem : public FileSystem {
   bool exists(const std::string& path) override;
   bool is_directory(const std::string& path) override;
   std::optional<std::string> read(const std::string& path) override;
+  std::optional<std::string> read_range(const std::string& path, uint64_t offset, size_t size) override;
   // size, mtime and ctime (nanoseconds, mixed into write_time), device and inode: always
   // complete, stat gives the identity.
   std::optional<FileStamp> stamp(const std::string& path) override;

@@ -274,6 +274,27 @@ std::optional<std::string> Win32FileSystem::read(const std::string& path) {
   return bytes;
 }
 
+std::optional<std::string> Win32FileSystem::read_range(const std::string& path, uint64_t offset,
+                                                       size_t size) {
+  Handle h(CreateFileW(widen(path).c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!h.ok()) return std::nullopt;
+  LARGE_INTEGER at;
+  at.QuadPart = static_cast<LONGLONG>(offset);
+  if (!SetFilePointerEx(h.get(), at, nullptr, FILE_BEGIN)) return std::nullopt;
+  std::string bytes(size, '\0');
+  size_t got = 0;
+  while (got < size) {
+    const DWORD want = static_cast<DWORD>(std::min<size_t>(size - got, 1u << 24));
+    DWORD n = 0;
+    if (!ReadFile(h.get(), bytes.data() + got, want, &n, nullptr)) return std::nullopt;
+    if (n == 0) break;
+    got += n;
+  }
+  bytes.resize(got);
+  return bytes;
+}
+
 std::optional<FileStamp> Win32FileSystem::stamp(const std::string& path) {
   const std::wstring wide = widen(path);
   FileTimes t;

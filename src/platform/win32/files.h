@@ -9,6 +9,7 @@ class Win32FileSystem : public FileSystem {
   bool exists(const std::string& path) override;
   bool is_directory(const std::string& path) override;
   std::optional<std::string> read(const std::string& path) override;
+  std::optional<std::string> read_range(const std::string& path, uint64_t offset, size_t size) override;
   // Size, last write time mixed with the change time, from one look at the path (no open, no
   // volume query: under Wine those cost milliseconds). Complete once the file's times are a tick
   // of its file system's clock old.
