@@ -3,8 +3,12 @@ SHELL := /bin/bash
 NATIVE := build/native
 WIN32 := build/win32
 JOBS ?= $(shell nproc)
+FUZZ := build/fuzz
+# Seconds per fuzz target: `make fuzz` runs each this long, `make test` for FUZZ_TEST_SECONDS.
+FUZZ_SECONDS ?= 60
+FUZZ_TEST_SECONDS ?= 10
 
-.PHONY: all deps build native win32 test unit e2e stress run dist bench clean
+.PHONY: all deps build native win32 fuzz-build test unit e2e fuzz stress run dist bench clean
 
 all: build
 
@@ -22,10 +26,20 @@ win32:
 	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-i686.cmake >/dev/null
 	cmake --build $(WIN32) -j $(JOBS)
 
-# Unit tests natively, then the Windows tests under Wine in a virtual X server.
-test: build
+# The fuzz targets: clang with libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer.
+fuzz-build:
+	cmake -S tests/fuzz -B $(FUZZ) -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+	cmake --build $(FUZZ) -j $(JOBS)
+
+# Unit tests natively, a short run of every fuzz target, then the Windows tests under Wine in a
+# virtual X server.
+test: build fuzz-build
 	ctest --test-dir $(NATIVE) --output-on-failure -j $(JOBS)
+	bash tools/fuzz.sh $(FUZZ) $(FUZZ_TEST_SECONDS)
 	bash tools/with-wine.sh ctest --test-dir $(WIN32) --output-on-failure
+
+fuzz: deps fuzz-build
+	bash tools/fuzz.sh $(FUZZ) $(FUZZ_SECONDS)
 
 unit: deps native
 	ctest --test-dir $(NATIVE) --output-on-failure -j $(JOBS)

@@ -11,7 +11,8 @@ target_link_libraries(qzr_win32 PUBLIC qzr_core user32 gdi32 comctl32 comdlg32 s
   uuid winmm shlwapi advapi32 psapi)
 
 add_executable(QZR WIN32 src/platform/win32/entry/qzr_main.cpp res/qzr.rc)
-target_link_options(QZR PRIVATE -municode)
+# A long recording's script may need more than 2 GB of the address space on 64-bit Windows.
+target_link_options(QZR PRIVATE -municode -Wl,--large-address-aware)
 target_link_libraries(QZR PRIVATE qzr_win32)
 set_target_properties(QZR PROPERTIES OUTPUT_NAME QZR)
 
@@ -33,7 +34,8 @@ if(QZR_E2E_SOURCES)
   add_executable(qzr_e2e ${QZR_E2E_SOURCES})
   target_include_directories(qzr_e2e PRIVATE tests/e2e)
   target_link_libraries(qzr_e2e PRIVATE qzr_win32 gtest gmock ws2_32)
-  target_compile_definitions(qzr_e2e PRIVATE QZR_EXE_PATH="$<TARGET_FILE:QZR>")
+  target_compile_definitions(qzr_e2e PRIVATE QZR_EXE_PATH="$<TARGET_FILE:QZR>"
+    QZR_SHIPPED_OPTION_INI="${CMAKE_SOURCE_DIR}/res/option.ini")
   add_dependencies(qzr_e2e QZR)
   # The program does not start without its hook libraries beside it.
   if(TARGET qzr_hooks_KH)
@@ -73,3 +75,4 @@ if(QZR_SEAM_TEST_SOURCES)
   add_test(NAME seam COMMAND qzr_seam --gtest_color=no)
   set_tests_properties(seam PROPERTIES TIMEOUT 600)
 endif()
+include(${CMAKE_CURRENT_LIST_DIR}/demo.cmake)

@@ -10,6 +10,8 @@ dist="$root/dist"
 rm -rf "$dist"
 mkdir -p "$dist/QZR"
 cp "$build/QZR.exe" "$dist/QZR/"
+# The default hotkeys, so that a fresh copy answers its keys at once.
+cp "$root/res/option.ini" "$dist/QZR/option.ini"
 # The hook libraries and the help file come from their own targets; a build may lack them.
 for name in KH.DLL MH.DLL "枫铃按键帮助文档.CHM"; do
   found="$(find "$build" -maxdepth 2 -type f -iname "$name" -print -quit)"

@@ -176,7 +176,7 @@ int main(int argc, char** argv) {
     put(base + "_rec_ours.ini", recording);
     put(base + "_rec_api.ini", recording);
     {
-      qzr::IniFile ini(files, codec, base + "_rec_ours.ini");
+      qzr::IniFile ini(files, codec, base + "_rec_ours.ini", qzr::IniFile::Writes::ScratchTail);
       auto start = Clock::now();
       ini.read_string("0", "x", "0");
       row.open_ms = ms_since(start);

@@ -2,10 +2,10 @@
 // allow run their activity right here, nested inside whatever loop was running.
 #include "app/main_texts.h"
 #include "app/main_window.h"
-#include "clicker/click_loop.h"
 #include "core/int_conv.h"
 #include "hotkeys/hotkey_ids.h"
 #include "script/player.h"
+#include "state/remind.h"
 #include "tasks/task_window.h"
 
 namespace qzr {
@@ -16,10 +16,10 @@ void TForm_mainb::on_hotkey(int32_t id) {
   RunState& f = flags();
   switch (id) {
     case kHotkeyRecordStart:
-      if (clicking) {
-        refuse(t::kClickingNoRecord, t::kRemind);
+      if (state.clicking) {
+        remind(platform_.ui(), t::kClickingNoRecord);
       } else if (task_watcher_on()) {
-        refuse(t::kTaskRunning, t::kRemindAscii);
+        remind(platform_.ui(), t::kTaskRunning, MbButtons::Ok, nullptr, kRemindAsciiCaption);
       } else if (!f.recording) {
         rec();
       }
@@ -28,32 +28,32 @@ void TForm_mainb::on_hotkey(int32_t id) {
       f.recording = false;
       break;
     case kHotkeyClickStart:
-      if (CB1->checked()) {
+      if (fixed_position()) {
         // Taken before the guard, so a refused start still moves the fixed position.
         Point p = platform_.desktop().cursor_pos();
-        fix_x = p.x;
-        fix_y = p.y;
+        state.fix_x = p.x;
+        state.fix_y = p.y;
       }
       if (f.recording) {
-        refuse(t::kRecordingNoClick, t::kRemind);
+        remind(platform_.ui(), t::kRecordingNoClick);
       } else {
-        clicking = true;
+        state.clicking = true;
         // However the loop ends (the stop's silent abort, a conversion error), it ends stopped.
         struct StopAfter {
           bool& clicking;
           ~StopAfter() { clicking = false; }
-        } stop_after{clicking};
-        murun(*this);
+        } stop_after{state.clicking};
+        murun(platform_, state, *this);
       }
       break;
     case kHotkeyClickStop:
-      clicking = false;
+      state.clicking = false;
       break;
     case kHotkeyPlayStart:
-      if (clicking) {
-        refuse(t::kClickingNoPlay, t::kRemind);
+      if (state.clicking) {
+        remind(platform_.ui(), t::kClickingNoPlay);
       } else if (task_watcher_on()) {
-        refuse(t::kTaskRunning, t::kRemindAscii);
+        remind(platform_.ui(), t::kTaskRunning, MbButtons::Ok, nullptr, kRemindAsciiCaption);
       } else {
         repeat_run();
       }
@@ -85,7 +85,7 @@ void TForm_mainb::repeat_run() {
   while (f.play_count >= 3 || f.play_count == 0) {
     // An endless run ends once the count field holds another number.
     if (f.play_count == 0 && str_to_int(Edit_playt->text()) != 0) break;
-    play_jb(*this, jb_name, 0);
+    play_jb(platform_, state, *this, state.jb_name, 0);
     if (f.play_count != 0) --f.play_count;
     if (f.play_stop) break;
   }

@@ -1,4 +1,6 @@
 // The main window's controls and where they sit (96-DPI pixels, client area 338 x 208).
+#include <utility>
+
 #include "resource_ids.h"
 #include "app/main_texts.h"
 #include "app/main_window.h"
@@ -8,10 +10,6 @@ namespace qzr {
 namespace t = main_texts;
 
 namespace {
-
-ControlSpec spec(ControlKind kind, const char* name, const std::string& text, Rect bounds) {
-  return control_spec(kind, name, text, bounds);
-}
 
 std::vector<std::string> list_of(const char* const* items, size_t count) {
   return std::vector<std::string>(items, items + count);
@@ -23,71 +21,69 @@ void TForm_mainb::build_layout() {
   Form& f = *form_;
   using K = ControlKind;
 
-  ControlSpec pages = spec(K::TabControl, "PageControl1", "", {0, 0, 338, 208});
-  pages.align = Align::Client;
-  PageControl1 = &f.add(pages);
-  Control* clicker = &f.add(spec(K::TabPage, "TabSheet5", t::kTabClicker, {}), PageControl1);
-  Control* record = &f.add(spec(K::TabPage, "TabSheet7", t::kTabRecord, {}), PageControl1);
-  Control* more = &f.add(spec(K::TabPage, "TabSheet6", t::kTabMore, {}), PageControl1);
+  PageControl1 =
+      &f.add({.kind = K::TabControl, .name = "PageControl1", .bounds = {0, 0, 338, 208}, .align = Align::Client});
+  Control* clicker = &f.add({.kind = K::TabPage, .name = "TabSheet5", .text = t::kTabClicker}, PageControl1);
+  Control* record = &f.add({.kind = K::TabPage, .name = "TabSheet7", .text = t::kTabRecord}, PageControl1);
+  Control* more = &f.add({.kind = K::TabPage, .name = "TabSheet6", .text = t::kTabMore}, PageControl1);
 
   // First tab: the simple auto-clicker, with the small web pane along its bottom.
-  ControlSpec kinds = spec(K::ComboBox, "CB_me", "", {8, 8, 104, 22});
-  kinds.items = list_of(t::kClickKinds, std::size(t::kClickKinds));
-  CB_me = &f.add(kinds, clicker);
-  f.add(spec(K::Label, "Label2", t::kSpeedIs, {120, 12, 40, 14}), clicker);
-  E_delay = &f.add(spec(K::Edit, "E_delay", "1000", {160, 8, 56, 21}), clicker);
-  ControlSpec units = spec(K::ComboBox, "CB_s", "", {220, 8, 56, 22});
-  units.items = list_of(t::kUnits, std::size(t::kUnits));
-  CB_s = &f.add(units, clicker);
-  f.add(spec(K::Label, "Label5", t::kPerClick, {282, 12, 24, 14}), clicker);
-  f.add(spec(K::Label, "Label8", t::kClickStartKey, {8, 38, 124, 14}), clicker);
-  Label9 = &f.add(spec(K::Label, "Label9", "", {134, 38, 64, 14}), clicker);
-  f.add(spec(K::Label, "Label6", t::kClickStopKey, {8, 56, 124, 14}), clicker);
-  Label11 = &f.add(spec(K::Label, "Label11", "", {134, 56, 64, 14}), clicker);
-  f.add(spec(K::Button, "SpeedButton7", t::kHotkeySettings, {216, 36, 100, 26}), clicker);
-  CB1 = &f.add(spec(K::CheckBox, "CB1", t::kFixedPosition, {216, 64, 100, 18}), clicker);
-  wb_gg1 = &f.add(spec(K::WebPane, "wb_gg1", "", {0, 92, 330, 90}), clicker);
+  CB_me = &f.add({.kind = K::ComboBox,
+                  .name = "CB_me",
+                  .bounds = {8, 8, 104, 22},
+                  .items = list_of(t::kClickKinds, std::size(t::kClickKinds))},
+                 clicker);
+  f.add({.kind = K::Label, .name = "Label2", .text = t::kSpeedIs, .bounds = {120, 12, 40, 14}}, clicker);
+  E_delay = &f.add({.kind = K::Edit, .name = "E_delay", .text = "1000", .bounds = {160, 8, 56, 21}}, clicker);
+  CB_s = &f.add({.kind = K::ComboBox,
+                 .name = "CB_s",
+                 .bounds = {220, 8, 56, 22},
+                 .items = list_of(t::kUnits, std::size(t::kUnits))},
+                clicker);
+  f.add({.kind = K::Label, .name = "Label5", .text = t::kPerClick, .bounds = {282, 12, 24, 14}}, clicker);
+  f.add({.kind = K::Label, .name = "Label8", .text = t::kClickStartKey, .bounds = {8, 38, 124, 14}}, clicker);
+  Label9 = &f.add({.kind = K::Label, .name = "Label9", .bounds = {134, 38, 64, 14}}, clicker);
+  f.add({.kind = K::Label, .name = "Label6", .text = t::kClickStopKey, .bounds = {8, 56, 124, 14}}, clicker);
+  Label11 = &f.add({.kind = K::Label, .name = "Label11", .bounds = {134, 56, 64, 14}}, clicker);
+  f.add({.kind = K::Button, .name = "SpeedButton7", .text = t::kHotkeySettings, .bounds = {216, 36, 100, 26}}, clicker);
+  CB1 = &f.add({.kind = K::CheckBox, .name = "CB1", .text = t::kFixedPosition, .bounds = {216, 64, 100, 18}}, clicker);
+  wb_gg1 = &f.add({.kind = K::WebPane, .name = "wb_gg1", .bounds = {0, 92, 330, 90}}, clicker);
 
   // Second tab: the inner tabs of recording and playback above the status line.
-  ControlSpec status = spec(K::StatusBar, "SB_main", "", {0, 162, 330, 20});
-  status.align = Align::Bottom;
-  status.panel_widths = {140, 80, 74};
-  status.panel_texts = {t::kPanelFile, t::kPanelFrames, t::kTaskOff};
-  SB_main = &f.add(status, record);
-  ControlSpec inner = spec(K::TabControl, "P_main", "", {0, 13, 330, 149});
-  inner.align = Align::Bottom;
-  P_main = &f.add(inner, record);
-  Control* keys = &f.add(spec(K::TabPage, "TabSheet1", t::kTabRecordKeys, {}), P_main);
-  Control* play = &f.add(spec(K::TabPage, "TabSheet3", t::kTabPlayOptions, {}), P_main);
-  Control* settings = &f.add(spec(K::TabPage, "TabSheet2", t::kTabSettings, {}), P_main);
-  Control* info = &f.add(spec(K::TabPage, "TabSheet4", t::kTabInfo, {}), P_main);
+  SB_main = &f.add({.kind = K::StatusBar,
+                    .name = "SB_main",
+                    .bounds = {0, 162, 330, 20},
+                    .align = Align::Bottom,
+                    .panel_widths = {140, 80, 74},
+                    .panel_texts = {t::kPanelFile, t::kPanelFrames, t::kTaskOff}},
+                   record);
+  P_main = &f.add({.kind = K::TabControl, .name = "P_main", .bounds = {0, 13, 330, 149}, .align = Align::Bottom},
+                  record);
+  Control* keys = &f.add({.kind = K::TabPage, .name = "TabSheet1", .text = t::kTabRecordKeys}, P_main);
+  Control* play = &f.add({.kind = K::TabPage, .name = "TabSheet3", .text = t::kTabPlayOptions}, P_main);
+  Control* settings = &f.add({.kind = K::TabPage, .name = "TabSheet2", .text = t::kTabSettings}, P_main);
+  Control* info = &f.add({.kind = K::TabPage, .name = "TabSheet4", .text = t::kTabInfo}, P_main);
 
-  ControlSpec picture = spec(K::Image, "Image1", "", {10, 8, 32, 32});
-  picture.image_id = QZR_ICON_APP;
-  f.add(picture, keys);
-  picture.name = "Image2";
-  picture.bounds.y = 44;
-  picture.image_id = QZR_ICON_RECORD;
-  f.add(picture, keys);
-  picture.name = "Image3";
-  picture.bounds.y = 80;
-  picture.image_id = QZR_ICON_PLAY;
-  f.add(picture, keys);
-  f.add(spec(K::Label, "Label1", t::kRecordStartLabel, {52, 12, 150, 14}), keys);
-  f.add(spec(K::Label, "Label7", t::kRecordStopLabel, {52, 34, 150, 14}), keys);
-  Label_hot1 = &f.add(spec(K::Label, "Label_hot1", t::kPlayLabelInitial, {52, 62, 150, 14}), keys);
-  Label_hot2 = &f.add(spec(K::Label, "Label_hot2", t::kPlayLabelInitial, {52, 88, 150, 14}), keys);
-  f.add(spec(K::Button, "SpeedButton2", t::kSaveRecording, {214, 18, 94, 28}), keys);
-  f.add(spec(K::Button, "SpeedButton3", t::kLoadRecording, {214, 62, 94, 28}), keys);
+  f.add({.kind = K::Image, .name = "Image1", .bounds = {10, 8, 32, 32}, .image_id = QZR_ICON_APP}, keys);
+  f.add({.kind = K::Image, .name = "Image2", .bounds = {10, 44, 32, 32}, .image_id = QZR_ICON_RECORD}, keys);
+  f.add({.kind = K::Image, .name = "Image3", .bounds = {10, 80, 32, 32}, .image_id = QZR_ICON_PLAY}, keys);
+  f.add({.kind = K::Label, .name = "Label1", .text = t::kRecordStartLabel, .bounds = {52, 12, 150, 14}}, keys);
+  f.add({.kind = K::Label, .name = "Label7", .text = t::kRecordStopLabel, .bounds = {52, 34, 150, 14}}, keys);
+  Label_hot1 = &f.add({.kind = K::Label, .name = "Label_hot1", .text = t::kPlayLabelInitial, .bounds = {52, 62, 150, 14}}, keys);
+  Label_hot2 = &f.add({.kind = K::Label, .name = "Label_hot2", .text = t::kPlayLabelInitial, .bounds = {52, 88, 150, 14}}, keys);
+  f.add({.kind = K::Button, .name = "SpeedButton2", .text = t::kSaveRecording, .bounds = {214, 18, 94, 28}}, keys);
+  f.add({.kind = K::Button, .name = "SpeedButton3", .text = t::kLoadRecording, .bounds = {214, 62, 94, 28}}, keys);
 
-  f.add(spec(K::Label, "Label3", t::kPlayCount, {10, 14, 132, 14}), play);
-  Edit_playt = &f.add(spec(K::Edit, "Edit_playt", "1", {146, 10, 60, 21}), play);
-  ControlSpec speed = spec(K::TrackBar, "TrackBar_main", "", {6, 40, 308, 30});
-  speed.range_min = 0;
-  speed.range_max = 19;
-  speed.position = 10;
-  TrackBar_main = &f.add(speed, play);
-  f.add(spec(K::Label, "Label10", t::kSpeedScale, {14, 74, 296, 14}), play);
+  f.add({.kind = K::Label, .name = "Label3", .text = t::kPlayCount, .bounds = {10, 14, 132, 14}}, play);
+  Edit_playt = &f.add({.kind = K::Edit, .name = "Edit_playt", .text = "1", .bounds = {146, 10, 60, 21}}, play);
+  TrackBar_main = &f.add({.kind = K::TrackBar,
+                          .name = "TrackBar_main",
+                          .bounds = {6, 40, 308, 30},
+                          .range_min = 0,
+                          .range_max = 19,
+                          .position = 10},
+                         play);
+  f.add({.kind = K::Label, .name = "Label10", .text = t::kSpeedScale, .bounds = {14, 74, 296, 14}}, play);
 
   const char* names[] = {"SpeedButton1", "sbu_task", "sbu_help", "SpeedButton4", "sbu_set",
                          "SpeedButton6"};
@@ -95,32 +91,21 @@ void TForm_mainb::build_layout() {
                             t::kFiles,          t::kOptions,      t::kDesktopIcon};
   for (int i = 0; i < 6; ++i) {
     Rect r{10 + (i % 3) * 102, 16 + (i / 3) * 44, 94, 28};
-    f.add(spec(K::Button, names[i], captions[i], r), settings);
+    f.add({.kind = K::Button, .name = names[i], .text = captions[i], .bounds = r}, settings);
   }
-  ControlSpec tasks = spec(K::ListBox, "ListBox_task", "", {10, 100, 100, 20});
-  tasks.visible = false;
-  ListBox_task = &f.add(tasks, settings);
+  ListBox_task =
+      &f.add({.kind = K::ListBox, .name = "ListBox_task", .bounds = {10, 100, 100, 20}, .visible = false}, settings);
 
-  ControlSpec about = spec(K::Label, "Label4", t::kAbout, {10, 12, 300, 80});
-  about.word_wrap = true;
-  f.add(about, info);
-  ControlSpec ico = spec(K::Image, "image_ico1", "", {10, 96, 16, 16});
-  ico.visible = false;
-  ico.image_id = QZR_ICON_TRAY_NORMAL;
-  f.add(ico, info);
-  ico.name = "image_ico2";
-  ico.image_id = QZR_ICON_TRAY_ALTERNATE;
-  f.add(ico, info);
+  f.add({.kind = K::Label, .name = "Label4", .text = t::kAbout, .bounds = {10, 12, 300, 80}, .word_wrap = true},
+        info);
+  for (auto [name, image] : {std::pair{"image_ico1", QZR_ICON_TRAY_NORMAL}, {"image_ico2", QZR_ICON_TRAY_ALTERNATE}})
+    f.add({.kind = K::Image, .name = name, .bounds = {10, 96, 16, 16}, .visible = false, .image_id = image}, info);
 
   // Third tab: the large web pane.
-  ControlSpec web = spec(K::WebPane, "WB_gg", "", {0, 0, 330, 182});
-  web.align = Align::Client;
-  WB_gg = &f.add(web, more);
+  WB_gg = &f.add({.kind = K::WebPane, .name = "WB_gg", .bounds = {0, 0, 330, 182}, .align = Align::Client}, more);
 
   // The recording indicator sits on the window itself, over the tabs.
-  ControlSpec indicator = spec(K::Panel, "Panel_time", "", {-1, 153, 6, 4});
-  indicator.color = kSkyBlue;
-  Panel_time = &f.add(indicator);
+  Panel_time = &f.add({.kind = K::Panel, .name = "Panel_time", .bounds = {-1, 153, 6, 4}, .color = kSkyBlue});
 }
 
 }  // namespace qzr

@@ -5,8 +5,6 @@ namespace qzr::main_texts {
 
 inline constexpr const char* kCaption = "墨穗鼠标自动点击器V3.20";
 inline constexpr const char* kAlreadyRunning = "该程序已经有一个在运行中！";
-inline constexpr const char* kRemind = "提醒！";
-inline constexpr const char* kRemindAscii = "提醒!";
 inline constexpr const char* kExitQuestion = "是否要退出墨穗鼠标自动点击器！";
 inline constexpr const char* kTrayTip = "欢迎使用墨穗鼠标自动点击器";
 inline constexpr const char* kMenuShow = "显示枫铃按键";

@@ -2,17 +2,13 @@
 
 #include "app/main_texts.h"
 #include "core/text.h"
-#include "hotkeys/hotkey_settings_window.h"
 #include "hotkeys/registration.h"
 #include "resource_ids.h"
 #include "options/options_window.h"
 #include "options/shell_commands.h"
-#include "options/web_panes.h"
-#include "script/load_window.h"
-#include "script/recorder.h"
 #include "script/save_window.h"
-#include "tasks/task_watcher.h"
-#include "tasks/task_window.h"
+#include "script/script_paths.h"
+#include "state/remind.h"
 
 namespace qzr {
 
@@ -31,12 +27,12 @@ TForm_mainb::TForm_mainb(Platform& platform) : platform_(platform) {
   build_layout();
 
   Timer_main = platform_.ui().create_timer(*form_, 200, false);
-  Timer_task = platform_.ui().create_timer(*form_, 500, false);
+  Timer_task = platform_.ui().create_timer(*form_, kWatcherPeriodMs, false);
   Timer1 = platform_.ui().create_timer(*form_, 1000, true);
   Timer_main->on_timer = [this] { Timer_mainTimer(); };
-  Timer_task->on_timer = [this] { Timer_taskTimer(*this); };
-  Timer1->on_timer = [this] { Timer1Timer(*this); };
-  PageControl1->events.on_change = [this] { PageControl1Change(*this); };
+  Timer_task->on_timer = [this] { Timer_taskTimer(platform_, state, *this); };
+  Timer1->on_timer = [this] { Timer1Timer(state, *this); };
+  PageControl1->events.on_change = [this] { PageControl1Change(state, *this); };
   wb_gg1->events.on_document_complete = [this] { WB_ggDocumentComplete(*this); };
   WB_gg->events.on_document_complete = [this] { WB_ggDocumentComplete(*this); };
 
@@ -53,10 +49,10 @@ TForm_mainb::TForm_mainb(Platform& platform) : platform_(platform) {
   form_->find("SpeedButton7")->events.on_click = [this] { SpeedButton1Click(); };
   form_->find("SpeedButton2")->events.on_click = [this] { SpeedButton2Click(); };
   form_->find("sbu_task")->events.on_click = [this] { sbu_taskClick(); };
-  form_->find("sbu_set")->events.on_click = [this] { TForm_xxset(*this).show_modal(); };
-  form_->find("SpeedButton6")->events.on_click = [this] { createlnk(*this); };
-  form_->find("sbu_help")->events.on_click = [this] { open_help(*this); };
-  form_->find("SpeedButton4")->events.on_click = [this] { open_script_folder(*this); };
+  form_->find("sbu_set")->events.on_click = [this] { TForm_xxset(platform_, state, *form_).show_modal(); };
+  form_->find("SpeedButton6")->events.on_click = [this] { createlnk(platform_.shell(), state.app_path); };
+  form_->find("sbu_help")->events.on_click = [this] { open_help(platform_.shell(), state.app_path); };
+  form_->find("SpeedButton4")->events.on_click = [this] { open_script_folder(platform_.shell(), state.app_path); };
   form_->find("SpeedButton3")->events.on_click = [this] { SpeedButton3Click(); };
 
   FormCreate();
@@ -72,73 +68,79 @@ void TForm_mainb::FormCreate() {
   Desktop& desktop = platform_.desktop();
   for (int i = 1; i <= 1199; ++i) state.key_msgs[i] = desktop.register_window_message(std::to_string(i));
 
-  task_ini = std::make_unique<IniFile>(platform_.files(), platform_.codec(), state.app_path + "btask.ini");
-  option_ini =
+  // Temporary files of replacements that a kill or a power cut interrupted.
+  platform_.files().remove_stale_temporaries(state.app_path);
+  platform_.files().remove_stale_temporaries(script_folder_path(state.app_path));
+  state.task_ini = std::make_unique<IniFile>(platform_.files(), platform_.codec(), state.app_path + "btask.ini");
+  state.option_ini =
       std::make_unique<IniFile>(platform_.files(), platform_.codec(), state.app_path + "option.ini");
   reg_hotkeys();
-  recorder_ = std::make_unique<Recorder>(*this);
+  recorder_ = std::make_unique<Recorder>(platform_, state, *this);
 }
 
 void TForm_mainb::rec() { recorder_->rec(); }
 
-void TForm_mainb::SpeedButton1Click() { TForm_hkset(*this).show_modal(); }
+void TForm_mainb::SpeedButton1Click() { TForm_hkset(platform_, state, *this).show_modal(); }
 
-void TForm_mainb::sbu_taskClick() { TForm_task(*this).show_modal(); }
+void TForm_mainb::sbu_taskClick() {
+  TForm_task window(platform_, state, *this);
+  task_window = &window;
+  window.on_closed = [this] { task_window = nullptr; };
+  window.show_modal();
+}
 
-void TForm_mainb::SpeedButton2Click() { TForm_addjb(*this).show_modal(); }
+void TForm_mainb::SpeedButton2Click() { TForm_addjb(platform_, state, *form_).show_modal(); }
 
-void TForm_mainb::SpeedButton3Click() { TForm_readjb(*this).show_modal(); }
+void TForm_mainb::SpeedButton3Click() { TForm_readjb(platform_, state, *this).show_modal(); }
 
 void TForm_mainb::FormShow() {
   if (shown_once_) return;
   shown_once_ = true;
 
-  gg_loaded = false;
+  state.gg_loaded = false;
   P_main->set_position(0);
   CB_me->set_selected_index(0);
   CB_s->set_selected_index(0);
 
   RunState& f = flags();
   f.play_stop = false;
-  clicking = false;
+  state.clicking = false;
   f.play_pause = false;
   Timer_task->set_enabled(false);
   f.playing = false;
 
-  ListBox_task->set_items(task_ini->read_section_names());
+  ListBox_task->set_items(state.task_ini->read_section_names());
 
-  if (option_ini->read_integer("autotask", "x", 0) == 1) set_task_watcher(true);
+  if (state.option_ini->read_integer("autotask", "x", 0) == 1) set_task_watcher(true);
 
-  Label9->set_text(option_ini->read_string("ma", "a", ""));
-  Label11->set_text(option_ini->read_string("mo", "a", ""));
+  show_click_keys(state.option_ini->read_string("ma", "a", ""), state.option_ini->read_string("mo", "a", ""));
 
   if (form_->minimized()) form_->restore();
 
-  state.tray_data.id = kTrayIconId;
-  state.tray_data.callback_message = kTrayCallbackMessage;
-  state.tray_data.image = TrayImage::Normal;
-  state.tray_data.tip = t::kTrayTip;
-  platform_.ui().tray_add(*form_, state.tray_data);
+  tray_data.id = kTrayIconId;
+  tray_data.callback_message = kTrayCallbackMessage;
+  tray_data.image = TrayImage::Normal;
+  tray_data.tip = t::kTrayTip;
+  platform_.ui().tray_add(*form_, tray_data);
 }
 
 void TForm_mainb::set_task_watcher(bool on) {
+  if (!on) restart_task_sweep(state, *this);
   Timer_task->set_enabled(on);
   SB_main->set_panel_text(2, on ? t::kTaskOn : t::kTaskOff);
 }
 
 bool TForm_mainb::close_query() {
-  MbResult answer =
-      platform_.ui().message_box(nullptr, t::kExitQuestion, t::kRemind, MbButtons::YesNo, MbIcon::None);
-  if (answer != MbResult::Yes) return false;
+  if (!remind_yes(platform_.ui(), t::kExitQuestion)) return false;
 
   RunState& f = flags();
   f.play_pause = false;
   f.play_stop = true;
   Timer_task->set_enabled(false);
-  platform_.ui().tray_delete(*form_, state.tray_data);
+  platform_.ui().tray_delete(*form_, tray_data);
   f.recording = false;
   // A click loop would otherwise keep the program alive until its stop key is pressed.
-  clicking = false;
+  state.clicking = false;
   // Loops further down the stack still use the window: it is hidden now and goes away once
   // they have unwound and the main loop has ended.
   form_->hide();
@@ -190,14 +192,14 @@ void TForm_mainb::ApplicationEvents1Restore() {
 
 void TForm_mainb::Timer_mainTimer() {
   Panel_time->set_color(Panel_time->color() == kSkyBlue ? kRed : kSkyBlue);
-  if (state.tray_blink) {
-    state.tray_data.image = TrayImage::Normal;
-    state.tray_blink = false;
+  if (tray_blink) {
+    tray_data.image = TrayImage::Normal;
+    tray_blink = false;
   } else {
-    state.tray_data.image = TrayImage::Alternate;
-    state.tray_blink = true;
+    tray_data.image = TrayImage::Alternate;
+    tray_blink = true;
   }
-  platform_.ui().tray_modify(*form_, state.tray_data);
+  platform_.ui().tray_modify(*form_, tray_data);
 }
 
 void TForm_mainb::Edit_playtKeyPress(KeyPressEvent& event) {
@@ -215,16 +217,26 @@ void TForm_mainb::Edit_playtChange() {
 }
 
 void TForm_mainb::reg_hotkeys() {
-  qzr::reg_hotkeys(*option_ini, platform_.desktop(), *form_, *Label_hot1, *Label_hot2);
+  qzr::reg_hotkeys(*state.option_ini, platform_.desktop(), *form_, *Label_hot1, *Label_hot2);
 }
 
-void TForm_mainb::trim_memory() {
-  platform_.desktop().trim_working_set();
-  platform_.pump().process_messages();
+void TForm_mainb::show_script_name(const std::string& name) { SB_main->set_panel_text(0, t::kPanelFile + name); }
+
+void TForm_mainb::show_frame_count(int32_t frames) {
+  SB_main->set_panel_text(1, t::kPanelFrames + std::to_string(frames));
 }
 
-void TForm_mainb::refuse(const char* text, const char* caption) {
-  platform_.ui().message_box(nullptr, text, caption, MbButtons::Ok, MbIcon::None);
+void TForm_mainb::show_click_keys(const std::string& start, const std::string& stop) {
+  Label9->set_text(start);
+  Label11->set_text(stop);
+}
+
+void TForm_mainb::show_recording(bool on) {
+  Timer_main->set_enabled(on);
+  if (on) return;
+  Panel_time->set_color(kSkyBlue);
+  tray_data.image = TrayImage::Normal;
+  platform_.ui().tray_modify(*form_, tray_data);
 }
 
 }  // namespace qzr

@@ -1,30 +1,31 @@
 #pragma once
-// The main window: the program. It owns the settings files, the run-state flags and every
-// control of the user interface, receives the global hotkeys and lives in the tray.
-#include <array>
+// The main window: the program. It owns the program state and every control of the user
+// interface, receives the global hotkeys and lives in the tray.
 #include <cstdint>
 #include <memory>
 #include <string>
 
-#include "app/run_state.h"
-#include "ini/ini_file.h"
+#include "clicker/click_loop.h"
+#include "hotkeys/hotkey_settings_window.h"
+#include "options/web_panes.h"
 #include "platform/platform.h"
+#include "script/load_window.h"
+#include "script/recorder.h"
+#include "state/program_state.h"
+#include "tasks/task_watcher.h"
+#include "tasks/task_window.h"
 
 namespace qzr {
 
-class Recorder;
-class TForm_task;
-
-// Program-wide state, one instance for the life of the process.
-struct ProgramState {
-  std::string app_path;                    // the executable's folder, with a trailing '\'
-  std::array<uint32_t, 1200> key_msgs{};   // [1..1199]: messages registered as "1" .. "1199"
-  TrayIconSpec tray_data;
-  bool tray_blink = false;
-  RunState flags;
-};
-
-class TForm_mainb {
+// Each subsystem sees the main window only through its own view, which this class implements
+// with the controls of the program's names.
+class TForm_mainb final : public RecorderView,
+                          public LoadView,
+                          public TaskWatcherView,
+                          public TaskWindowView,
+                          public HotkeySettingsView,
+                          public WebPanesView,
+                          public ClickerView {
   // First, so that the window outlives the timers and controls that refer to it.
   Platform& platform_;
   std::unique_ptr<Form> form_;
@@ -44,11 +45,10 @@ class TForm_mainb {
   void rec();
   // The playback hotkey's run: the current script as often as the count field says.
   void repeat_run();
-  void reg_hotkeys();
-  void trim_memory();
+  void reg_hotkeys() override;
 
   // The controls, by the program's own names.
-  Form& form() { return *form_; }
+  Form& form() override { return *form_; }
   Control* PageControl1 = nullptr;
   Control* CB_me = nullptr;
   Control* E_delay = nullptr;
@@ -70,26 +70,34 @@ class TForm_mainb {
   std::unique_ptr<Timer> Timer_task;
   std::unique_ptr<Timer> Timer1;
 
-  // Fields of the main window.
-  int32_t fix_x = 0;
-  int32_t fix_y = 0;
-  bool gg_loaded = false;
-  bool clicking = false;
-  std::unique_ptr<IniFile> task_ini;
-  std::unique_ptr<IniFile> option_ini;
-  std::string jb_name;
   // The open task window, which the capture hotkey fills; nullptr while none is open.
   TForm_task* task_window = nullptr;
-  // An error report raised by a watcher tick is open.
-  bool task_error_open = false;
 
   ProgramState state;
   RunState& flags() { return state.flags; }
   Platform& platform() { return platform_; }
 
-  bool task_watcher_on() { return Timer_task->enabled(); }
+  bool task_watcher_on() override { return Timer_task->enabled(); }
+  int speed() override { return TrackBar_main->position(); }
+  void show_script_name(const std::string& name) override;
+  void show_frame_count(int32_t frames) override;
+  void show_recording(bool on) override;
+  void show_click_keys(const std::string& start, const std::string& stop) override;
+  std::string click_kind() override { return CB_me->text(); }
+  std::string interval_unit() override { return CB_s->text(); }
+  std::string interval_text() override { return E_delay->text(); }
+  bool fixed_position() override { return CB1->checked(); }
+  int page_index() override { return PageControl1->position(); }
+  Control& small_pane() override { return *wb_gg1; }
+  Control& large_pane() override { return *WB_gg; }
+  void stop_small_pane_timer() override { Timer1->set_enabled(false); }
   // Switches the watcher and shows its state in the status line.
-  void set_task_watcher(bool on);
+  void set_task_watcher(bool on) override;
+  void show_tasks(const std::vector<std::string>& names) override { ListBox_task->set_items(names); }
+  int task_count() override { return ListBox_task->item_count(); }
+  std::string task_name(int index) override { return ListBox_task->item(index); }
+  int tick_interval_ms() override { return Timer_task->interval_ms(); }
+  void set_tick_interval_ms(int ms) override { Timer_task->set_interval_ms(ms); }
 
  private:
   void build_layout();
@@ -109,9 +117,10 @@ class TForm_mainb {
   void SpeedButton3Click();
   void Edit_playtKeyPress(KeyPressEvent& event);
   void Edit_playtChange();
-  void refuse(const char* text, const char* caption);
   void restore_and_front();
 
+  TrayIconSpec tray_data;
+  bool tray_blink = false;
   bool shown_once_ = false;
   std::unique_ptr<Recorder> recorder_;
 };

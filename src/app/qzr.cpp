@@ -3,6 +3,7 @@
 #include "app/main_texts.h"
 #include "app/main_window.h"
 #include "core/text.h"
+#include "state/remind.h"
 
 namespace qzr {
 
@@ -26,8 +27,7 @@ int run_qzr(Platform& platform) {
   Ui& ui = platform.ui();
   Desktop& desktop = platform.desktop();
   if (desktop.top_level_window_exists(kMainWindowClass) || !desktop.claim_instance(kInstanceToken)) {
-    ui.message_box(nullptr, main_texts::kAlreadyRunning, main_texts::kRemind, MbButtons::Ok,
-                   MbIcon::None);
+    remind(ui, main_texts::kAlreadyRunning);
     return 0;
   }
 

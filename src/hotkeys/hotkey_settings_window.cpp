@@ -1,10 +1,11 @@
 #include "hotkeys/hotkey_settings_window.h"
 
-#include "app/main_texts.h"
-#include "app/main_window.h"
 #include "hotkeys/hkset_texts.h"
 #include "hotkeys/registration.h"
 #include "ini/ini_file.h"
+#include "platform/platform.h"
+#include "state/program_state.h"
+#include "state/remind.h"
 
 namespace qzr {
 
@@ -28,20 +29,19 @@ bool reserved_combination(const std::string& modifier, const std::string& key) {
   return false;
 }
 
-TForm_hkset::TForm_hkset(TForm_mainb& main) : main_(main) {
+TForm_hkset::TForm_hkset(Platform& platform, ProgramState& state, HotkeySettingsView& view)
+    : platform_(platform), state_(state), view_(view) {
   FormSpec spec;
   spec.window_class = "TForm_hkset";
   spec.caption = t::kCaption;
   spec.client_w = 233;
   spec.client_h = 282;
   spec.minimize_box = false;
-  form_ = main.platform().ui().create_form(spec, &main.form());
+  form_ = platform_.ui().create_form(spec, &view_.form());
 
   auto add = [this](ControlKind kind, const char* name, const std::string& text, Rect r,
                     std::vector<std::string> items = {}) -> Control& {
-    ControlSpec s = control_spec(kind, name, text, r);
-    s.items = std::move(items);
-    return form_->add(s);
+    return form_->add({.kind = kind, .name = name, .text = text, .bounds = r, .items = std::move(items)});
   };
   const std::vector<std::string> modifiers(std::begin(t::kModifiers), std::end(t::kModifiers));
   const std::vector<std::string>& keys = hotkey_key_texts();
@@ -72,7 +72,7 @@ TForm_hkset::~TForm_hkset() = default;
 void TForm_hkset::show_modal() { form_->show_modal(); }
 
 void TForm_hkset::FormShow() {
-  IniFile& ini = *main_.option_ini;
+  IniFile& ini = *state_.option_ini;
   const std::pair<Control*, std::pair<const char*, const char*>> lists[] = {
       {ComboBox_sta, {"start", "Z"}}, {ComboBox_a, {"start", "D"}}, {ComboBox_sto, {"stop", "Z"}},
       {ComboBox_o, {"stop", "D"}},    {cb_ma, {"ma", "a"}},         {cb_mo, {"mo", "a"}}};
@@ -87,31 +87,26 @@ void TForm_hkset::FormShow() {
 }
 
 void TForm_hkset::SpeedButton_openClick() {
-  Platform& platform = main_.platform();
   const std::string start_mod = ComboBox_sta->text(), start_key = ComboBox_a->text();
   const std::string stop_mod = ComboBox_sto->text(), stop_key = ComboBox_o->text();
-  auto refuse = [&platform](const char* text) {
-    platform.ui().message_box(nullptr, text, main_texts::kRemind, MbButtons::Ok, MbIcon::None);
-  };
   if (reserved_combination(start_mod, start_key) || reserved_combination(stop_mod, stop_key)) {
-    refuse(t::kReserved);
+    remind(platform_.ui(), t::kReserved);
     return;
   }
   if (start_mod == stop_mod && start_key == stop_key) {
-    refuse(t::kSameHotkey);
+    remind(platform_.ui(), t::kSameHotkey);
     return;
   }
-  IniFile& ini = *main_.option_ini;
+  IniFile& ini = *state_.option_ini;
   ini.write_string("ma", "a", cb_ma->text());
   ini.write_string("mo", "a", cb_mo->text());
   ini.write_string("start", "Z", start_mod);
   ini.write_string("start", "D", start_key);
   ini.write_string("stop", "Z", stop_mod);
   ini.write_string("stop", "D", stop_key);
-  main_.Label9->set_text(ini.read_string("ma", "a", ""));
-  main_.Label11->set_text(ini.read_string("mo", "a", ""));
-  release_configurable_hotkeys(platform.desktop(), main_.form());
-  main_.reg_hotkeys();
+  view_.show_click_keys(ini.read_string("ma", "a", ""), ini.read_string("mo", "a", ""));
+  release_configurable_hotkeys(platform_.desktop(), view_.form());
+  view_.reg_hotkeys();
   form_->end_modal(1);
 }
 

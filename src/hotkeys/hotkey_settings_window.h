@@ -9,7 +9,22 @@
 
 namespace qzr {
 
-class TForm_mainb;
+class Platform;
+struct ProgramState;
+
+// What the hotkey settings ask of the main window.
+class HotkeySettingsView {
+ public:
+  // The window that owns the settings window and holds the hotkeys.
+  virtual Form& form() = 0;
+  // The clicker's start and stop keys on the first tab.
+  virtual void show_click_keys(const std::string& start, const std::string& stop) = 0;
+  // Registers the hotkeys from option.ini and shows the playback ones.
+  virtual void reg_hotkeys() = 0;
+
+ protected:
+  ~HotkeySettingsView() = default;
+};
 
 // The 48 key texts the lists offer: "1" .. "9", "0", "A" .. "Z", "F1" .. "F12".
 const std::vector<std::string>& hotkey_key_texts();
@@ -18,7 +33,7 @@ bool reserved_combination(const std::string& modifier, const std::string& key);
 
 class TForm_hkset {
  public:
-  explicit TForm_hkset(TForm_mainb& main);
+  TForm_hkset(Platform& platform, ProgramState& state, HotkeySettingsView& view);
   ~TForm_hkset();
   void show_modal();
 
@@ -34,7 +49,9 @@ class TForm_hkset {
   void FormShow();
   void SpeedButton_openClick();
 
-  TForm_mainb& main_;
+  Platform& platform_;
+  ProgramState& state_;
+  HotkeySettingsView& view_;
   std::unique_ptr<Form> form_;
 };
 

@@ -5,7 +5,9 @@
 #include "core/errors.h"
 #include "core/int_conv.h"
 #include "ini/cp936_text.h"
+#include "ini/file_encoding.h"
 #include "ini/parsed_file.h"
+#include "ini/section_table.h"
 #include "ini/write_generation.h"
 #include "platform/codec.h"
 #include "platform/files.h"
@@ -16,14 +18,20 @@ namespace {
 
 // GetPrivateProfileString's buffer of 2048 characters holds 2047 and the terminating zero.
 constexpr size_t kMaxValueBytes = 2047;
-// Appends, and changes in the last section whose rewritten end of file is at most this long (the
-// recorder's pattern), are written in place at the end; every other change replaces the whole
-// file atomically.
+// In a scratch recording, appends and changes in the last section whose rewritten end of file is
+// at most this long (the recorder's pattern) are written in place at the end; every other change
+// replaces the whole file atomically.
 constexpr size_t kTailWriteLimit = 4096;
 // A file that keeps changing while it is read is read this many times before we give up.
 constexpr int kReadAttempts = 3;
 
+// Long files are read in pieces of this size when their sections are listed.
+constexpr size_t kScanPiece = size_t{1} << 20;
+
 std::string trimmed(std::string_view text) { return std::string(ini::trim_blanks(text)); }
+
+// A long file changed under a look that trusted it: the operation starts again from a new look.
+struct FileMoved {};
 
 }  // namespace
 
@@ -48,10 +56,58 @@ struct IniFile::Index {
   // The stamp matched but was incomplete: the next tail write checks the identity itself.
   bool identity_owed = false;
   ini::ParsedFile parsed;
+  // How the file was found; a missing file is made in code page 936.
+  ini::FileEncoding encoding = ini::FileEncoding::Cp936;
+  std::string odd_byte;
+
+  // A long file (large): its text is not held. `parsed` holds it from the last section's line
+  // on, `base` being that line's offset in the text, and `table` where every section starts.
+  bool large = false;
+  uint64_t base = 0;
+  ini::SectionTable table;
+  // The section of a long file last read from it (ordinal, 0 none), before its last section.
+  uint32_t cached = 0;
+  ini::ParsedFile section;
+
+  // Ordinal of parsed.sections()[1] in a long file.
+  uint32_t window_first() const {
+    return table.count() + 2 - static_cast<uint32_t>(parsed.sections().size());
+  }
+  void forget_section() {
+    cached = 0;
+    section.parse(std::string());
+  }
+  void load(std::string bytes) {
+    ini::DecodedFile file = ini::decode_file(std::move(bytes));
+    clear();
+    encoding = file.encoding;
+    odd_byte = std::move(file.odd_byte);
+    parsed.parse(std::move(file.text), ini::is_unicode(encoding));
+  }
+  void clear() {
+    encoding = ini::FileEncoding::Cp936;
+    odd_byte.clear();
+    parsed.parse(std::string());
+    large = false;
+    base = 0;
+    table.clear();
+    forget_section();
+  }
 };
 
-IniFile::IniFile(FileSystem& files, TextCodec& codec, std::string path)
-    : files_(files), codec_(codec), path_(std::move(path)), index_(std::make_unique<Index>()) {}
+struct IniFile::Found {
+  const ini::ParsedFile* file = nullptr;
+  const ini::Section* section = nullptr;
+};
+
+IniFile::IniFile(FileSystem& files, TextCodec& codec, std::string path, Writes writes,
+                 size_t kept_whole_up_to)
+    : files_(files),
+      codec_(codec),
+      path_(std::move(path)),
+      writes_(writes),
+      kept_whole_up_to_(kept_whole_up_to),
+      index_(std::make_unique<Index>()) {}
 
 IniFile::~IniFile() = default;
 
@@ -81,23 +137,26 @@ void IniFile::sync(bool for_tail_write) {
       index.state = Index::State::Missing;
       index.stamp.reset();
       index.identity = 0;
-      index.parsed.parse(std::string());
+      index.clear();
       return;
     }
     // Taken before the read: a replacement after it then shows as another identity.
     std::optional<uint64_t> identity;
     if (!now->complete) identity = files_.identity(path_);
-    std::optional<std::string> bytes = files_.read(path_);
+    index.state = Index::State::Unknown;
+    const bool large = now->size > kept_whole_up_to_ && load_large(now->size);
+    std::optional<std::string> bytes;
+    if (!large) bytes = files_.read(path_);
     // The stamp taken before the read is kept: a change during or after the read then shows.
     std::optional<FileStamp> after = files_.stamp(path_);
-    if (bytes && after == now && (now->complete || identity)) {
+    if ((large || bytes) && after == now && (now->complete || identity)) {
       index.state = Index::State::Loaded;
       index.stamp = now;
       index.identity = identity.value_or(now->identity);
-      index.parsed.parse(std::move(*bytes));
+      if (!large) index.load(std::move(*bytes));
       return;
     }
-    if (!bytes && after == now) break;
+    if (!large && !bytes && after == now) break;
     now = after;
   }
   // Present but unreadable (locked, no permission) or never still: reads give defaults,
@@ -105,11 +164,193 @@ void IniFile::sync(bool for_tail_write) {
   index.state = Index::State::Unreadable;
   index.stamp.reset();
   index.identity = 0;
-  index.parsed.parse(std::string());
+  index.clear();
+}
+
+bool IniFile::scan_sections(uint64_t file_size,
+                            const std::function<void(uint64_t, std::string_view)>& on_section) {
+  const size_t mark = ini::mark_size(index_->encoding);
+  const bool utf8 = ini::is_unicode(index_->encoding);
+  std::string buffer;
+  uint64_t buffer_at = 0;  // text offset of buffer[0]
+  uint64_t read_to = mark;
+  size_t resume = 0;  // where the search for the first line's end goes on
+  for (bool end = false; !end;) {
+    std::optional<std::string> piece = files_.read_range(path_, read_to, kScanPiece);
+    if (!piece) return false;
+    read_to += piece->size();
+    end = piece->size() < kScanPiece;
+    buffer.append(*piece);
+    piece.reset();
+    size_t pos = 0;
+    while (pos < buffer.size()) {
+      size_t text_end = buffer.find_first_of("\r\n", pos == 0 ? resume : pos);
+      if (text_end == std::string::npos) {
+        if (!end) break;  // the line goes on in the next piece
+        text_end = buffer.size();
+      } else if (buffer[text_end] == '\r' && text_end + 1 == buffer.size() && !end) {
+        break;  // a CR LF may be cut between the pieces
+      }
+      size_t next = text_end;
+      if (next < buffer.size())
+        next += (buffer[next] == '\r' && next + 1 < buffer.size() && buffer[next + 1] == '\n') ? 2 : 1;
+      const std::string_view line = std::string_view(buffer).substr(pos, text_end - pos);
+      if (auto name = ini::section_line_name(line, utf8)) on_section(buffer_at + pos, *name);
+      pos = next;
+    }
+    buffer.erase(0, pos);
+    buffer_at += pos;
+    resume = buffer.empty() ? 0 : buffer.size() - (buffer.back() == '\r' ? 1 : 0);
+  }
+  return read_to == file_size;
+}
+
+bool IniFile::load_large(uint64_t file_size) {
+  Index& index = *index_;
+  index.clear();
+  std::optional<std::string> head = files_.read_range(path_, 0, 3);
+  if (!head) return false;
+  const ini::FileEncoding encoding = ini::decode_file(std::move(*head)).encoding;
+  // UTF-16 text is converted as a whole, so its offsets are not the file's.
+  if (!ini::offsets_carry_over(encoding)) return false;
+  index.encoding = encoding;
+  index.large = true;
+  const bool utf8 = ini::is_unicode(encoding);
+  try {
+    const bool scanned = scan_sections(file_size, [&](uint64_t start, std::string_view name) {
+      const std::string folded = ini::fold_name(name, utf8);
+      index.table.add(start, folded, [&](uint32_t o) { return read_section(o).sections()[1].folded == folded; });
+    });
+    const uint32_t count = index.table.count();
+    if (!scanned || count == 0) {
+      index.clear();
+      return false;
+    }
+    const size_t mark = ini::mark_size(encoding);
+    const uint64_t last = index.table.start(count);
+    const uint64_t size = file_size - mark - last;
+    std::optional<std::string> tail = files_.read_range(path_, mark + last, static_cast<size_t>(size));
+    if (!tail || tail->size() != size) throw FileMoved();
+    index.base = last;
+    index.parsed.parse(std::move(*tail), utf8);
+    if (index.parsed.sections().size() != 2 || index.parsed.sections()[0].end != 0) throw FileMoved();
+    index.forget_section();
+    return true;
+  } catch (const FileMoved&) {
+    index.clear();
+    return false;
+  }
+}
+
+const ini::ParsedFile& IniFile::read_section(uint32_t ordinal) {
+  Index& index = *index_;
+  if (index.cached == ordinal) return index.section;
+  const uint64_t begin = index.table.start(ordinal);
+  const uint64_t end = ordinal < index.table.count() ? index.table.start(ordinal + 1) : index.base;
+  const size_t size = static_cast<size_t>(end - begin);
+  std::optional<std::string> bytes = files_.read_range(path_, ini::mark_size(index.encoding) + begin, size);
+  if (!bytes || bytes->size() != size) throw FileMoved();
+  // Once the file is loaded, the bytes count only if it is still the file looked at.
+  if (index.state == Index::State::Loaded) {
+    std::optional<FileStamp> after = files_.stamp(path_);
+    if (after != index.stamp) throw FileMoved();
+    if (!after->complete && index.identity != 0 && files_.identity(path_) != index.identity) throw FileMoved();
+  }
+  index.cached = 0;
+  index.section.parse(std::move(*bytes), ini::is_unicode(index.encoding));
+  if (index.section.sections().size() != 2 || index.section.sections()[0].end != 0) throw FileMoved();
+  index.cached = ordinal;
+  return index.section;
+}
+
+IniFile::Found IniFile::find_section(const std::string& folded) {
+  Index& index = *index_;
+  if (!index.large) return {&index.parsed, index.parsed.find_section(folded)};
+  const uint32_t first = index.window_first();
+  auto held = [&](uint32_t o) -> Found {
+    if (o >= first) return {&index.parsed, &index.parsed.sections()[o - first + 1]};
+    const ini::ParsedFile& file = read_section(o);
+    return {&file, &file.sections()[1]};
+  };
+  const uint32_t o = index.table.find(folded, [&](uint32_t o) { return held(o).section->folded == folded; });
+  if (o == 0) return {&index.parsed, nullptr};
+  return held(o);
+}
+
+void IniFile::read_whole() {
+  Index& index = *index_;
+  std::optional<std::string> bytes = files_.read(path_);
+  if (!bytes || files_.stamp(path_) != index.stamp) throw FileMoved();
+  index.load(std::move(*bytes));
+}
+
+const ini::Section* IniFile::section_to_write(const std::string& folded) {
+  Found found = find_section(folded);
+  if (!found.section || found.file == &index_->parsed) return found.section;
+  read_whole();
+  return index_->parsed.find_section(folded);
+}
+
+void IniFile::make_large() {
+  Index& index = *index_;
+  const auto& sections = index.parsed.sections();
+  if (!ini::offsets_carry_over(index.encoding) || sections.size() < 2) return;
+  index.table.clear();
+  for (size_t i = 1; i < sections.size(); ++i) {
+    const std::string& folded = sections[i].folded;
+    index.table.add(sections[i].header_begin, folded, [&](uint32_t o) { return sections[o].folded == folded; });
+  }
+  const size_t cut = sections.back().header_begin;
+  index.large = true;
+  index.base = cut;
+  index.forget_section();
+  index.parsed.parse(index.parsed.bytes().substr(cut), ini::is_unicode(index.encoding));
+}
+
+void IniFile::follow_window(uint32_t first, const std::vector<std::string>& old_names) {
+  Index& index = *index_;
+  index.table.truncate(first, [&](uint32_t o) { return old_names[o - first]; });
+  const auto& sections = index.parsed.sections();
+  // Only a section line's removal makes text outside every section of the window: rare, so
+  // the file is then looked at anew.
+  if (sections.size() < 2 || sections[0].end != 0) {
+    index.state = Index::State::Unknown;
+    return;
+  }
+  try {
+    for (size_t i = 1; i < sections.size(); ++i) {
+      const std::string& folded = sections[i].folded;
+      index.table.add(index.base + sections[i].header_begin, folded, [&](uint32_t o) {
+        return (o >= first ? sections[o - first + 1].folded : read_section(o).sections()[1].folded) == folded;
+      });
+    }
+  } catch (const FileMoved&) {
+    index.state = Index::State::Unknown;
+    return;
+  }
+  if (sections.size() > 2) {
+    // The window keeps only the last section.
+    const size_t cut = sections.back().header_begin;
+    index.base += cut;
+    index.parsed.parse(index.parsed.bytes().substr(cut), ini::is_unicode(index.encoding));
+  }
+}
+
+std::optional<std::string> IniFile::encode_name(const std::string& utf8) {
+  if (ini::is_unicode(index_->encoding)) {
+    if (ini::is_unicode_text(utf8)) return utf8;
+    return std::nullopt;  // bytes that no character makes cannot be in the file
+  }
+  return codec_.to_cp936(utf8);
+}
+
+std::string IniFile::decode(std::string text) {
+  if (ini::is_unicode(index_->encoding)) return text;
+  return codec_.from_cp936(text);
 }
 
 std::string IniFile::encode_for_write(const std::string& utf8) {
-  if (auto bytes = codec_.to_cp936(utf8)) return *bytes;
+  if (auto bytes = encode_name(utf8)) return *bytes;
   throw AppError("“" + utf8 + "”中有代码页 936 无法表示的字符，无法写入 " + path_);
 }
 
@@ -120,17 +361,38 @@ void IniFile::refuse_write() {
 
 bool IniFile::write_range(size_t begin, size_t end, const std::string& text) {
   Index& index = *index_;
+  index.forget_section();
+  bool tail_write;
+  {
+    const std::string& bytes = index.parsed.bytes();
+    const auto& sections = index.parsed.sections();
+    const bool append = begin == bytes.size();
+    // A key inserted just before the last section's line belongs to the section before it.
+    const bool in_last_section = sections.size() > 1 && begin >= sections.back().header_begin &&
+                                 end > sections.back().header_begin;
+    tail_write = writes_ == Writes::ScratchTail && ini::offsets_carry_over(index.encoding) &&
+                 (append || (in_last_section && text.size() + (bytes.size() - end) <= kTailWriteLimit));
+  }
+  if (index.large && !tail_write) {
+    // A whole rewrite needs the whole text.
+    const size_t base = static_cast<size_t>(index.base);
+    read_whole();
+    begin += base;
+    end += base;
+  }
+  const bool large = index.large;
+  const uint32_t window_first = large ? index.window_first() : 0;
+  std::vector<std::string> window_names;
   const std::string& bytes = index.parsed.bytes();
   const size_t rest = bytes.size() - end;
-  const auto& sections = index.parsed.sections();
-  const bool append = begin == bytes.size();
-  // A key inserted just before the last section's line belongs to the section before it.
-  const bool in_last_section = sections.size() > 1 && begin >= sections.back().header_begin &&
-                               end > sections.back().header_begin;
-  if (append || (in_last_section && text.size() + rest <= kTailWriteLimit)) {
+  if (tail_write) {
+    if (large)
+      for (size_t i = 1; i < index.parsed.sections().size(); ++i) window_names.push_back(index.parsed.sections()[i].folded);
     std::string tail = text + bytes.substr(end);
     uint64_t identity = index.identity_owed ? index.identity : 0;
-    switch (files_.rewrite_tail_of(path_, identity, begin, tail)) {
+    // A file found with a byte-order mark keeps it before its text.
+    const size_t mark = ini::mark_size(index.encoding);
+    switch (files_.rewrite_tail_of(path_, identity, mark + index.base + begin, tail)) {
       case TailWrite::kOtherFile:
         index.state = Index::State::Unknown;
         return false;
@@ -151,8 +413,9 @@ bool IniFile::write_range(size_t begin, size_t end, const std::string& text) {
     std::string whole;
     whole.reserve(begin + text.size() + rest);
     whole.append(bytes, 0, begin).append(text).append(bytes, end, std::string::npos);
-    if (!files_.replace(path_, whole)) refuse_write();
-    index.parsed.parse(std::move(whole));
+    if (!files_.replace(path_, ini::encode_file(index.encoding, whole, index.odd_byte)))
+      refuse_write();
+    index.parsed.parse(std::move(whole), ini::is_unicode(index.encoding));
     index.identity = 0;
   }
   index.identity_owed = false;
@@ -161,6 +424,10 @@ bool IniFile::write_range(size_t begin, size_t end, const std::string& text) {
   if (index.stamp && !index.stamp->complete && index.identity == 0)
     index.identity = files_.identity(path_).value_or(0);
   index.state = index.stamp ? Index::State::Loaded : Index::State::Unknown;
+  if (large && tail_write)
+    follow_window(window_first, window_names);
+  else if (index.parsed.bytes().size() > kept_whole_up_to_)
+    make_large();
   return true;
 }
 
@@ -184,25 +451,38 @@ std::vector<std::string> IniFile::read_strings(const std::string& section,
                                                const std::vector<KeyRead>& keys) {
   std::vector<std::string> values;
   values.reserve(keys.size());
-  // A name that code page 936 cannot hold cannot be in the file.
-  std::optional<std::string> section_bytes = codec_.to_cp936(section);
-  if (!section_bytes) {
+  Found found;
+  for (int attempt = 0;; ++attempt) {
+    sync(false);
+    // A name that code page 936 cannot hold cannot be in the file.
+    std::optional<std::string> section_bytes = encode_name(section);
+    if (!section_bytes) break;
+    try {
+      found = find_section(ini::fold_name(ini::trim_blanks(*section_bytes), ini::is_unicode(index_->encoding)));
+      break;
+    } catch (const FileMoved&) {
+      index_->state = Index::State::Unknown;
+      // A file that never holds still reads as an unreadable one does.
+      if (attempt + 1 == kReadAttempts) break;
+    }
+  }
+  if (!found.section) {
     for (const KeyRead& k : keys) values.push_back(without_trailing_spaces(k.default_value));
     return values;
   }
-  sync(false);
-  const ini::ParsedFile& parsed = index_->parsed;
-  const ini::Section* s = parsed.find_section(ini::fold_name(ini::trim_blanks(*section_bytes)));
+  const ini::ParsedFile& parsed = *found.file;
+  const bool utf8 = parsed.utf8();
+  const ini::Section* s = found.section;
   for (const KeyRead& key : keys) {
-    std::optional<std::string> key_bytes = codec_.to_cp936(key.key);
+    std::optional<std::string> key_bytes = encode_name(key.key);
     const ini::KeyLine* k =
-        s && key_bytes ? parsed.find_key(*s, ini::fold_name(ini::trim_blanks(*key_bytes))) : nullptr;
+        s && key_bytes ? parsed.find_key(*s, ini::fold_name(ini::trim_blanks(*key_bytes), utf8)) : nullptr;
     if (!k) {
       values.push_back(without_trailing_spaces(key.default_value));
       continue;
     }
     std::string_view value = ini::strip_quotes(parsed.text(k->value_begin, k->value_end));
-    values.push_back(codec_.from_cp936(std::string(ini::cut_to_bytes(value, kMaxValueBytes))));
+    values.push_back(decode(std::string(ini::cut_to_bytes(value, kMaxValueBytes, utf8))));
   }
   return values;
 }
@@ -226,30 +506,36 @@ void IniFile::write_string(const std::string& section, const std::string& key,
 }
 
 void IniFile::write_strings(const std::string& section, const std::vector<KeyWrite>& values) {
-  const std::string section_bytes = trimmed(encode_for_write(section));
-  std::vector<KeyWrite> encoded;
-  encoded.reserve(values.size());
-  for (const KeyWrite& v : values)
-    encoded.push_back({trimmed(encode_for_write(v.key)), encode_for_write(v.value)});
   // A write that found another file in place of the one looked at starts again from a new look.
-  for (int attempt = 0; attempt < kReadAttempts; ++attempt)
-    if (try_write_strings(section_bytes, encoded)) return;
+  for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
+    try {
+      if (try_write_strings(section, values)) return;
+    } catch (const FileMoved&) {
+      index_->state = Index::State::Unknown;
+    }
+  }
   refuse_write();
 }
 
-bool IniFile::try_write_strings(const std::string& section_bytes,
-                                const std::vector<KeyWrite>& values) {
+bool IniFile::try_write_strings(const std::string& section, const std::vector<KeyWrite>& texts) {
   sync(true);
+  // The bytes depend on the file's encoding, known after the look.
+  const std::string section_bytes = trimmed(encode_for_write(section));
+  std::vector<KeyWrite> values;
+  values.reserve(texts.size());
+  for (const KeyWrite& v : texts)
+    values.push_back({trimmed(encode_for_write(v.key)), encode_for_write(v.value)});
   Index& index = *index_;
   if (index.state == Index::State::Unreadable) refuse_write();
+  const bool utf8 = index.parsed.utf8();
   auto lines = [](const std::vector<KeyWrite>& kv) {
     std::string text;
     for (const KeyWrite& v : kv) text.append(v.key).append("=").append(v.value).append("\r\n");
     return text;
   };
-  const ini::Section* s = index.parsed.find_section(ini::fold_name(section_bytes));
+  const ini::Section* s = section_to_write(ini::fold_name(section_bytes, utf8));
   std::vector<std::string> folded;
-  for (const KeyWrite& v : values) folded.push_back(ini::fold_name(v.key));
+  for (const KeyWrite& v : values) folded.push_back(ini::fold_name(v.key, utf8));
   bool distinct = true;
   for (size_t i = 0; i < folded.size(); ++i)
     for (size_t j = i + 1; j < folded.size(); ++j) distinct = distinct && folded[i] != folded[j];
@@ -270,8 +556,8 @@ bool IniFile::try_write_strings(const std::string& section_bytes,
   // Otherwise one key after the other, as separate writes would do; the index follows each
   // write, so no new look is needed between them.
   for (size_t i = 0; i < values.size(); ++i) {
+    s = section_to_write(ini::fold_name(section_bytes, utf8));
     const ini::ParsedFile& parsed = index.parsed;
-    s = parsed.find_section(ini::fold_name(section_bytes));
     if (!s) {
       const std::string& bytes = parsed.bytes();
       bool open_line = !bytes.empty() && bytes.back() != '\n' && bytes.back() != '\r';
@@ -297,31 +583,48 @@ void IniFile::write_integer(const std::string& section, const std::string& key, 
 }
 
 void IniFile::erase_section(const std::string& section) {
-  const std::string section_bytes = trimmed(encode_for_write(section));
   for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
-    sync(true);
-    Index& index = *index_;
-    if (index.state == Index::State::Unreadable) refuse_write();
-    if (index.state == Index::State::Missing) {
-      // Windows leaves an empty file behind, and refuses as a write does.
-      if (write_range(0, 0, std::string())) return;
-      continue;
+    try {
+      if (try_erase_section(section)) return;
+    } catch (const FileMoved&) {
+      index_->state = Index::State::Unknown;
     }
-    const ini::Section* s = index.parsed.find_section(ini::fold_name(section_bytes));
-    if (!s || write_range(s->header_begin, s->end, std::string())) return;
   }
   refuse_write();
 }
 
+bool IniFile::try_erase_section(const std::string& section) {
+  sync(true);
+  const std::string section_bytes = trimmed(encode_for_write(section));
+  Index& index = *index_;
+  if (index.state == Index::State::Unreadable) refuse_write();
+  // Windows leaves an empty file behind, and refuses as a write does.
+  if (index.state == Index::State::Missing) return write_range(0, 0, std::string());
+  const ini::Section* s = section_to_write(ini::fold_name(section_bytes, index.parsed.utf8()));
+  return !s || write_range(s->header_begin, s->end, std::string());
+}
+
 std::vector<std::string> IniFile::read_section_names() {
   sync(false);
-  const ini::ParsedFile& parsed = index_->parsed;
   std::vector<std::string> names;
+  for (int attempt = 0; index_->large; ++attempt) {
+    // A long file's names are not held: they are read from it, which must hold still meanwhile.
+    names.clear();
+    const std::optional<FileStamp> stamp = index_->stamp;
+    const bool scanned = stamp && scan_sections(stamp->size, [&](uint64_t, std::string_view name) {
+      if (!name.empty()) names.push_back(decode(std::string(name)));
+    });
+    if (scanned && files_.stamp(path_) == stamp) return names;
+    index_->state = Index::State::Unknown;
+    if (attempt + 1 == kReadAttempts) return {};
+    sync(false);
+  }
+  const ini::ParsedFile& parsed = index_->parsed;
   const auto& sections = parsed.sections();
   names.reserve(sections.size() - 1);
   for (size_t i = 1; i < sections.size(); ++i) {
     std::string_view name = parsed.text(sections[i].name_begin, sections[i].name_end);
-    if (!name.empty()) names.push_back(codec_.from_cp936(std::string(name)));
+    if (!name.empty()) names.push_back(decode(std::string(name)));
   }
   return names;
 }

@@ -3,19 +3,38 @@
 // Windows private-profile functions, code page 936 in the files, and nothing cached.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qzr {
 
 class FileSystem;
 class TextCodec;
+namespace ini {
+class ParsedFile;
+struct Section;
+}  // namespace ini
 
 class IniFile {
  public:
-  // Touches no file.
-  IniFile(FileSystem& files, TextCodec& codec, std::string path);
+  enum class Writes {
+    // Every change replaces the file atomically and flushed: a kill or a power cut leaves the
+    // old file or the new one. For settings, tasks and named scripts.
+    Atomic,
+    // Changes at the end of the file (the recorder's pattern) are written in place and not
+    // flushed; a crash loses at most the frame in hand. For the scratch recording only.
+    ScratchTail,
+  };
+  // A file up to this size is held whole in memory; a longer one (a long recording) is not:
+  // only where its sections start, its last section, and the one section last read.
+  static constexpr size_t kKeptWholeUpTo = size_t{1} << 20;
+  // Touches no file. kept_whole_up_to: the size above which a file is not held whole.
+  IniFile(FileSystem& files, TextCodec& codec, std::string path, Writes writes = Writes::Atomic,
+          size_t kept_whole_up_to = kKeptWholeUpTo);
   ~IniFile();
   IniFile(const IniFile&) = delete;
   IniFile& operator=(const IniFile&) = delete;
@@ -60,21 +79,46 @@ class IniFile {
 
  private:
   struct Index;
+  struct Found;
   // Makes the index match the file: reads it anew unless its stamp and this process's write
   // count prove it unchanged. Where the stamp cannot tell alone, the file's identity is asked,
   // or, before a tail write, left to the write to check on its own handle.
   void sync(bool for_tail_write);
   // False when the write found another file than the one looked at, and wrote nothing.
-  bool try_write_strings(const std::string& section_bytes, const std::vector<KeyWrite>& values);
-  // The cp936 bytes of a name or value to write; AppError when code page 936 lacks a character.
+  bool try_write_strings(const std::string& section, const std::vector<KeyWrite>& values);
+  bool try_erase_section(const std::string& section);
+  // The bytes of a name or value to write in the file's text (code page 936, or UTF-8 for a file
+  // with a byte-order mark); AppError when code page 936 lacks a character.
   std::string encode_for_write(const std::string& utf8);
+  // The same for a name to look up; nothing when the file cannot hold it.
+  std::optional<std::string> encode_name(const std::string& utf8);
+  std::string decode(std::string text);
   // Replaces the bytes [begin, end) of the file by `text` and brings the index along.
   // False when that file turned out to be another one (replaced since the look): nothing written.
   bool write_range(size_t begin, size_t end, const std::string& text);
   [[noreturn]] void refuse_write();
+  // Long files: the table of sections and the last section, from reads of the file in pieces.
+  // False when the file is no such file (UTF-16, no section line) or could not be read.
+  bool load_large(uint64_t file_size);
+  // Calls on_section with each section line's text offset and name, in file order.
+  bool scan_sections(uint64_t file_size, const std::function<void(uint64_t, std::string_view)>& on_section);
+  // A section of a long file that lies before its last one, read from the file (and kept until
+  // another is read or the file changes).
+  const ini::ParsedFile& read_section(uint32_t ordinal);
+  // The first section of that folded name, wherever it is held; its file is null when none.
+  Found find_section(const std::string& folded);
+  // The same for a write: a section before the last one of a long file is only changed by a
+  // whole rewrite, so the file is then read whole.
+  const ini::Section* section_to_write(const std::string& folded);
+  void read_whole();
+  // A long file's table and window brought along after a change of its window.
+  void follow_window(uint32_t first, const std::vector<std::string>& old_names);
+  void make_large();
   FileSystem& files_;
   TextCodec& codec_;
   std::string path_;
+  Writes writes_;
+  size_t kept_whole_up_to_;
   std::unique_ptr<Index> index_;
 };
 

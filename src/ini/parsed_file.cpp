@@ -13,6 +13,19 @@ constexpr size_t kLinearSearchKeys = 8;
 
 }  // namespace
 
+std::optional<std::string_view> section_line_name(std::string_view line, bool utf8) {
+  size_t i = 0;
+  while (i < line.size() && is_blank(line[i])) ++i;
+  if (i == line.size() || line[i] != '[') return std::nullopt;
+  // The name runs to the last ']' of the line (found by character, since a trail byte can look
+  // like one); a line without ']' is no section line and is read as any other line.
+  size_t close = std::string_view::npos;
+  for (size_t j = i + 1; j < line.size(); j += char_length(line, j, utf8))
+    if (line[j] == ']') close = j;
+  if (close == std::string_view::npos) return std::nullopt;
+  return trim_blanks(line.substr(i + 1, close - (i + 1)));
+}
+
 ParsedFile::ParsedFile() { reset(); }
 
 void ParsedFile::reset() {
@@ -23,15 +36,18 @@ void ParsedFile::reset() {
   sections_.emplace_back();  // the lines before the first section line
 }
 
-void ParsedFile::parse(std::string bytes) {
+void ParsedFile::parse(std::string bytes, bool utf8) {
   bytes_ = std::move(bytes);
+  utf8_ = utf8;
   reset();
   scan(0);
 }
 
 void ParsedFile::replace_tail(size_t at, std::string_view tail) {
-  // The last section whose line starts at or before `at` holds the first changed byte.
-  auto after = std::upper_bound(sections_.begin() + 1, sections_.end(), at,
+  // The last section whose line starts at or before `at` holds the first changed byte. A CR just
+  // before `at` ends its line with or without the LF that follows, so that line is changed too.
+  const size_t probe = at > 0 && at <= bytes_.size() && bytes_[at - 1] == '\r' ? at - 1 : at;
+  auto after = std::upper_bound(sections_.begin() + 1, sections_.end(), probe,
                                 [](size_t pos, const Section& s) { return pos < s.header_begin; });
   size_t first = static_cast<size_t>(after - sections_.begin()) - 1;
   bytes_.resize(at);
@@ -49,7 +65,11 @@ void ParsedFile::replace_tail(size_t at, std::string_view tail) {
   size_t from = sections_[first].header_begin;
   keys_.resize(sections_[first].first_key);
   sections_.resize(first);
+  // Lines that no longer follow a section line join the section before, whose key table is then
+  // out of date.
+  const size_t keys_before = sections_.back().key_count;
   scan(from);
+  if (sections_[first - 1].key_count != keys_before) key_tables_.erase(first - 1);
 }
 
 void ParsedFile::add_section(size_t header_begin, size_t next, size_t text_end, size_t name_begin,
@@ -59,7 +79,7 @@ void ParsedFile::add_section(size_t header_begin, size_t next, size_t text_end, 
   s.header_begin = header_begin;
   s.name_begin = name_begin;
   s.name_end = name_end;
-  s.folded = fold_name(text(name_begin, name_end));
+  s.folded = fold_name(text(name_begin, name_end), utf8_);
   s.first_key = keys_.size();
   s.insert_at = next;
   s.insert_needs_break = next == text_end;
@@ -83,16 +103,9 @@ void ParsedFile::scan(size_t pos) {
     while (i < text_end && is_blank(all[i])) ++i;
     if (i == text_end || all[i] == ';') continue;  // blank line or comment
     if (all[i] == '[') {
-      // The name runs to the last ']' of the line (found by character, since a trail byte can
-      // look like one); a line without ']' is no section line and is read as any other line.
-      size_t close = std::string_view::npos;
-      const std::string_view line = all.substr(0, text_end);
-      for (size_t j = i + 1; j < text_end; j += char_length(line, j))
-        if (all[j] == ']') close = j;
-      if (close != std::string_view::npos) {
-        std::string_view name = trim_blanks(all.substr(i + 1, close - (i + 1)));
-        size_t name_begin = static_cast<size_t>(name.data() - all.data());
-        add_section(line_begin, next, text_end, name_begin, name_begin + name.size());
+      if (auto name = section_line_name(all.substr(line_begin, text_end - line_begin), utf8_)) {
+        size_t name_begin = static_cast<size_t>(name->data() - all.data());
+        add_section(line_begin, next, text_end, name_begin, name_begin + name->size());
         continue;
       }
     }
@@ -125,7 +138,7 @@ const KeyLine* ParsedFile::find_key(const Section& section, std::string_view fol
   const KeyLine* first = keys_.data() + section.first_key;
   if (section.key_count <= kLinearSearchKeys) {
     for (size_t i = 0; i < section.key_count; ++i)
-      if (equals_folded(text(first[i].name_begin, first[i].name_end), folded)) return &first[i];
+      if (equals_folded(text(first[i].name_begin, first[i].name_end), folded, utf8_)) return &first[i];
     return nullptr;
   }
   size_t index = static_cast<size_t>(&section - sections_.data());
@@ -134,7 +147,7 @@ const KeyLine* ParsedFile::find_key(const Section& section, std::string_view fol
     table = key_tables_.emplace(index, std::unordered_map<std::string, size_t>()).first;
     table->second.reserve(section.key_count);
     for (size_t i = 0; i < section.key_count; ++i)
-      table->second.emplace(fold_name(text(first[i].name_begin, first[i].name_end)), i);
+      table->second.emplace(fold_name(text(first[i].name_begin, first[i].name_end), utf8_), i);
   }
   auto it = table->second.find(std::string(folded));
   return it == table->second.end() ? nullptr : &first[it->second];

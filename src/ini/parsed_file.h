@@ -3,12 +3,16 @@
 // Changes near the end of the file reparse only the sections they touch.
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 namespace qzr::ini {
+
+// The trimmed name of a section line, or nothing when `line` (without its line end) is none.
+std::optional<std::string_view> section_line_name(std::string_view line, bool utf8);
 
 struct KeyLine {
   size_t line_begin = 0;  // first byte of the line, indentation included
@@ -30,12 +34,14 @@ struct Section {
 class ParsedFile {
  public:
   ParsedFile();
-  void parse(std::string bytes);
+  // utf8: the bytes are UTF-8 text rather than code page 936.
+  void parse(std::string bytes, bool utf8 = false);
   // The bytes from `at` on become `tail`; only the sections from the one holding `at` are
   // parsed again, so a change at the end costs the size of the last section.
   void replace_tail(size_t at, std::string_view tail);
 
   const std::string& bytes() const { return bytes_; }
+  bool utf8() const { return utf8_; }
   std::string_view text(size_t begin, size_t end) const {
     return std::string_view(bytes_).substr(begin, end - begin);
   }
@@ -54,6 +60,7 @@ class ParsedFile {
                    size_t name_end);
 
   std::string bytes_;
+  bool utf8_ = false;
   std::vector<Section> sections_;
   std::vector<KeyLine> keys_;
   std::unordered_map<std::string, size_t> section_by_name_;

@@ -6,11 +6,12 @@
 
 namespace qzr {
 
-class TForm_mainb;
+class Platform;
+struct ProgramState;
 
 class TForm_xxset {
  public:
-  explicit TForm_xxset(TForm_mainb& main);
+  TForm_xxset(Platform& platform, ProgramState& state, Form& owner);
   ~TForm_xxset();
   void show_modal();
 
@@ -23,7 +24,8 @@ class TForm_xxset {
   void CheckBox_AutorunClick();
   void CheckBox1Click();
 
-  TForm_mainb& main_;
+  Platform& platform_;
+  ProgramState& state_;
   std::unique_ptr<Form> form_;
 };
 

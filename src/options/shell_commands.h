@@ -1,14 +1,16 @@
 #pragma once
 // The settings tab's shell buttons: the desktop shortcut, the help file, the script folder.
 
+#include <string>
+
 namespace qzr {
 
-class TForm_mainb;
+class Shell;
 
-// A shortcut to QZR.exe in the program's folder, on the current user's desktop; replaced when
-// it exists.
-void createlnk(TForm_mainb& main);
-void open_help(TForm_mainb& main);
-void open_script_folder(TForm_mainb& main);
+// A shortcut to QZR.exe in the program's folder (app_path), on the current user's desktop;
+// replaced when it exists.
+void createlnk(Shell& shell, const std::string& app_path);
+void open_help(Shell& shell, const std::string& app_path);
+void open_script_folder(Shell& shell, const std::string& app_path);
 
 }  // namespace qzr

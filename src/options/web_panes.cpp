@@ -1,8 +1,9 @@
 #include "options/web_panes.h"
 
-#include "app/main_window.h"
 #include "core/text.h"
 #include "ini/ini_file.h"
+#include "platform/ui.h"
+#include "state/program_state.h"
 
 namespace qzr {
 
@@ -18,20 +19,20 @@ std::optional<std::string> web_host(IniFile& option_ini) {
   return host;
 }
 
-void Timer1Timer(TForm_mainb& main) {
-  if (auto host = web_host(*main.option_ini)) main.wb_gg1->navigate(*host + kSmallPanePath);
-  main.Timer1->set_enabled(false);
+void Timer1Timer(ProgramState& state, WebPanesView& view) {
+  if (auto host = web_host(*state.option_ini)) view.small_pane().navigate(*host + kSmallPanePath);
+  view.stop_small_pane_timer();
 }
 
-void PageControl1Change(TForm_mainb& main) {
-  if (main.PageControl1->position() != 2 || main.gg_loaded) return;
-  if (auto host = web_host(*main.option_ini)) main.WB_gg->navigate(*host + kLargePanePath);
-  main.gg_loaded = true;
+void PageControl1Change(ProgramState& state, WebPanesView& view) {
+  if (view.page_index() != 2 || state.gg_loaded) return;
+  if (auto host = web_host(*state.option_ini)) view.large_pane().navigate(*host + kLargePanePath);
+  state.gg_loaded = true;
 }
 
-void WB_ggDocumentComplete(TForm_mainb& main) {
+void WB_ggDocumentComplete(WebPanesView& view) {
   // Skipped quietly while the small pane has no document body yet.
-  Control& pane = *main.wb_gg1;
+  Control& pane = view.small_pane();
   if (!pane.set_document_property({"Body", "Scroll"}, "no")) return;
   pane.set_document_property({"Body", "style", "border"}, "none");
   pane.set_document_property({"Body", "Style", "margin"}, "0px");

@@ -6,8 +6,23 @@
 
 namespace qzr {
 
+class Control;
 class IniFile;
-class TForm_mainb;
+struct ProgramState;
+
+// What the web panes ask of the main window.
+class WebPanesView {
+ public:
+  // The index of the main window's page that is shown.
+  virtual int page_index() = 0;
+  virtual Control& small_pane() = 0;
+  virtual Control& large_pane() = 0;
+  // The small pane loads once: its timer stops after the first tick.
+  virtual void stop_small_pane_timer() = 0;
+
+ protected:
+  ~WebPanesView() = default;
+};
 
 inline constexpr const char* kSmallPanePath = "/other1/gg1.html";
 inline constexpr const char* kLargePanePath = "/other1/gg.html";
@@ -16,8 +31,8 @@ inline constexpr const char* kLargePanePath = "/other1/gg.html";
 // key is missing, empty or anything else, and then no page is ever asked for.
 std::optional<std::string> web_host(IniFile& option_ini);
 
-void Timer1Timer(TForm_mainb& main);
-void PageControl1Change(TForm_mainb& main);
-void WB_ggDocumentComplete(TForm_mainb& main);
+void Timer1Timer(ProgramState& state, WebPanesView& view);
+void PageControl1Change(ProgramState& state, WebPanesView& view);
+void WB_ggDocumentComplete(WebPanesView& view);
 
 }  // namespace qzr

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,14 +45,22 @@ class Desktop {
   // The colour of one screen pixel (0x00BBGGRR), physical virtual-screen coordinates;
   // 0xFFFFFFFF off the screen.
   virtual uint32_t screen_pixel(Point p) = 0;
-  // A synthesized button event at the pointer, no movement, no wheel data. A button right
-  // after the program placed the pointer (set_cursor_pos, within 50 ms) carries that place, so
-  // it lands there even when the system has just put the pointer back where it was; any other
-  // button lands wherever the pointer is.
+  // A synthesized button event at the pointer, no movement, no wheel data: it lands wherever
+  // the pointer is.
   virtual void mouse_button(uint32_t button) = 0;
-  // The same for several events in a row (a click's down and up), in their order.
-  virtual void mouse_buttons(const std::vector<uint32_t>& buttons) {
-    for (uint32_t b : buttons) mouse_button(b);
+  // The same for a button right after the program placed the pointer at p (set_cursor_pos):
+  // it lands at p even when the system has just put the pointer back where it was.
+  virtual void mouse_button_at(Point p, uint32_t button) = 0;
+  // Several events in a row (a click's down and up), in their order; at p when given, as
+  // mouse_button_at.
+  virtual void mouse_buttons(const std::vector<uint32_t>& buttons, const std::optional<Point>& at) {
+    for (uint32_t b : buttons) {
+      if (at) {
+        mouse_button_at(*at, b);
+      } else {
+        mouse_button(b);
+      }
+    }
   }
 
   // A low-level keyboard hook on the window thread: on_key gets the virtual-key code of every

@@ -33,15 +33,20 @@ class FileSystem {
   virtual bool is_directory(const std::string& path) = 0;
   // Whole file as bytes; nothing when it does not exist or cannot be read.
   virtual std::optional<std::string> read(const std::string& path) = 0;
+  // Up to size bytes from offset on (fewer where the file ends first), so that a long file
+  // need not be held whole; nothing when it does not exist or cannot be read.
+  virtual std::optional<std::string> read_range(const std::string& path, uint64_t offset,
+                                                size_t size) = 0;
   virtual std::optional<FileStamp> stamp(const std::string& path) = 0;
   // The file's id on its volume (file index, inode): it changes when the file is replaced. Costs
   // an open where stamp does not give it; nothing when the file does not exist.
   virtual std::optional<uint64_t> identity(const std::string& path) = 0;
-  // Replaces the file atomically: a temporary file beside it, flushed, renamed over.
-  // False when the system refuses (missing folder, read-only file or folder). When another
-  // program holds the file open so that it cannot be renamed over but may be written (open
-  // without delete sharing), the bytes are written into it in place instead, flushed, as the
-  // system's own profile functions would; that write is not atomic.
+  // Replaces the file atomically: a temporary file beside it (a name no other process can
+  // take), flushed, renamed over. False when the system refuses (missing folder, a file with the
+  // read-only attribute, nothing writable). Where the file cannot be renamed over but may be
+  // written (another program holds it open without delete sharing), or no temporary file can be
+  // made beside it (a folder we may not write), the bytes are written into it in place instead,
+  // flushed, as the system's own profile functions would; that write is not atomic.
   virtual bool replace(const std::string& path, const std::string& bytes) = 0;
   // Keeps the first keep_bytes bytes of an existing file (or creates an empty one) and writes
   // tail after them. The cheap write for changes at the end of a file: it reaches the system at
@@ -56,8 +61,13 @@ class FileSystem {
   virtual TailWrite rewrite_tail_of(const std::string& path, uint64_t& identity,
                                     uint64_t keep_bytes, const std::string& tail) = 0;
   virtual bool remove(const std::string& path) = 0;
+  // Copies like replace: beside the target first, flushed, then renamed over it (or, with
+  // fail_if_exists, to it only where nothing is there), so the target is the old file or the new.
   virtual bool copy(const std::string& from, const std::string& to, bool fail_if_exists) = 0;
   virtual bool create_directory(const std::string& path) = 0;
+  // Removes the temporary files that replace() left in the folder when its process was killed;
+  // a temporary file that a running replace() is writing stays.
+  virtual void remove_stale_temporaries(const std::string& folder) = 0;
   // Names of the entries of a folder, in the file system's order.
   virtual std::vector<std::string> list(const std::string& folder) = 0;
 };

@@ -8,6 +8,9 @@ namespace qzr {
 
 class Form;
 
+// The first of the mouse library's five messages to the recording window.
+inline constexpr uint32_t kMouseHookBaseMessage = 1152;
+
 class HookLibraries {
  public:
   virtual ~HookLibraries() = default;

@@ -33,6 +33,7 @@ struct ListColumn {
   bool centered = false;
 };
 
+// Written with designated initializers, naming only the members that differ from these.
 struct ControlSpec {
   ControlKind kind = ControlKind::Label;
   std::string name;  // the program's own control name; also how tests find the control
@@ -50,16 +51,6 @@ struct ControlSpec {
   int image_id = 0;                  // Image
   std::vector<ListColumn> columns;   // ListView (report style, whole-row selection, read-only)
 };
-
-// The members every control names; the rest keep their defaults.
-inline ControlSpec control_spec(ControlKind kind, std::string name, std::string text, Rect bounds) {
-  ControlSpec s;
-  s.kind = kind;
-  s.name = std::move(name);
-  s.text = std::move(text);
-  s.bounds = bounds;
-  return s;
-}
 
 // A typed character on its way into an edit; the handler may discard it.
 struct KeyPressEvent {
@@ -85,7 +76,6 @@ class Control {
   virtual std::string text() = 0;
   virtual void set_text(const std::string& text) = 0;
   virtual bool visible() = 0;
-  virtual void set_visible(bool visible) = 0;
   virtual bool enabled() = 0;
   virtual void set_enabled(bool enabled) = 0;
 
@@ -99,6 +89,10 @@ class Control {
   // ComboBox, ListBox: the items; ComboBox, ListBox, ListView: the selected one (-1: none).
   virtual std::vector<std::string> items() = 0;
   virtual void set_items(const std::vector<std::string>& items) = 0;
+  // ComboBox, ListBox: the number of items, and one item ("" outside them), without copying the
+  // rest: the watcher steps through thousands of them.
+  virtual int item_count() = 0;
+  virtual std::string item(int index) = 0;
   virtual int selected_index() = 0;
   virtual void set_selected_index(int index) = 0;
 

@@ -11,6 +11,7 @@ inline constexpr const char* kExit = "退出";
 inline constexpr const char* kNameEmpty = "文件名不能为空!";
 inline constexpr const char* kNameBadCharacter = "文件名不能包含 \\ / : * ? \" < > | 等字符!";
 inline constexpr const char* kNameInvalid = "文件名无效!";
+inline constexpr const char* kNameBadStart = "文件名不能以空格开头!";
 inline constexpr const char* kNameBadEnd = "文件名不能以点或空格结尾!";
 inline constexpr const char* kNameReserved = "文件名不能使用系统保留的名称!";
 inline constexpr const char* kNoRecording = "还没有录制的脚本,无法保存!";

@@ -2,13 +2,15 @@
 
 #include <algorithm>
 
-#include "app/main_texts.h"
-#include "app/main_window.h"
 #include "core/errors.h"
 #include "ini/ini_file.h"
+#include "platform/platform.h"
 #include "platform/wait.h"
+#include "script/script_library.h"
 #include "script/script_paths.h"
 #include "script/script_texts.h"
+#include "state/program_state.h"
+#include "state/remind.h"
 
 namespace qzr {
 
@@ -23,18 +25,18 @@ ButtonSequence buttons_for_event(const std::string& kp) {
 
 namespace {
 
-std::string script_path(TForm_mainb& main, const std::string& name) {
-  const std::string& app_path = main.state.app_path;
-  if (!name.empty()) {
+std::string script_path(Platform& platform, const std::string& app_path, const std::string& name) {
+  // A name that cannot be a script's file (a task section edited to ..\..\x) names no script,
+  // so it never reaches outside jb_rec.
+  if (!name.empty() && !script_name_problem(name)) {
     std::string named = named_script_path(app_path, name);
-    if (main.platform().files().exists(named)) return named;
+    if (platform.files().exists(named)) return named;
   }
   return scratch_script_path(app_path);
 }
 
-void play_frames(TForm_mainb& main, IniFile& script, int32_t after_delay_seconds) {
-  Platform& platform = main.platform();
-  RunState& flags = main.flags();
+void play_frames(Platform& platform, RunState& flags, PlayerView& view, IniFile& script,
+                 int32_t after_delay_seconds) {
   Desktop& desktop = platform.desktop();
   auto wait = [&platform](int64_t ms) {
     delay(platform.clock(), platform.pump(), static_cast<int32_t>(std::clamp<int64_t>(ms, INT32_MIN, INT32_MAX)));
@@ -42,7 +44,7 @@ void play_frames(TForm_mainb& main, IniFile& script, int32_t after_delay_seconds
   Pace pace;  // the frame's own move and reads do not stretch its period
   for (int32_t i = 0;; ++i) {
     if (i >= script.read_integer(kAllSection, kFrameCountKey, 0) || flags.play_stop) break;
-    const int32_t pace_ms = 40 - 2 * main.TrackBar_main->position();
+    const int32_t pace_ms = 40 - 2 * view.speed();
     delay_from(platform.clock(), platform.pump(), pace.start(platform.clock().now_ms(), pace_ms), pace_ms);
     while (flags.play_pause) {
       wait(20);
@@ -51,32 +53,38 @@ void play_frames(TForm_mainb& main, IniFile& script, int32_t after_delay_seconds
     const std::string section = std::to_string(i);
     // One look at the file for the whole frame.
     const std::vector<std::string> frame = script.read_strings(section, {{"x", ""}, {"y", ""}, {"kp", "0"}});
-    desktop.set_cursor_pos({IniFile::to_integer(frame[0], 0), IniFile::to_integer(frame[1], 0)});
+    const Point at{IniFile::to_integer(frame[0], 0), IniFile::to_integer(frame[1], 0)};
+    desktop.set_cursor_pos(at);
     ButtonSequence events = buttons_for_event(frame[2]);
-    for (int k = 0; k < events.count; ++k) desktop.mouse_button(events.buttons[k]);
+    for (int k = 0; k < events.count; ++k) desktop.mouse_button_at(at, events.buttons[k]);
   }
-  if (main.task_watcher_on()) wait(int64_t{after_delay_seconds} * 1000);
+  if (view.task_watcher_on()) wait(int64_t{after_delay_seconds} * 1000);
 }
 
 }  // namespace
 
-void play_jb(TForm_mainb& main, const std::string& name, int32_t after_delay_seconds) {
-  Platform& platform = main.platform();
-  IniFile script(platform.files(), platform.codec(), script_path(main, name));
-  main.flags().playing = true;
+void play_jb(Platform& platform, ProgramState& state, PlayerView& view, const std::string& name,
+             int32_t after_delay_seconds) {
+  IniFile script(platform.files(), platform.codec(), script_path(platform, state.app_path, name));
+  RunState& flags = state.flags;
+  flags.playing = true;
   try {
-    play_frames(main, script, after_delay_seconds);
+    play_frames(platform, flags, view, script, after_delay_seconds);
   } catch (const SilentAbort&) {
-    main.flags().playing = false;
+    flags.playing = false;
     throw;
   } catch (const std::exception&) {
-    main.flags().playing = false;
-    platform.ui().message_box(nullptr, script_texts::kPlayFailed, main_texts::kRemind, MbButtons::Ok,
-                              MbIcon::None);
+    flags.playing = false;
+    remind(platform.ui(), script_texts::kPlayFailed);
     return;
   }
-  main.flags().playing = false;
-  main.trim_memory();
+  flags.playing = false;
+  trim_memory(platform);
+}
+
+void trim_memory(Platform& platform) {
+  platform.desktop().trim_working_set();
+  platform.pump().process_messages();
 }
 
 }  // namespace qzr

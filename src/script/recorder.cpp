@@ -1,11 +1,12 @@
 #include "script/recorder.h"
 
-#include "app/main_texts.h"
-#include "app/main_window.h"
 #include "core/errors.h"
+#include "platform/platform.h"
 #include "platform/wait.h"
 #include "script/script_paths.h"
 #include "script/script_texts.h"
+#include "state/program_state.h"
+#include "state/remind.h"
 
 namespace qzr {
 
@@ -21,8 +22,9 @@ constexpr const char* kMouseEventTexts[] = {"WM_LBUTTONDOWN", "WM_LBUTTONUP", "W
 
 }  // namespace
 
-Recorder::Recorder(TForm_mainb& main) : main_(main) {
-  for (int n = 1; n <= 1199; ++n) key_names_.emplace(main_.state.key_msgs[n], n);
+Recorder::Recorder(Platform& platform, ProgramState& state, RecorderView& view)
+    : platform_(platform), state_(state), view_(view) {
+  for (int n = 1; n <= 1199; ++n) key_names_.emplace(state_.key_msgs[n], n);
 }
 
 Recorder::~Recorder() = default;
@@ -34,45 +36,44 @@ void Recorder::rec() {
 }
 
 void Recorder::start() {
-  Platform& platform = main_.platform();
-  RunState& flags = main_.flags();
-  kb_hook_ = platform.desktop().install_keyboard_hook([this](int32_t vk) { kb_hook_proc(vk); });
-  main_.jb_name.clear();
+  RunState& flags = state_.flags;
+  kb_hook_ = platform_.desktop().install_keyboard_hook([this](int32_t vk) { kb_hook_proc(vk); });
+  state_.jb_name.clear();
   flags.play_pause = false;
   flags.play_stop = true;
   flags.recording = true;
   frame_count_ = 0;
   failed_ = false;
 
-  // A scratch script that cannot be removed would mix the old recording into the new one.
-  const std::string path = scratch_script_path(main_.state.app_path);
-  FileSystem& files = platform.files();
-  if (files.exists(path) && !files.remove(path)) {
+  // A scratch script that cannot be removed would mix the old recording into the new one, and
+  // the failed recording's frame count would end up in it. A removal reported as done can still
+  // leave the file (a pending delete; Wine in a folder it may not change), so it must be gone.
+  const std::string path = scratch_script_path(state_.app_path);
+  FileSystem& files = platform_.files();
+  if (files.exists(path) && (!files.remove(path) || files.exists(path))) {
     failed_ = true;
     return;
   }
-  script_ini_ = std::make_unique<IniFile>(files, platform.codec(), path);
+  script_ini_ = std::make_unique<IniFile>(files, platform_.codec(), path, IniFile::Writes::ScratchTail);
   in_run_ = true;
-  platform.hook_libraries().start_mouse_hook(main_.form(), kMouseBaseMessage);
-  platform.hook_libraries().enable_key_hook();
-  main_.Timer_main->set_enabled(true);
+  platform_.hook_libraries().start_mouse_hook(view_.form(), kMouseBaseMessage);
+  platform_.hook_libraries().enable_key_hook();
+  view_.show_recording(true);
 }
 
 void Recorder::sample_loop() {
-  Platform& platform = main_.platform();
-  RunState& flags = main_.flags();
+  RunState& flags = state_.flags;
   try {
     Pace pace;  // the frame's own look and write do not stretch its period
     while (flags.recording && !failed_) {
-      delay_from(platform.clock(), platform.pump(), pace.start(platform.clock().now_ms(), 20), 20);
-      Point p = platform.desktop().cursor_pos();
+      delay_from(platform_.clock(), platform_.pump(), pace.start(platform_.clock().now_ms(), 20), 20);
+      Point p = platform_.desktop().cursor_pos();
       const std::string section = std::to_string(frame_count_);
       // One look at the file and one write for the frame.
       script_ini_->write_strings(section, {{"x", std::to_string(p.x)}, {"y", std::to_string(p.y)}});
       ++frame_count_;
       if (frame_count_ == kFrameLimit) {
-        platform.ui().message_box(&main_.form(), script_texts::kRecordLimit, main_texts::kRemind, MbButtons::Ok,
-                                  MbIcon::None);
+        remind(platform_.ui(), script_texts::kRecordLimit, MbButtons::Ok, &view_.form());
         break;
       }
     }
@@ -84,20 +85,16 @@ void Recorder::sample_loop() {
 }
 
 void Recorder::finish(bool failed) {
-  Platform& platform = main_.platform();
-  main_.Timer_main->set_enabled(false);
-  main_.Panel_time->set_color(TForm_mainb::kSkyBlue);
-  main_.state.tray_data.image = TrayImage::Normal;
-  platform.ui().tray_modify(main_.form(), main_.state.tray_data);
+  view_.show_recording(false);
   if (in_run_) {
-    platform.hook_libraries().stop_mouse_hook();
-    platform.hook_libraries().disable_key_hook();
+    platform_.hook_libraries().stop_mouse_hook();
+    platform_.hook_libraries().disable_key_hook();
   }
   kb_hook_.reset();
   in_run_ = false;
 
-  main_.SB_main->set_panel_text(0, std::string(main_texts::kPanelFile) + script_texts::kScratchName);
-  main_.SB_main->set_panel_text(1, main_texts::kPanelFrames + std::to_string(frame_count_));
+  view_.show_script_name(script_texts::kScratchName);
+  view_.show_frame_count(frame_count_);
   if (script_ini_) {
     try {
       script_ini_->write_integer(kAllSection, kFrameCountKey, frame_count_);
@@ -105,11 +102,10 @@ void Recorder::finish(bool failed) {
       failed = true;
     }
   }
-  main_.flags().recording = false;
+  state_.flags.recording = false;
   script_ini_.reset();
   if (failed) {
-    platform.ui().message_box(nullptr, script_texts::kRecordFailed, main_texts::kRemind, MbButtons::Ok,
-                              MbIcon::None);
+    remind(platform_.ui(), script_texts::kRecordFailed);
   }
 }
 
@@ -126,7 +122,7 @@ void Recorder::on_message(const WindowMessage& message) {
 }
 
 std::string Recorder::key_event_text(int name) {
-  Desktop& desktop = main_.platform().desktop();
+  Desktop& desktop = platform_.desktop();
   const int code = name % 300;
   switch (name / 300) {
     case 0:
@@ -142,7 +138,7 @@ std::string Recorder::key_event_text(int name) {
 
 void Recorder::kb_hook_proc(int32_t vk) {
   if (!in_run_) return;
-  Desktop& desktop = main_.platform().desktop();
+  Desktop& desktop = platform_.desktop();
   if (vk != kLeftWindowsKey && vk != kRightWindowsKey &&
       (desktop.key_held(kLeftWindowsKey) || desktop.key_held(kRightWindowsKey)))
     write_event("w" + std::to_string(vk));
@@ -155,7 +151,7 @@ void Recorder::write_event(const std::string& text) {
   } catch (const std::exception&) {
     // Ends the recording; the loop reports it.
     failed_ = true;
-    main_.flags().recording = false;
+    state_.flags.recording = false;
   }
 }
 

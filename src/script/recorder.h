@@ -8,18 +8,35 @@
 
 #include "ini/ini_file.h"
 #include "platform/desktop.h"
+#include "platform/hook_libraries.h"
 #include "platform/ui.h"
 
 namespace qzr {
 
-class TForm_mainb;
+class Platform;
+struct ProgramState;
+
+// What the recorder asks of the main window.
+class RecorderView {
+ public:
+  // The window the hook libraries post their messages to.
+  virtual Form& form() = 0;
+  // The status line: the current script's name, and its frame count.
+  virtual void show_script_name(const std::string& name) = 0;
+  virtual void show_frame_count(int32_t frames) = 0;
+  // The recording indicator and the blinking tray icon; off puts both back at rest.
+  virtual void show_recording(bool on) = 0;
+
+ protected:
+  ~RecorderView() = default;
+};
 
 class Recorder {
  public:
-  static constexpr uint32_t kMouseBaseMessage = 1152;
+  static constexpr uint32_t kMouseBaseMessage = kMouseHookBaseMessage;
   static constexpr int32_t kFrameLimit = 1000000000;
 
-  explicit Recorder(TForm_mainb& main);
+  Recorder(Platform& platform, ProgramState& state, RecorderView& view);
   ~Recorder();
 
   // One whole recording; returns when it has ended and the script is stored.
@@ -37,7 +54,9 @@ class Recorder {
   void write_event(const std::string& text);
   std::string key_event_text(int name);
 
-  TForm_mainb& main_;
+  Platform& platform_;
+  ProgramState& state_;
+  RecorderView& view_;
   std::unique_ptr<IniFile> script_ini_;
   std::unique_ptr<KeyboardHook> kb_hook_;
   std::unordered_map<uint32_t, int> key_names_;  // registered message -> name 1..1199

@@ -1,16 +1,18 @@
 #include "script/save_window.h"
 
-#include "app/main_texts.h"
-#include "app/main_window.h"
+#include "platform/platform.h"
 #include "script/library_texts.h"
 #include "script/script_library.h"
 #include "script/script_paths.h"
+#include "state/program_state.h"
+#include "state/remind.h"
 
 namespace qzr {
 
 namespace t = library_texts;
 
-TForm_addjb::TForm_addjb(TForm_mainb& main) : main_(main) {
+TForm_addjb::TForm_addjb(Platform& platform, const ProgramState& state, Form& owner)
+    : platform_(platform), state_(state) {
   FormSpec spec;
   spec.window_class = "TForm_addjb";
   spec.caption = t::kSaveCaption;
@@ -18,23 +20,21 @@ TForm_addjb::TForm_addjb(TForm_mainb& main) : main_(main) {
   spec.client_h = 98;
   spec.system_menu = false;
   spec.minimize_box = false;
-  form_ = main.platform().ui().create_form(spec, &main.form());
+  form_ = platform_.ui().create_form(spec, &owner);
 
-  auto add = [this](ControlKind kind, const char* name, const char* text, Rect r) -> Control& {
-    return form_->add(control_spec(kind, name, text, r));
-  };
-  add(ControlKind::Label, "Label1", t::kFileNameLabel, {12, 17, 52, 14});
-  Edit_save = &add(ControlKind::Edit, "Edit_save", t::kSavePrompt, {66, 13, 182, 21});
-  add(ControlKind::Button, "sb_save", t::kSave, {44, 44, 80, 26}).events.on_click = [this] { sb_saveClick(); };
-  add(ControlKind::Button, "sb_exit", t::kExit, {138, 44, 80, 26}).events.on_click = [this] { form_->close(); };
-  ControlSpec status;
-  status.kind = ControlKind::StatusBar;
-  status.name = "sbr_save";
-  status.bounds = {0, 78, 262, 20};
-  status.align = Align::Bottom;
-  status.panel_widths = {262};
-  status.panel_texts = {""};
-  sbr_save = &form_->add(status);
+  using K = ControlKind;
+  form_->add({.kind = K::Label, .name = "Label1", .text = t::kFileNameLabel, .bounds = {12, 17, 52, 14}});
+  Edit_save = &form_->add({.kind = K::Edit, .name = "Edit_save", .text = t::kSavePrompt, .bounds = {66, 13, 182, 21}});
+  form_->add({.kind = K::Button, .name = "sb_save", .text = t::kSave, .bounds = {44, 44, 80, 26}})
+      .events.on_click = [this] { sb_saveClick(); };
+  form_->add({.kind = K::Button, .name = "sb_exit", .text = t::kExit, .bounds = {138, 44, 80, 26}})
+      .events.on_click = [this] { form_->close(); };
+  sbr_save = &form_->add({.kind = K::StatusBar,
+                          .name = "sbr_save",
+                          .bounds = {0, 78, 262, 20},
+                          .align = Align::Bottom,
+                          .panel_widths = {262},
+                          .panel_texts = {""}});
   form_->events.on_show = [this] { FormShow(); };
 }
 
@@ -53,9 +53,8 @@ void TForm_addjb::sb_saveClick() {
     say(*problem);
     return;
   }
-  Platform& platform = main_.platform();
-  FileSystem& files = platform.files();
-  const std::string& app_path = main_.state.app_path;
+  FileSystem& files = platform_.files();
+  const std::string& app_path = state_.app_path;
   const std::string source = scratch_script_path(app_path);
   const std::string target = named_script_path(app_path, name);
   if (!files.exists(source)) {
@@ -69,9 +68,7 @@ void TForm_addjb::sb_saveClick() {
   }
   bool replace = false;
   if (files.exists(target)) {
-    if (platform.ui().message_box(nullptr, t::kOverwrite, main_texts::kRemind, MbButtons::YesNo, MbIcon::None) !=
-        MbResult::Yes)
-      return;
+    if (!remind_yes(platform_.ui(), t::kOverwrite)) return;
     replace = true;
   }
   if (!files.copy(source, target, !replace)) {

@@ -6,11 +6,12 @@
 
 namespace qzr {
 
-class TForm_mainb;
+class Platform;
+struct ProgramState;
 
 class TForm_addjb {
  public:
-  explicit TForm_addjb(TForm_mainb& main);
+  TForm_addjb(Platform& platform, const ProgramState& state, Form& owner);
   ~TForm_addjb();
   // Shows the window modally; returns when it has closed.
   void show_modal();
@@ -24,7 +25,8 @@ class TForm_addjb {
   void sb_saveClick();
   void say(const std::string& text) { sbr_save->set_panel_text(0, text); }
 
-  TForm_mainb& main_;
+  Platform& platform_;
+  const ProgramState& state_;
   std::unique_ptr<Form> form_;
 };
 

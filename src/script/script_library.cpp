@@ -22,10 +22,11 @@ bool reserved_device_name(const std::string& name) {
   static const char* const kReserved[] = {"con", "prn", "aux", "nul"};
   for (const char* r : kReserved)
     if (stem == r) return true;
-  if (stem.size() == 4 && (stem.starts_with("com") || stem.starts_with("lpt")) && stem[3] >= '1' &&
-      stem[3] <= '9')
-    return true;
-  return false;
+  if (!stem.starts_with("com") && !stem.starts_with("lpt")) return false;
+  const std::string_view number = std::string_view(stem).substr(3);
+  if (number.size() == 1 && number[0] >= '1' && number[0] <= '9') return true;
+  // The ports ¹, ² and ³ (UTF-8 C2 B9, C2 B2, C2 B3) are reserved as well.
+  return number == "\xC2\xB9" || number == "\xC2\xB2" || number == "\xC2\xB3";
 }
 
 }  // namespace
@@ -38,6 +39,8 @@ std::optional<std::string> script_name_problem(const std::string& name) {
       return t::kNameBadCharacter;
   }
   if (name == "." || name == "..") return t::kNameInvalid;
+  // The task file trims section names, so " a" would become the task of "a".
+  if (name.front() == ' ') return t::kNameBadStart;
   if (name.back() == '.' || name.back() == ' ') return t::kNameBadEnd;
   if (reserved_device_name(name)) return t::kNameReserved;
   return std::nullopt;

@@ -13,8 +13,9 @@ class FileSystem;
 std::vector<std::string> list_scripts(FileSystem& files, const std::string& folder);
 
 // Why a typed name cannot be a script's file name inside jb_rec, or nothing when it can:
-// path separators, "." and "..", characters Windows refuses, reserved device names, trailing
-// dots or blanks. The empty or blank name is refused first.
+// path separators, "." and "..", characters Windows refuses, reserved device names, a leading
+// blank, trailing dots or blanks. The empty or blank name is refused first. Every place a name
+// enters (save, load, task, playback) holds to this rule, so a name always means one file.
 std::optional<std::string> script_name_problem(const std::string& name);
 
 }  // namespace qzr

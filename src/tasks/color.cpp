@@ -1,15 +1,18 @@
 #include "tasks/color.h"
 
-#include <cstdio>
-
 #include "core/int_conv.h"
 #include "platform/desktop.h"
 
 namespace qzr {
 
 std::string color_text(uint32_t color) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%06X", static_cast<unsigned>(color));
+  // By hand: snprintf would link in the C runtime's whole printf for six digits.
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string text;
+  for (int shift = 28; shift >= 0; shift -= 4) {
+    const unsigned digit = (color >> shift) & 0xF;
+    if (digit != 0 || !text.empty() || shift < 24) text += kDigits[digit];
+  }
   return text;
 }
 

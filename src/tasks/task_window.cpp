@@ -1,12 +1,13 @@
 #include "tasks/task_window.h"
 
-#include "app/main_texts.h"
-#include "app/main_window.h"
 #include "core/text.h"
 #include "hotkeys/hotkey_ids.h"
 #include "ini/ini_file.h"
+#include "platform/platform.h"
 #include "script/script_library.h"
 #include "script/script_paths.h"
+#include "state/program_state.h"
+#include "state/remind.h"
 #include "tasks/color.h"
 #include "tasks/task_texts.h"
 
@@ -14,20 +15,23 @@ namespace qzr {
 
 namespace t = task_texts;
 
-TForm_task::TForm_task(TForm_mainb& main) : main_(main) {
+TForm_task::TForm_task(Platform& platform, ProgramState& state, TaskWindowView& view)
+    : platform_(platform), state_(state), view_(view) {
   FormSpec spec;
   spec.window_class = "TForm_task";
   spec.caption = t::kCaption;
   spec.client_w = 330;
   spec.client_h = 292;
   spec.minimize_box = false;
-  form_ = main.platform().ui().create_form(spec, &main.form());
+  form_ = platform_.ui().create_form(spec, &view_.form());
 
   auto add = [this](ControlKind kind, const char* name, const std::string& text, Rect r) -> Control& {
-    ControlSpec s = control_spec(kind, name, text, r);
-    if (kind == ControlKind::Panel) s.color = 0xF0F0F0;
-    s.word_wrap = kind == ControlKind::Label && r.h > 14;
-    return form_->add(s);
+    return form_->add({.kind = kind,
+                       .name = name,
+                       .text = text,
+                       .bounds = r,
+                       .word_wrap = kind == ControlKind::Label && r.h > 14,
+                       .color = kind == ControlKind::Panel ? 0xF0F0F0u : 0u});
   };
   using K = ControlKind;
   add(K::Label, "Label1", t::kCondition, {10, 14, 60, 14});
@@ -41,25 +45,17 @@ TForm_task::TForm_task(TForm_mainb& main) : main_(main) {
   Edit_rt = &add(K::Edit, "Edit_rt", "1", {52, 42, 56, 21});
   add(K::Label, "Label3", t::kSeconds, {114, 46, 20, 14});
   add(K::Label, "Label4", t::kChooseScript, {10, 78, 100, 14});
-  ControlSpec scripts;
-  scripts.kind = K::ComboBox;
-  scripts.name = "ComboBox_jbname";
-  scripts.bounds = {112, 74, 150, 22};
-  ComboBox_jbname = &form_->add(scripts);
+  ComboBox_jbname = &form_->add({.kind = K::ComboBox, .name = "ComboBox_jbname", .bounds = {112, 74, 150, 22}});
   add(K::Label, "Label5", t::kStopHint, {10, 108, 160, 14});
   add(K::Label, "Label6", t::kHelpHint, {10, 128, 310, 28});
-  ControlSpec list;
-  list.kind = K::ListBox;
-  list.name = "ListBox_task";
-  list.bounds = {10, 160, 180, 122};
-  ListBox_task = &form_->add(list);
+  ListBox_task = &form_->add({.kind = K::ListBox, .name = "ListBox_task", .bounds = {10, 160, 180, 122}});
   add(K::Button, "sbu_addtask", t::kAdd, {204, 160, 116, 24}).events.on_click = [this] { sbu_addtaskClick(); };
   add(K::Button, "SpeedButton1", t::kDelete, {204, 185, 116, 24}).events.on_click = [this] { SpeedButton1Click(); };
   add(K::Button, "sbu_statask", t::kStart, {204, 210, 116, 24}).events.on_click = [this] {
-    main_.set_task_watcher(true);
+    view_.set_task_watcher(true);
   };
   add(K::Button, "sbu_stoptask", t::kStop, {204, 235, 116, 24}).events.on_click = [this] {
-    main_.set_task_watcher(false);
+    view_.set_task_watcher(false);
   };
   add(K::Button, "sbu_taskexit", t::kExit, {204, 260, 116, 24}).events.on_click = [this] { form_->close(); };
 
@@ -67,52 +63,49 @@ TForm_task::TForm_task(TForm_mainb& main) : main_(main) {
   Edit_rt->events.on_change = [this] { Edit_rtChange(); };
   form_->events.on_show = [this] { FormShow(); };
   form_->events.on_destroy = [this] { FormClose(); };
-  main_.task_window = this;
 }
 
 TForm_task::~TForm_task() {
   form_.reset();
-  if (main_.task_window == this) main_.task_window = nullptr;
+  if (on_closed) on_closed();
 }
 
 void TForm_task::show_modal() { form_->show_modal(); }
 
 void TForm_task::FormShow() {
   fill_jb_names();
-  ListBox_task->set_items(main_.task_ini->read_section_names());
+  ListBox_task->set_items(state_.task_ini->read_section_names());
 }
 
 void TForm_task::FormClose() {
-  main_.platform().desktop().unregister_hotkey(main_.form(), kHotkeyColorCapture);
-  if (main_.task_window == this) main_.task_window = nullptr;
+  platform_.desktop().unregister_hotkey(view_.form(), kHotkeyColorCapture);
+  if (on_closed) on_closed();
 }
 
 void TForm_task::fill_jb_names() {
   ComboBox_jbname->set_items(
-      list_scripts(main_.platform().files(), script_folder_path(main_.state.app_path)));
+      list_scripts(platform_.files(), script_folder_path(state_.app_path)));
 }
 
 void TForm_task::refill_task_lists() {
-  std::vector<std::string> names = main_.task_ini->read_section_names();
+  std::vector<std::string> names = state_.task_ini->read_section_names();
   ListBox_task->set_items(names);
-  main_.ListBox_task->set_items(names);
+  view_.show_tasks(names);
 }
 
 void TForm_task::SpeedButton_getcolorClick() {
-  Platform& platform = main_.platform();
-  if (platform.ui().message_box(nullptr, t::kCaptureQuestion, main_texts::kRemind, MbButtons::YesNo,
-                                MbIcon::None) == MbResult::Yes) {
+  if (remind_yes(platform_.ui(), t::kCaptureQuestion)) {
     // Only the tray icon stays, so that the whole screen can be pointed at. Wine leaves owned
     // windows on the screen when their owner is minimised, so this window hides itself too.
-    main_.form().hide();
-    main_.form().minimize();
+    view_.form().hide();
+    view_.form().minimize();
     form_->hide();
   }
-  platform.desktop().register_hotkey(main_.form(), kHotkeyColorCapture, kModControl, '5');
+  platform_.desktop().register_hotkey(view_.form(), kHotkeyColorCapture, kModControl, '5');
 }
 
 void TForm_task::capture() {
-  Desktop& desktop = main_.platform().desktop();
+  Desktop& desktop = platform_.desktop();
   const Point p = desktop.cursor_pos();
   Label_xy->set_text("x" + std::to_string(p.x) + "y" + std::to_string(p.y));
   const uint32_t colour = desktop.screen_pixel(p);
@@ -120,21 +113,23 @@ void TForm_task::capture() {
   Label_getcolor->set_text(color_text(colour));
 }
 
-void TForm_task::remind(const char* text) {
-  main_.platform().ui().message_box(nullptr, text, main_texts::kRemind, MbButtons::Ok, MbIcon::None);
-}
+void TForm_task::refuse(const std::string& text) { remind(platform_.ui(), text); }
 
 void TForm_task::sbu_addtaskClick() {
   const std::string point = Label_xy->text();
-  if (trim(point).empty()) return remind(t::kNoPoint);
+  if (trim(point).empty()) return refuse(t::kNoPoint);
   const std::string name = ComboBox_jbname->text();
-  if (name.empty()) return remind(t::kNoScript);
-  // The name becomes a section of btask.ini, which holds code page 936 only.
-  if (!main_.platform().codec().to_cp936(name)) return remind(t::kNameNotStorable);
+  if (name.empty()) return refuse(t::kNoScript);
+  // The watcher plays the section's name, so it must be the script's own name, read back as
+  // written: a valid name (no blank at either end, which section names lose), no "]", which
+  // ends a section name, and code page 936 only.
+  if (auto problem = script_name_problem(name)) return refuse(*problem);
+  if (name.find(']') != std::string::npos || !platform_.codec().to_cp936(name))
+    return refuse(t::kNameNotStorable);
   const size_t at_x = point.find('x'), at_y = point.find('y');
   const std::string x = point.substr(at_x + 1, at_y - at_x - 1);
   const std::string y = point.substr(at_y + 1);
-  IniFile& tasks = *main_.task_ini;
+  IniFile& tasks = *state_.task_ini;
   tasks.write_string(name, "x", x);
   tasks.write_string(name, "y", y);
   tasks.write_string(name, "c", Label_getcolor->text());
@@ -144,9 +139,9 @@ void TForm_task::sbu_addtaskClick() {
 
 void TForm_task::SpeedButton1Click() {
   const int index = ListBox_task->selected_index();
-  if (index < 0) return remind(t::kNoSelection);
+  if (index < 0) return refuse(t::kNoSelection);
   const std::string name = ListBox_task->items()[static_cast<size_t>(index)];
-  main_.task_ini->erase_section(name);
+  state_.task_ini->erase_section(name);
   refill_task_lists();
   ListBox_task->set_selected_index(index);
 }
@@ -154,7 +149,7 @@ void TForm_task::SpeedButton1Click() {
 void TForm_task::Edit_rtKeyPress(KeyPressEvent& event) {
   if (event.ch != 8 && !(event.ch >= '0' && event.ch <= '9')) {
     event.discard = true;
-    main_.platform().desktop().message_beep(0);
+    platform_.desktop().message_beep(0);
   }
 }
 

@@ -1,17 +1,34 @@
 #pragma once
 // TForm_task: captures a point and its colour with Ctrl+5, adds and deletes tasks, and starts
 // or stops the watcher.
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/ui.h"
 
 namespace qzr {
 
-class TForm_mainb;
+class Platform;
+struct ProgramState;
+
+// What the task window asks of the main window.
+class TaskWindowView {
+ public:
+  // The window that owns the task window and holds the capture hotkey.
+  virtual Form& form() = 0;
+  // The main window's copy of the task list.
+  virtual void show_tasks(const std::vector<std::string>& names) = 0;
+  virtual void set_task_watcher(bool on) = 0;
+
+ protected:
+  ~TaskWindowView() = default;
+};
 
 class TForm_task {
  public:
-  explicit TForm_task(TForm_mainb& main);
+  TForm_task(Platform& platform, ProgramState& state, TaskWindowView& view);
   ~TForm_task();
   void show_modal();
   // Ctrl+5: the pointer's position and the colour under it.
@@ -24,6 +41,8 @@ class TForm_task {
   Control* Edit_rt = nullptr;
   Control* ComboBox_jbname = nullptr;
   Control* ListBox_task = nullptr;
+  // Once the window has closed (or is gone): the capture hotkey has nothing to fill.
+  std::function<void()> on_closed;
 
  private:
   void FormShow();
@@ -35,9 +54,11 @@ class TForm_task {
   void SpeedButton1Click();
   void Edit_rtKeyPress(KeyPressEvent& event);
   void Edit_rtChange();
-  void remind(const char* text);
+  void refuse(const std::string& text);
 
-  TForm_mainb& main_;
+  Platform& platform_;
+  ProgramState& state_;
+  TaskWindowView& view_;
   std::unique_ptr<Form> form_;
 };
 

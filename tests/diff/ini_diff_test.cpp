@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "core/int_conv.h"
+#include "ini/file_encoding.h"
 #include "ini/ini_file.h"
 #include "platform/win32/codec.h"
 #include "platform/win32/files.h"
@@ -372,6 +373,27 @@ TEST_F(IniDiff, ChineseNamesAndValues) {
       {"read from the file", "[\xD6\xD0\xCE\xC4]\r\n\xBC\xFC=\xD6\xB5\r\n[\xB1\x5D]\r\na=1\r\n",
        {read("中文", "键"), read("盷", "a"), names(), write("盷", "a", "2"), erase("中文"), names()}},
   });
+}
+
+// Files that editors save with a byte-order mark: read as their text and written back in the
+// encoding found. Windows itself recognises only the UTF-16LE mark; Wine recognises all three,
+// as we do.
+TEST_F(IniDiff, FilesWithAByteOrderMark) {
+  if (!chinese_code_page()) GTEST_SKIP() << "the ANSI code page is " << GetACP() << ", not 936";
+  using ini::FileEncoding;
+  const std::string settings = "[start]\r\nZ=SHIFT\r\nD=F2\r\n[中文]\r\n键=值\r\n";
+  for (FileEncoding e : {FileEncoding::Utf16LeBom, FileEncoding::Utf16BeBom, FileEncoding::Utf8Bom}) {
+    const std::string initial = ini::encode_file(e, settings, "");
+    const std::string what = "encoding " + std::to_string(static_cast<int>(e));
+    run({
+        {(what + ": reads").c_str(), initial,
+         {read("start", "Z"), read("START", "d"), read("中文", "键"), read("中", "键"), names()}},
+        {(what + ": a replaced value").c_str(), initial, {write("start", "Z", "CTRL"), read("start", "Z")}},
+        {(what + ": a new key and section").c_str(), initial,
+         {write("start", "X", "F12"), write("autotask", "x", "1"), write("中文", "新", "按键"), names()}},
+        {(what + ": an erased section").c_str(), initial, {erase("start"), names()}},
+    });
+  }
 }
 
 // Another program holds both files open for reading, sharing reading and writing but not

@@ -7,6 +7,7 @@
 
 #include "driver/combo_box.h"
 #include "driver/cp936.h"
+#include "driver/handled.h"
 #include "driver/input.h"
 #include "driver/qzr_process.h"
 #include "driver/script_file.h"
@@ -65,6 +66,8 @@ class HotkeySettings : public testing::Test {
     PostMessageW(b, BM_CLICK, 0, 0);
     ASSERT_TRUE(wait_until([&] { return (window_ = visible_top_level_window(qzr_->pid(), L"TForm_hkset")); }))
         << "no settings window after " << button << "; " << qzr_->state();
+    // The lists take the stored choice in the show handler, which runs after the window is shown.
+    ASSERT_TRUE(posts_handled(*qzr_)) << qzr_->state();
     EXPECT_EQ(window_text(window_), kCaption);
     for (const auto& list : kLists) ASSERT_TRUE(control(list.name)) << "no list " << list.name;
   }
@@ -77,6 +80,17 @@ class HotkeySettings : public testing::Test {
     HWND b = control(button);
     ASSERT_TRUE(b) << "no button " << button;
     PostMessageW(b, BM_CLICK, 0, 0);
+  }
+  // The window closes inside the button's handler: what the handler does after that is done
+  // once a message posted now has been handled.
+  void wait_closed() {
+    ASSERT_TRUE(wait_until([&] { return window_closed(); })) << qzr_->state();
+    ASSERT_TRUE(posts_handled(*qzr_)) << qzr_->state();
+  }
+  // The same for the handler that showed a message box, once the box is answered.
+  void wait_no_message_box() {
+    ASSERT_TRUE(wait_until([&] { return qzr_->message_boxes().empty(); })) << qzr_->state();
+    ASSERT_TRUE(posts_handled(*qzr_)) << qzr_->state();
   }
 
   std::optional<QzrProcess> qzr_;
@@ -97,7 +111,7 @@ TEST_F(HotkeySettings, BothButtonsOpenItOnTheStoredChoiceAndExitWritesNothing) {
     // A changed choice left with "退出" is not kept.
     ASSERT_NO_FATAL_FAILURE(choose("ComboBox_a", "F2"));
     ASSERT_NO_FATAL_FAILURE(press("SpeedButton1"));
-    ASSERT_TRUE(wait_until([&] { return window_closed(); })) << qzr_->state();
+    ASSERT_NO_FATAL_FAILURE(wait_closed());
     EXPECT_EQ(read_bytes(option_ini()), before);
   }
   for (const auto& c : kStoredCombinations) EXPECT_FALSE(free_to_register(c)) << c.name << " released";
@@ -145,7 +159,7 @@ TEST_F(HotkeySettings, RefusesReservedAndEqualKeysWithoutWritingThenSaves) {
     EXPECT_TRUE(box->has_button(IDOK));
     EXPECT_FALSE(box->has_button(IDCANCEL));
     box->answer(IDOK);
-    ASSERT_TRUE(wait_until([&] { return qzr_->message_boxes().empty(); })) << qzr_->state();
+    ASSERT_NO_FATAL_FAILURE(wait_no_message_box());
     EXPECT_EQ(read_bytes(option_ini()), before) << "written after a refusal";
     EXPECT_FALSE(window_closed()) << "the window closed after a refusal";
   }
@@ -158,7 +172,7 @@ TEST_F(HotkeySettings, RefusesReservedAndEqualKeysWithoutWritingThenSaves) {
   ASSERT_NO_FATAL_FAILURE(choose("ComboBox_sto", "CTRL"));
   ASSERT_NO_FATAL_FAILURE(choose("ComboBox_o", "5"));
   ASSERT_NO_FATAL_FAILURE(press("SpeedButton_open"));
-  ASSERT_TRUE(wait_until([&] { return window_closed(); })) << qzr_->state();
+  ASSERT_NO_FATAL_FAILURE(wait_closed());
   EXPECT_TRUE(qzr_->message_boxes().empty()) << qzr_->state();
 
   const auto after = read_bytes(option_ini());
@@ -189,8 +203,9 @@ TEST_F(HotkeySettings, WithoutOptionsTheListsOpenEmptyAndASaveIsRefused) {
   ASSERT_TRUE(box) << qzr_->state();
   EXPECT_EQ(box->text, kSameHotkey);
   box->answer(IDOK);
-  ASSERT_TRUE(wait_until([&] { return qzr_->message_boxes().empty(); })) << qzr_->state();
+  ASSERT_NO_FATAL_FAILURE(wait_no_message_box());
   EXPECT_EQ(read_bytes(option_ini()), before);
+  EXPECT_FALSE(window_closed()) << "the window closed after a refusal";
 }
 
 }  // namespace

@@ -103,7 +103,9 @@ TEST(CountField, EmptiedItBecomesOneSelectedWhole) {
   post_chars(delay, "\b");
   PostMessageW(delay, EM_SETSEL, 0, 0);
   post_chars(delay, "7");
-  wait_until([&] { return !window_text(delay).empty(); });
+  // The 7 is posted last: once it shows, the backspace before it has been handled.
+  EXPECT_TRUE(wait_until([&] { return window_text(delay).find('7') != std::string::npos; }))
+      << "\"" << window_text(delay) << "\"";
   EXPECT_EQ(window_text(delay), "7");
 }
 

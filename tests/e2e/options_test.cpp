@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "driver/cp936.h"
+#include "driver/handled.h"
 #include "driver/qzr_process.h"
 #include "driver/registry_value.h"
 #include "driver/script_file.h"
@@ -52,32 +53,31 @@ bool checked(HWND box) {
 // Posted: a click handler that fails shows a modal error box.
 void press(HWND button) { PostMessageW(button, BM_CLICK, 0, 0); }
 
-// Returns once the window's thread has handled what was sent to it before.
-void sync(HWND window) {
-  DWORD_PTR ignored = 0;
-  SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored);
-}
-
 // The options window of a running program.
 class OptionsWindow {
  public:
   explicit OptionsWindow(QzrProcess& qzr) : qzr_(qzr) {}
 
   // Presses "选项设置" on the main window; true once the window is shown and its show handler
-  // (which runs right after it became visible, before the window takes messages) is done.
+  // (which runs right after it became visible) is done.
   bool open() {
     HWND button = qzr_.control("sbu_set");
     if (!button) return false;
     press(button);
     if (!wait_until([&] { return (window_ = visible_top_level_window(qzr_.pid(), L"TForm_xxset")) != nullptr; }))
       return false;
-    sync(window_);
-    return true;
+    return posts_handled(qzr_);
   }
-  // "退出"; true once the window is gone.
+  // "退出"; true once the window is gone and the handler that closed it has returned.
   bool close() {
     press(control("sb_exit"));
-    return wait_until([&] { return !IsWindow(window_) || !IsWindowVisible(window_); });
+    return wait_until([&] { return !IsWindow(window_) || !IsWindowVisible(window_); }) && posts_handled(qzr_);
+  }
+  // A box's click: true once the box's option has been written as `x` and the handler that
+  // wrote it has returned.
+  bool click_until(HWND box, const char* section, const char* x) {
+    press(box);
+    return wait_until([&] { return option_x(qzr_, section) == x; }) && posts_handled(qzr_);
   }
 
   HWND window() const { return window_; }
@@ -126,10 +126,8 @@ TEST_P(OptionsBoxes, WriteTheRunValueAndOptionIni) {
   EXPECT_FALSE(run_value()) << describe(run_value());
   EXPECT_FALSE(option_x(qzr, "autorun")) << describe(option_x(qzr, "autorun"));
 
-  // Ticked: the Run value names this copy of the program, quoted, and [autorun] holds 1. The
-  // registry is written first, so once the file shows 1 both are done.
-  press(options.autorun());
-  EXPECT_TRUE(wait_until([&] { return option_x(qzr, "autorun") == "1"; })) << describe(option_x(qzr, "autorun"));
+  // Ticked: the Run value names this copy of the program, quoted, and [autorun] holds 1.
+  EXPECT_TRUE(options.click_until(options.autorun(), "autorun", "1")) << describe(option_x(qzr, "autorun"));
   EXPECT_TRUE(checked(options.autorun()));
   auto value = run_value();
   ASSERT_TRUE(value) << "no Run value after ticking";
@@ -137,8 +135,7 @@ TEST_P(OptionsBoxes, WriteTheRunValueAndOptionIni) {
   EXPECT_EQ(win32::narrow(value->data), win32::narrow(quoted(qzr.program())));
 
   // Cleared: the value stays, with empty data, and [autorun] holds 0.
-  press(options.autorun());
-  EXPECT_TRUE(wait_until([&] { return option_x(qzr, "autorun") == "0"; })) << describe(option_x(qzr, "autorun"));
+  EXPECT_TRUE(options.click_until(options.autorun(), "autorun", "0")) << describe(option_x(qzr, "autorun"));
   EXPECT_FALSE(checked(options.autorun()));
   value = run_value();
   ASSERT_TRUE(value) << "clearing the box deleted the Run value";
@@ -146,12 +143,10 @@ TEST_P(OptionsBoxes, WriteTheRunValueAndOptionIni) {
   EXPECT_EQ(value->data, L"") << describe(value);
 
   // The task box writes [autotask] only; the watcher waits for the next start.
-  press(options.autotask());
-  EXPECT_TRUE(wait_until([&] { return option_x(qzr, "autotask") == "1"; })) << describe(option_x(qzr, "autotask"));
+  EXPECT_TRUE(options.click_until(options.autotask(), "autotask", "1")) << describe(option_x(qzr, "autotask"));
   EXPECT_TRUE(checked(options.autotask()));
   EXPECT_EQ(qzr.panel(2), kTaskOff);
-  press(options.autotask());
-  EXPECT_TRUE(wait_until([&] { return option_x(qzr, "autotask") == "0"; })) << describe(option_x(qzr, "autotask"));
+  EXPECT_TRUE(options.click_until(options.autotask(), "autotask", "0")) << describe(option_x(qzr, "autotask"));
   EXPECT_EQ(option_x(qzr, "autorun"), "0");
   EXPECT_EQ(describe(run_value()), "REG_SZ \"\"");
 

@@ -166,5 +166,61 @@ TEST(Recording, WritesThePointersPathAndItsButtonsFrameByFrame) {
   EXPECT_LE(n, elapsed_ms / 20 + 1) << n << " frames in " << elapsed_ms << " ms";
 }
 
+// A double click's second down is recorded as WM_LBUTTONDBLCLK in the frame in hand, the frame
+// still gets its position, and the sampling goes on after it.
+TEST(Recording, TakesADoubleClickAndGoesOnSampling) {
+  TargetWindow target({.double_clicks = true});
+  QzrProcess qzr;
+  ASSERT_TRUE(qzr.wait_ready());
+  // The pointer stays at one point for the whole recording, so that no click can land at a
+  // point the pointer left, and both downs fall inside the double-click rectangle.
+  const POINT at = target.point(150, 120);
+  ASSERT_TRUE(place_pointer(at) && place_pointer(at));
+  press_hotkey(kCtrl, 'Q');
+  ASSERT_TRUE(wait_sampled(qzr, at)) << "no frame at the starting point";
+
+  // Down, up, down in one batch: the pair is inside the double-click time however slow the
+  // machine, and the double click is the last event before the release.
+  std::vector<INPUT> pair(3);
+  for (INPUT& in : pair) in.type = INPUT_MOUSE;
+  pair[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  pair[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  pair[2].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  SendInput(static_cast<UINT>(pair.size()), pair.data(), sizeof(INPUT));
+  ASSERT_TRUE(wait_event_sampled(qzr, "WM_LBUTTONDBLCLK")) << "the double click is not in a complete frame";
+  const size_t after_double = frames_of(scratch_script(qzr)).size();
+  EXPECT_TRUE(wait_until([&] { return frames_of(scratch_script(qzr)).size() >= after_double + 10; }))
+      << "the frames stop after the double click at " << after_double;
+  press_button(MOUSEEVENTF_LEFTUP);
+  ASSERT_TRUE(wait_until([&] {
+    std::string last;
+    for (const Frame& f : frames_of(scratch_script(qzr)))
+      if (is_button_text(f.kp)) last = f.kp;
+    return last == "WM_LBUTTONUP";
+  })) << "the release is not recorded after the double click";
+  press_hotkey(kCtrl, 'W');
+  ASSERT_TRUE(wait_until([&] { return scratch_script(qzr).frame_count().has_value(); }))
+      << "the recording did not end with its frame count";
+
+  const ScriptContents script = scratch_script(qzr);
+  const std::vector<Frame> frames = frames_of(script);
+  ASSERT_EQ(frames.size(), static_cast<size_t>(*script.frame_count())) << "a frame without x or y";
+  std::vector<std::pair<std::string, Xy>> buttons;
+  for (const Frame& f : frames)
+    if (is_button_text(f.kp)) buttons.emplace_back(f.kp, f.at);
+  // The first click may share a frame with the double click; the last two events never do.
+  ASSERT_GE(buttons.size(), 2u);
+  EXPECT_EQ(buttons[buttons.size() - 2].first, "WM_LBUTTONDBLCLK");
+  EXPECT_EQ(buttons.back().first, "WM_LBUTTONUP");
+  for (size_t i = 0; i + 2 < buttons.size(); ++i)
+    EXPECT_TRUE(buttons[i].first == "WM_LBUTTONDOWN" || buttons[i].first == "WM_LBUTTONUP") << buttons[i].first;
+  // The system saw a double click too, at the point of its frame.
+  const std::vector<TargetEvent> received = target.buttons();
+  std::vector<std::string> names;
+  for (const auto& e : received) names.push_back(button_name(e.message));
+  ASSERT_EQ(names, (std::vector<std::string>{"WM_LBUTTONDOWN", "WM_LBUTTONUP", "WM_LBUTTONDBLCLK", "WM_LBUTTONUP"}));
+  EXPECT_EQ(buttons[buttons.size() - 2].second, xy(received[2].at));
+}
+
 }  // namespace
 }  // namespace qzr::e2e

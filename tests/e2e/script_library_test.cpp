@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include <windows.h>
+#include <commctrl.h>
+
 #include "driver/input.h"
 #include "driver/list_view.h"
 #include "driver/qzr_process.h"
@@ -32,6 +35,16 @@ void set_text(HWND edit, const std::string& text) {
 void write_file(const fs::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Posts a change of the list view's first column width and waits until the list has made it:
+// every message posted to the window's thread before it has then been handled.
+bool posted_after(HWND list) {
+  const auto width = SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0);
+  PostMessageW(list, LVM_SETCOLUMNWIDTH, 0, MAKELPARAM(width + 1, 0));
+  const bool done = wait_until([&] { return SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0) == width + 1; });
+  SendMessageW(list, LVM_SETCOLUMNWIDTH, 0, MAKELPARAM(width, 0));
+  return done;
 }
 
 class ScriptLibrary : public testing::Test {
@@ -108,10 +121,11 @@ TEST_F(ScriptLibrary, SaveCopiesTheRecordingAndAsksBeforeReplacing) {
   set_text(edit, name);
   press(save);
   ASSERT_TRUE(wait_until([&] { return closed(window); })) << status_panel_text(bar, 0);
-  ASSERT_TRUE(fs::exists(named(name)));
-  EXPECT_EQ(read_bytes(named(name).wstring()), recording) << "not a byte copy";
+  // Read through a message to the program's thread: the save has been handled to its end.
   // Saving does not change the current script.
   EXPECT_EQ(qzr_.panel(0), "文件名:jb_rec");
+  ASSERT_TRUE(fs::exists(named(name)));
+  EXPECT_EQ(read_bytes(named(name).wstring()), recording) << "not a byte copy";
 
   // The same name again: "否" keeps the file and the window, "是" replaces the file.
   const std::string kept = "[all]\r\nvalue=7\r\n";
@@ -129,8 +143,10 @@ TEST_F(ScriptLibrary, SaveCopiesTheRecordingAndAsksBeforeReplacing) {
   EXPECT_TRUE(question->has_button(IDNO));
   question->answer(IDNO);
   ASSERT_TRUE(wait_until([&] { return qzr_.message_boxes().empty(); }));
-  EXPECT_FALSE(closed(window)) << "否 closed the save window";
+  // Answered by a message sent to the window's thread: it comes once the click that asked has
+  // been handled to its end.
   EXPECT_EQ(window_text(edit), name);
+  EXPECT_FALSE(closed(window)) << "否 closed the save window";
   EXPECT_EQ(read_bytes(named(name).wstring()), kept) << "否 replaced the file";
 
   press(save);
@@ -150,7 +166,7 @@ TEST_F(ScriptLibrary, SaveCopiesTheRecordingAndAsksBeforeReplacing) {
   ASSERT_TRUE(select_list_row(list, 0));
   press(find_control(window, "sb_save"));
   ASSERT_TRUE(wait_until([&] { return closed(window); })) << "读取 leaves the window open";
-  EXPECT_EQ(qzr_.panel(0), "文件名:" + name);
+  EXPECT_TRUE(wait_until([&] { return qzr_.panel(0) == "文件名:" + name; })) << qzr_.panel(0);
   EXPECT_EQ(qzr_.panel(1), "帧数:" + std::to_string(frames));
 }
 
@@ -186,17 +202,19 @@ TEST_F(ScriptLibrary, LoadListsTheScriptsAndMakesTheChosenOneCurrent) {
     return -1;
   };
 
-  // Nothing selected: 读取 does nothing.
+  // Nothing selected: 读取 does nothing. Handled in order behind the click, a posted change of
+  // the list's column width shows when the click has been dealt with.
   ASSERT_EQ(selected_list_row(list), -1);
   press(load);
-  EXPECT_TRUE(holds_for([&] { return !closed(window); }, 500ms)) << "读取 without a row closed the window";
+  ASSERT_TRUE(posted_after(list)) << "the load window handles nothing";
+  EXPECT_FALSE(closed(window)) << "读取 without a row closed the window";
   EXPECT_EQ(qzr_.panel(0), "文件名:");
 
   ASSERT_TRUE(select_list_row(list, row_of("other")));
   ASSERT_EQ(selected_list_row(list), row_of("other"));
   press(load);
   ASSERT_TRUE(wait_until([&] { return closed(window); })) << "读取 leaves the window open";
-  EXPECT_EQ(qzr_.panel(0), "文件名:other");
+  EXPECT_TRUE(wait_until([&] { return qzr_.panel(0) == "文件名:other"; })) << qzr_.panel(0);
   EXPECT_EQ(qzr_.panel(1), "帧数:120");
 
   // A double click on a row loads it too. Under Wine a click right after the pointer arrives
@@ -214,7 +232,7 @@ TEST_F(ScriptLibrary, LoadListsTheScriptsAndMakesTheChosenOneCurrent) {
     wait_until([&] { return closed(window); }, 2s);
   }
   ASSERT_TRUE(closed(window)) << "a double click on the row does not load it";
-  EXPECT_EQ(qzr_.panel(0), "文件名:脚本");
+  EXPECT_TRUE(wait_until([&] { return qzr_.panel(0) == "文件名:脚本"; })) << qzr_.panel(0);
   EXPECT_EQ(qzr_.panel(1), "帧数:1");
 }
 

@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "driver/handled.h"
 #include "driver/processes.h"
 #include "driver/qzr_process.h"
 #include "driver/registry_value.h"
-#include "driver/settle.h"
 #include "driver/shell_link.h"
 #include "driver/temp_path.h"
 #include "driver/windows_of.h"
@@ -145,6 +145,7 @@ TEST_P(DesktopShortcut, NamesTheProgramAndIsReplacedByTheNextPress) {
     if (lower(fs::path(name).extension().wstring()) == L".lnk") links.push_back(name);
   }
   EXPECT_EQ(links, std::vector<std::wstring>{kShortcutName}) << listing;
+  ASSERT_TRUE(posts_handled(qzr)) << qzr.state();
   EXPECT_TRUE(qzr.message_boxes().empty()) << qzr.state();
 }
 
@@ -216,9 +217,12 @@ TEST_P(HelpButton, HandsTheHelpFileBesideTheProgramToTheShell) {
   ASSERT_TRUE(button) << "no 帮助文档";
   EXPECT_EQ(window_text(button), "帮助文档");
 
-  // Without the file the shell starts nothing, and the program says nothing either.
+  // Without the file the shell starts nothing, and the program says nothing either. The shell
+  // request returns once a process has been made, and a box would hold the handler in its own
+  // loop: either shows once a message posted after the press has been handled.
   press(button);
-  EXPECT_TRUE(holds_for([&] { return child_processes(qzr.pid()).empty() && qzr.message_boxes().empty(); }, 2s))
+  ASSERT_TRUE(posts_handled(qzr)) << qzr.state();
+  EXPECT_TRUE(child_processes(qzr.pid()).empty() && qzr.message_boxes().empty())
       << child_processes(qzr.pid()).size() << " processes started; " << qzr.state();
 
   // The help file that the build made, or a stand-in: the shell goes by the name alone.
@@ -244,6 +248,7 @@ TEST_P(HelpButton, HandsTheHelpFileBesideTheProgramToTheShell) {
   const std::wstring want = L"\"" + help + L"\"";
   EXPECT_TRUE(line.size() >= want.size() && line.compare(line.size() - want.size(), want.size(), want) == 0)
       << "command line [" << u8(line) << "], expected to end in [" << u8(want) << "]";
+  ASSERT_TRUE(posts_handled(qzr)) << qzr.state();
   EXPECT_TRUE(qzr.message_boxes().empty()) << qzr.state();
 }
 

@@ -288,13 +288,16 @@ class Watcher : public testing::Test {
 TEST_F(Watcher, PlaysTheScriptOnceThePointShowsTheColourUntilStopped) {
   QzrProcess& qzr = *qzr_;
   ASSERT_EQ(qzr.panel(2), kTaskOn) << "[autotask] x=1 does not start the watcher";
+  // Ticks go by while the point shows 00FE00; the clicks that come once it turns must all
+  // carry time stamps after the turn.
   EXPECT_TRUE(holds_for([&] { return target_.button_count() == 0; }, 1500ms))
       << "played while the point shows 00FE00";
 
-  const int64_t turned = qpc_now();
+  const DWORD turned = GetTickCount();
   target_.paint(kGreen);
-  ASSERT_TRUE(wait_until([&] { return target_.button_count() >= 4; })) << "no playback after the point turned";
-  EXPECT_LT(qpc_ms(turned, target_.buttons().front().qpc), 3000.0) << "the first click came late";
+  ASSERT_TRUE(wait_until([&] { return target_.button_count() >= 4; }, 20s)) << "no playback after the point turned";
+  EXPECT_GE(tick_ms(turned, target_.buttons().front().time), 0) << "played while the point shows 00FE00";
+  EXPECT_LT(tick_ms(turned, target_.buttons().front().time), 3000) << "the first click came late";
   auto first_play = buttons();
   first_play.resize(4);
   EXPECT_EQ(first_play, plays(1));
@@ -312,9 +315,12 @@ TEST_F(Watcher, PlaysTheScriptOnceThePointShowsTheColourUntilStopped) {
   TaskWindow tasks(qzr);
   ASSERT_TRUE(tasks.open()) << qzr.state();
   EXPECT_EQ(list_box_items(tasks.control("ListBox_task")), std::vector<std::string>{"clicks"});
+  const DWORD restarted = GetTickCount();
   press(tasks.control("sbu_statask"));
   EXPECT_TRUE(wait_until([&] { return qzr.panel(2) == kTaskOn; })) << qzr.panel(2);
-  EXPECT_TRUE(wait_until([&] { return target_.button_count() >= 4; })) << "启动任务 plays nothing";
+  EXPECT_TRUE(wait_until([&] { return target_.button_count() >= 4; }, 20s)) << "启动任务 plays nothing";
+  // Nothing came between the quiet after Alt+F and the restart.
+  EXPECT_GE(tick_ms(restarted, target_.buttons().front().time), 0) << "the watcher went on after Alt+F";
   press(tasks.control("sbu_stoptask"));
   EXPECT_TRUE(wait_until([&] { return qzr.panel(2) == kTaskOff; })) << qzr.panel(2);
   ASSERT_TRUE(quiet()) << "the watcher goes on after 停止任务";

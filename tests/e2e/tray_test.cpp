@@ -4,6 +4,7 @@
 #include "driver/input.h"
 #include "driver/qzr_process.h"
 #include "driver/tray.h"
+#include "driver/windows_of.h"
 
 namespace qzr::e2e {
 namespace {
@@ -44,7 +45,9 @@ TEST(Tray, MenuShowBringsTheMinimizedWindowBack) {
   EXPECT_LE(distance(*icon, at), kNearPointer) << "the menu opens away from the pointer";
 
   click_menu_item(menu, kShowItem, kMenuItems);
-  EXPECT_TRUE(wait_until([&] { return shown(window); }));
+  EXPECT_TRUE(wait_until([&] { return shown(window); }))
+      << "menu " << (IsWindowVisible(menu) ? "still open" : "closed") << " at " << at.left << "," << at.top
+      << ".." << at.right << "," << at.bottom << "; " << input_state(window);
   EXPECT_TRUE(wait_until([&] { return GetForegroundWindow() == window; }))
       << "the restored window is not in front";
   EXPECT_TRUE(wait_until([&] { return taskbar_button_shown(qzr.pid()); }))

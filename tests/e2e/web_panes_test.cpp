@@ -3,10 +3,13 @@
 // first opened and never again; with no usable host nothing is asked for at all.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "driver/cp936.h"
+#include "driver/handled.h"
 #include "driver/http_server.h"
 #include "driver/qzr_process.h"
 #include "driver/settle.h"
@@ -21,6 +24,30 @@ namespace {
 const std::string kSmallPage = "/other1/gg1.html";
 const std::string kLargePage = "/other1/gg.html";
 constexpr int kClickerTab = 0, kMoreTab = 2;
+// How long a check that no request comes looks at least, after the program has done what would
+// have made one: the browser control connects from threads of its own, some time after it was
+// asked to navigate.
+constexpr auto kQuietFor = 3s;
+
+// Opens a tab and returns once the program's handler of the change has returned (the selection
+// changes in the click's handler, before the program is told).
+::testing::AssertionResult open_tab(QzrProcess& qzr, HWND tabs, int index) {
+  if (!click_tab(tabs, index)) return ::testing::AssertionFailure() << "tab " << index << " does not open";
+  if (!posts_handled(qzr)) return ::testing::AssertionFailure() << "the program stopped handling messages";
+  return ::testing::AssertionSuccess();
+}
+
+// True when cond() holds at every look until the test's clock reaches `until`.
+bool holds_until(const std::function<bool()>& cond, int64_t until) {
+  const double left = qpc_ms(qpc_now(), until);
+  return holds_for(cond, std::chrono::milliseconds(left > 0 ? static_cast<int64_t>(left) : 0));
+}
+
+int64_t qpc_after(int64_t from, std::chrono::milliseconds ms) {
+  LARGE_INTEGER f;
+  QueryPerformanceFrequency(&f);
+  return from + ms.count() * f.QuadPart / 1000;
+}
 
 // option.ini with [web] host := host, "{port}" replaced by the server's port; no [web] section
 // when host is null.
@@ -52,30 +79,35 @@ TEST_P(WebPanesLoad, SmallPaneAfterASecondLargePaneOnceOnItsTab) {
   ASSERT_TRUE(wait_until([&] { return !server.requests_for(kSmallPage).empty(); }))
       << "the small pane asks for nothing: " << server.log_text();
   const HttpRequest small = server.requests_for(kSmallPage).front();
-  // The timer ticks a second after the window was made (here the program is ready about 0.1 s
-  // after its start); the bounds are loose, for a slow machine.
-  const double after_start = qpc_ms(start, small.qpc);
+  // The timer ticks a second after the window was made, which is after the start and before the
+  // window was seen. The bounds are loose: a loaded machine starts the program late and sees its
+  // window late; the upper one still tells a pane that waits for something else.
+  const double after_start = qpc_ms(start, small.qpc), after_shown = qpc_ms(shown, small.qpc);
   std::printf("small pane's request %.0f ms after the program was started, %.0f ms after its window was seen\n",
-              after_start, qpc_ms(shown, small.qpc));
-  EXPECT_GE(after_start, 500.0);
-  EXPECT_LE(after_start, 5000.0);
+              after_start, after_shown);
+  EXPECT_GE(after_start, 900.0);
+  EXPECT_LE(after_shown, 6000.0);
   EXPECT_TRUE(server.requests_for(kLargePage).empty()) << "the large pane loads before its tab is opened";
 
   HWND tabs = qzr.control("PageControl1");
   ASSERT_TRUE(tabs) << "no PageControl1";
   const int64_t opened = qpc_now();
-  ASSERT_TRUE(click_tab(tabs, kMoreTab)) << "the third tab does not open";
+  ASSERT_TRUE(open_tab(qzr, tabs, kMoreTab));
   ASSERT_TRUE(wait_until([&] { return !server.requests_for(kLargePage).empty(); }))
       << "opening the third tab asks for nothing: " << server.log_text() << "; WB_gg is a window of class "
       << win32::narrow(class_name(qzr.control("WB_gg")));
-  EXPECT_GT(server.requests_for(kLargePage).front().qpc, opened);
+  const int64_t large = server.requests_for(kLargePage).front().qpc;
+  EXPECT_GT(large, opened);
 
-  // Away and back: the page is not asked for again, and the small pane stays as it is.
-  ASSERT_TRUE(click_tab(tabs, kClickerTab));
-  ASSERT_TRUE(click_tab(tabs, kMoreTab));
-  EXPECT_TRUE(holds_for(
+  // Away and back: the page is not asked for again, and the small pane stays as it is. A request
+  // made by the second opening would come about as long after it as the first one did: the
+  // look lasts three times that, and kQuietFor at least.
+  ASSERT_TRUE(open_tab(qzr, tabs, kClickerTab));
+  ASSERT_TRUE(open_tab(qzr, tabs, kMoreTab));
+  const auto latency = std::chrono::milliseconds(static_cast<int64_t>(qpc_ms(opened, large)));
+  EXPECT_TRUE(holds_until(
       [&] { return server.requests_for(kLargePage).size() == 1 && server.requests_for(kSmallPage).size() == 1; },
-      3s))
+      qpc_after(qpc_now(), std::max<std::chrono::milliseconds>(kQuietFor, 3 * latency))))
       << server.log_text();
   for (const auto& r : server.requests()) {
     EXPECT_EQ(r.method, "GET") << server.log_text();
@@ -99,15 +131,18 @@ class WebPanesNoHost : public testing::TestWithParam<HostCase> {};
 TEST_P(WebPanesNoHost, AskForNothing) {
   HttpServer server;
   QzrProcess qzr({{"option.ini", to_cp936(option_ini(GetParam().host, server.port()))}});
+  ASSERT_TRUE(qzr.main_window()) << qzr.state();
+  // The window was made before it was seen, and the one-second timer with it.
+  const int64_t shown = qpc_now();
   ASSERT_TRUE(qzr.wait_ready()) << qzr.state();
   HWND tabs = qzr.control("PageControl1");
   ASSERT_TRUE(tabs) << "no PageControl1";
-  ASSERT_TRUE(click_tab(tabs, kMoreTab)) << "the third tab does not open";
+  ASSERT_TRUE(open_tab(qzr, tabs, kMoreTab));
   // Any connection counts, so that a host wrongly taken as a web address shows, whatever the
-  // protocol the control then speaks.
-  // From before the one-second timer's tick (the program is ready well within a second here) to
-  // after it, with the third tab open.
-  EXPECT_TRUE(holds_for([&] { return server.connection_count() == 0; }, 3s)) << server.log_text();
+  // protocol the control then speaks. The look lasts until kQuietFor after the tab's handler and
+  // after the timer's tick.
+  const int64_t until = std::max(qpc_after(qpc_now(), kQuietFor), qpc_after(shown, 1s + kQuietFor));
+  EXPECT_TRUE(holds_until([&] { return server.connection_count() == 0; }, until)) << server.log_text();
   EXPECT_TRUE(qzr.alive());
   EXPECT_TRUE(qzr.message_boxes().empty()) << qzr.state();
 }

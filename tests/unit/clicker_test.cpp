@@ -4,6 +4,7 @@
 #include "clicker/click_loop.h"
 #include "core/errors.h"
 #include "script_fixture.h"
+#include "state/program_state.h"
 
 namespace qzr::testing {
 namespace {
@@ -48,7 +49,7 @@ TEST_F(Clicker, DefaultsClickLeftAtOnceThenEverySecondUntilStopped) {
   ASSERT_TRUE(click_start());
   EXPECT_EQ(times_of(kLeftDown), (std::vector<double>{0, 1000, 2000, 3000}));
   EXPECT_EQ(times_of(kLeftUp), (std::vector<double>{0, 1000, 2000, 3000}));
-  EXPECT_FALSE(window().clicking);
+  EXPECT_FALSE(window().state.clicking);
   EXPECT_EQ(platform().now(), 3500);
   EXPECT_TRUE(platform().pointer_moves().empty());
 }
@@ -100,7 +101,7 @@ TEST_F(Clicker, AnEmptyIntervalIsAConversionErrorWithoutAClick) {
   ASSERT_EQ(box_count(), 1u);
   EXPECT_EQ(last_box().text, "'' is not a valid integer value.");
   EXPECT_EQ(last_box().caption, "Qzr");
-  EXPECT_FALSE(window().clicking);
+  EXPECT_FALSE(window().state.clicking);
 }
 
 TEST_F(Clicker, StopDuringAFiveMinuteIntervalEndsAtOnce) {
@@ -117,7 +118,7 @@ TEST_F(Clicker, EvenAZeroIntervalLetsTheStopThrough) {
   stop_at(0);
   ASSERT_TRUE(click_start());
   EXPECT_EQ(times_of(kLeftDown).size(), 1u);
-  EXPECT_FALSE(window().clicking);
+  EXPECT_FALSE(window().state.clicking);
 }
 
 TEST_F(Clicker, ASecondStartNestsAndOneStopEndsBoth) {
@@ -130,8 +131,8 @@ TEST_F(Clicker, ASecondStartNestsAndOneStopEndsBoth) {
   stop_at(1200);
   ASSERT_TRUE(click_start());
   EXPECT_EQ(times_of(kLeftDown), (std::vector<double>{0, 500}));
-  EXPECT_EQ(window().fix_x, 2);
-  EXPECT_FALSE(window().clicking);
+  EXPECT_EQ(window().state.fix_x, 2);
+  EXPECT_FALSE(window().state.clicking);
   EXPECT_EQ(platform().now(), 1200);
 }
 
@@ -143,6 +144,44 @@ TEST_F(Clicker, WhileClickingRecordingAndPlaybackAreRefused) {
   ASSERT_EQ(box_count(), 2u);
   EXPECT_EQ(platform().boxes()[0].text, "鼠标点击正在运行无法录制！");
   EXPECT_EQ(platform().boxes()[1].text, "鼠标点击正在运行无法播放！");
+}
+
+struct FakeClickerView final : ClickerView {
+  std::string click_kind() override { return kind; }
+  std::string interval_unit() override { return unit; }
+  std::string interval_text() override { return number; }
+  bool fixed_position() override { return fixed; }
+
+  std::string kind = "单击鼠标左键";
+  std::string unit = "毫秒";
+  std::string number = "1000";
+  bool fixed = false;
+};
+
+TEST(ClickerAlone, ReadsItsViewEveryCycleAnUnknownKindClicksNothingAndAStopEndsTheWait) {
+  testing::TempFolder folder;
+  headless::HeadlessPlatform p(folder.path() + "/QZR.exe");
+  ProgramState state;
+  state.clicking = true;
+  state.fix_x = 5;
+  state.fix_y = 6;
+  FakeClickerView view;
+  view.fixed = true;
+  p.set_cursor({300, 300});
+  p.at(1500, [&] { view.kind = ""; });
+  p.at(2500, [&] {
+    view.kind = "单击鼠标左键";
+    view.number = "500";
+  });
+  p.at(3700, [&] { state.clicking = false; });
+  EXPECT_THROW(murun(p, state, view), SilentAbort);
+  std::vector<double> downs;
+  for (const auto& b : p.button_events()) {
+    EXPECT_EQ(b.at, (Point{5, 6}));
+    if (b.button == kLeftDown) downs.push_back(b.at_ms);
+  }
+  EXPECT_EQ(downs, (std::vector<double>{0, 1000, 3000, 3500}));
+  EXPECT_EQ(p.now(), 3700);
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ class HotkeyDispatch : public MainWindowTest {
 };
 
 TEST_F(HotkeyDispatch, RecordStartRefusedWhileClicking) {
-  window().clicking = true;
+  window().state.clicking = true;
   ASSERT_TRUE(ctrl_q());
   expect_box("鼠标点击正在运行无法录制！", "提醒！");
   EXPECT_FALSE(flags().recording);
@@ -51,7 +51,7 @@ TEST_F(HotkeyDispatch, RecordAndPlayStartRefusedWhileTheWatcherRunsWithTheAsciiC
 }
 
 TEST_F(HotkeyDispatch, ClickingIsCheckedBeforeTheWatcher) {
-  window().clicking = true;
+  window().state.clicking = true;
   window().set_task_watcher(true);
   ASSERT_TRUE(play_start());
   expect_box("鼠标点击正在运行无法播放！", "提醒！");
@@ -79,24 +79,24 @@ TEST_F(HotkeyDispatch, ClickStartDuringRecordingRefusesButTakesTheFixedPositionF
   platform().set_cursor({-1500, 320});
   ASSERT_TRUE(click_start());
   expect_box("正在运行录制在无法自动点击！", "提醒！");
-  EXPECT_EQ(window().fix_x, -1500);
-  EXPECT_EQ(window().fix_y, 320);
-  EXPECT_FALSE(window().clicking);
+  EXPECT_EQ(window().state.fix_x, -1500);
+  EXPECT_EQ(window().state.fix_y, 320);
+  EXPECT_FALSE(window().state.clicking);
 }
 
 TEST_F(HotkeyDispatch, ClickStartLeavesTheFixedPositionAloneWhenNotChecked) {
   platform().set_cursor({40, 50});
   platform().at(10, [this] { click_stop(); });
   ASSERT_TRUE(click_start());
-  EXPECT_EQ(window().fix_x, 0);
-  EXPECT_EQ(window().fix_y, 0);
+  EXPECT_EQ(window().state.fix_x, 0);
+  EXPECT_EQ(window().state.fix_y, 0);
   EXPECT_EQ(box_count(), 0u);
 }
 
 TEST_F(HotkeyDispatch, ClickStopClearsClicking) {
-  window().clicking = true;
+  window().state.clicking = true;
   ASSERT_TRUE(click_stop());
-  EXPECT_FALSE(window().clicking);
+  EXPECT_FALSE(window().state.clicking);
 }
 
 TEST_F(HotkeyDispatch, PlaybackStopEndsRecordingReleasesThePauseAndRequestsTheStop) {

@@ -4,7 +4,9 @@
 #include <filesystem>
 
 #include "hotkeys/hotkey_settings_window.h"
+#include "ini/ini_file.h"
 #include "main_window_fixture.h"
+#include "state/program_state.h"
 
 namespace qzr::testing {
 namespace {
@@ -171,6 +173,35 @@ TEST_F(HotkeySettings, AWriteTheSystemRefusesIsReportedAndTheWindowStaysOpen) {
   EXPECT_EQ(last_box().text, "Unable to write to " + folder.path() + "/option.ini.");
   EXPECT_EQ(last_box().caption, "Qzr");
   EXPECT_FALSE(press(kModShift, 113));
+}
+
+struct FakeHotkeySettingsView final : HotkeySettingsView {
+  explicit FakeHotkeySettingsView(Platform& platform) : window(platform.ui().create_form({.window_class = "Fake"})) {}
+  Form& form() override { return *window; }
+  void show_click_keys(const std::string& start, const std::string& stop) override {
+    calls.push_back("keys " + start + " " + stop);
+  }
+  void reg_hotkeys() override { calls.push_back("register " + stored_start()); }
+
+  std::unique_ptr<Form> window;
+  std::function<std::string()> stored_start;
+  std::vector<std::string> calls;
+};
+
+TEST_F(HotkeySettings, ASaveShowsTheClickKeysThenRegistersFromTheWrittenFile) {
+  put_ini("option.ini", "[start]\r\nZ=SHIFT\r\nD=F2\r\n[stop]\r\nZ=SHIFT\r\nD=F3\r\n");
+  ProgramState state;
+  state.option_ini = std::make_unique<IniFile>(platform().files(), platform().codec(), folder.file("option.ini"));
+  FakeHotkeySettingsView view(platform());
+  view.stored_start = [&] { return state.option_ini->read_string("start", "D", ""); };
+  platform().on_modal = [&](Form& form) {
+    platform().select(*form.find("cb_ma"), key("F9"));
+    platform().select(*form.find("cb_mo"), key("F10"));
+    platform().select(*form.find("ComboBox_a"), key("F4"));
+    platform().click(*form.find("SpeedButton_open"));
+  };
+  TForm_hkset(platform(), state, view).show_modal();
+  EXPECT_EQ(view.calls, (std::vector<std::string>{"keys F9 F10", "register F4"}));
 }
 
 }  // namespace

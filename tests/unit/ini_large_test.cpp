@@ -18,7 +18,7 @@ std::string frame_text(int i, bool with_kp) {
 
 TEST_F(IniLarge, RecorderWritesExactlyTheScriptThePlayerReads) {
   constexpr int kFrames = 3000;
-  auto recorder = open("jb_rec.ini");
+  auto recorder = open_scratch("jb_rec.ini");
   std::string expected;
   for (int i = 0; i < kFrames; ++i) {
     const std::string section = std::to_string(i);
@@ -53,7 +53,7 @@ TEST_F(IniLarge, HundredThousandFrameScriptReadsAndGrows) {
   std::string content;
   for (int i = 0; i < kFrames; ++i) content += frame_text(i, i % 100 == 0);
   put(content, "big.ini");
-  auto ini = open("big.ini");
+  auto ini = open_scratch("big.ini");
   EXPECT_EQ(ini->read_integer("99999", "x", -1), 99999 % 1280);
   EXPECT_EQ(ini->read_string("50000", "kp", "0"), "WM_LBUTTONDOWN");
   EXPECT_EQ(ini->read_string("50001", "KP", "0"), "0");
@@ -100,7 +100,7 @@ TEST_F(IniLarge, IndexKeptByChangesAgreesWithAFreshParse) {
   for (int i = 0; i < 40; ++i) content += frame_text(i, i % 3 == 0) + (i % 5 ? "" : ";note\r\n\r\n");
   content += "odd line";
   put(content);
-  auto ini = open();
+  auto ini = open_scratch("a.ini");
   for (int step = 0; step < 1500; ++step) {
     // Mostly the last few sections, as the recorder does; now and then anywhere.
     int sections = 45;

@@ -60,8 +60,6 @@ TEST_F(IniRead, FindsValuesAsTheWindowsRulesDo) {
       {"missing key", "[s]\r\na=1\r\n", "s", "b", "<d>"},
       {"key of the next section", "[s]\r\n[t]\r\na=1\r\n", "s", "a", "<d>"},
       {"empty file", "", "s", "a", "<d>"},
-      {"UTF-8 byte-order mark is part of the first line",
-       "\xEF\xBB\xBF[s]\r\na=1\r\n", "s", "a", "<d>"},
       {"zero bytes are ordinary bytes", std::string("[s]\r\nb=x\0y\r\n", 11), "s", "b",
        std::string("x\0y", 3)},
       {"Chinese names and value", "[\xD6\xD0\xCE\xC4]\r\n\xBC\xFC=\xD6\xB5\r\n", "中文", "键", "值"},

@@ -19,12 +19,11 @@
 namespace qzr::testing {
 namespace {
 
-// Makes a folder and a file in it refuse every change. Permissions do not stop root, so root
-// gets the immutable attribute instead (which also forbids the rename of a replacement).
+// Makes folders and files refuse every change. Permissions do not stop root, so root gets the
+// immutable attribute instead (which also forbids the rename of a replacement).
 class WriteProtection {
  public:
-  WriteProtection(std::string folder, std::string file)
-      : paths_{std::move(folder), std::move(file)} {
+  explicit WriteProtection(std::vector<std::string> paths) : paths_(std::move(paths)) {
     for (const std::string& p : paths_) {
       if (geteuid() == 0 ? !set_immutable(p, true) : chmod(p.c_str(), 0555) != 0) return;
       ++applied_;
@@ -38,7 +37,7 @@ class WriteProtection {
         chmod(paths_[i].c_str(), 0755);
     }
   }
-  bool active() const { return applied_ == 2; }
+  bool active() const { return applied_ == static_cast<int>(paths_.size()); }
 
  private:
   static bool set_immutable(const std::string& path, bool on) {
@@ -53,7 +52,7 @@ class WriteProtection {
     ::close(fd);
     return ok;
   }
-  std::string paths_[2];
+  std::vector<std::string> paths_;
   int applied_ = 0;
 };
 
@@ -81,7 +80,7 @@ TEST_F(IniRefusal, RefusedWriteThrowsAndLeavesTheFileByteIdentical) {
       {"erase the last section", [](IniFile& i) { i.erase_section("last"); }},
   };
   put(content);
-  WriteProtection protection(dir_.path(), dir_.native("a.ini"));
+  WriteProtection protection({dir_.path(), dir_.native("a.ini")});
   if (!protection.active()) {
     GTEST_SKIP() << "this file system refuses to write-protect " << dir_.path()
                  << (geteuid() == 0 ? " (the immutable attribute, chattr +i)" : " (chmod)");
@@ -100,6 +99,42 @@ TEST_F(IniRefusal, RefusedWriteThrowsAndLeavesTheFileByteIdentical) {
     EXPECT_EQ(ini->read_string("last", "kp", ""), "k65") << c.what;
   }
   EXPECT_EQ(files_.list(dir_.path()), std::vector<std::string>{"a.ini"});  // no temporary left
+}
+
+// A folder where no file can be made, with a writable file in it: the profile functions write
+// such a file in place, and so do we.
+TEST_F(IniRefusal, ReadOnlyFolderWithAWritableFileIsWrittenInPlace) {
+  put("[start]\r\nZ=CTRL\r\n[autotask]\r\nx=0\r\n");
+  WriteProtection protection({dir_.path()});
+  if (!protection.active()) GTEST_SKIP() << "cannot write-protect folders here";
+  auto ini = open();
+  ini->write_string("start", "Z", "ALT");
+  ini->write_string("autotask", "x", "1");
+  ini->erase_section("start");
+  EXPECT_EQ(get(), "[autotask]\r\nx=1\r\n");
+  EXPECT_EQ(files_.list(dir_.path()), std::vector<std::string>{"a.ini"});
+}
+
+// The read-only attribute (a file without write permission) refuses every write, also for root,
+// for whom a rename would pass over it.
+TEST_F(IniRefusal, ReadOnlyFileRefusesEvenRoot) {
+  const std::string content = "[start]\r\nZ=CTRL\r\n[autotask]\r\nx=0\r\n";
+  put(content);
+  ASSERT_EQ(chmod(dir_.native("a.ini").c_str(), 0444), 0);
+  auto ini = open();
+  for (const char* section : {"start", "autotask", "new"}) {
+    try {
+      ini->write_string(section, "x", "1");
+      ADD_FAILURE() << section << ": no error";
+    } catch (const AppError& e) {
+      EXPECT_EQ(std::string(e.what()), "Unable to write to " + dir_.file("a.ini")) << section;
+    }
+  }
+  EXPECT_EQ(get(), content);
+  struct stat st;
+  ASSERT_EQ(stat(dir_.native("a.ini").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0444u);
+  EXPECT_EQ(files_.list(dir_.path()), std::vector<std::string>{"a.ini"});
 }
 
 TEST_F(IniRefusal, FolderThatIsAFileRefusesEvenRoot) {

@@ -105,15 +105,16 @@ TEST_F(IniWrite, SameValueWithIdenticalLineDoesNotTouchTheFile) {
   EXPECT_EQ(files_.stamp(dir_.file("a.ini")), before);
 }
 
-// Appends and small changes in the last section (the recorder's writes) go in place at the end
-// of the file; everything else replaces the file atomically, which gives it a new identity.
-TEST_F(IniWrite, ChangesOutsideTheLastSectionReplaceTheFileAtomically) {
+// Settings and tasks are replaced whole on every change (a new identity), so a kill or a power
+// cut leaves the old file or the new one. Only in the scratch recording do appends and small
+// changes in the last section (the recorder's writes) go in place at the end of the file.
+TEST_F(IniWrite, OnlyTheScratchRecordingWritesItsEndInPlace) {
   const std::string options = "[start]\r\nZ=CTRL\r\n[autotask]\r\nx=0\r\n";
   struct Case {
     const char* what;
     std::string before;
     std::function<void(IniFile&)> change;
-    bool replaced;
+    bool scratch_replaced;  // settings files are always replaced
   };
   const Case cases[] = {
       {"replace in the first section", options, [](IniFile& i) { write(i, "start", "Z", "ALT"); }, true},
@@ -126,14 +127,18 @@ TEST_F(IniWrite, ChangesOutsideTheLastSectionReplaceTheFileAtomically) {
       {"a large last section", "[s]\r\na=1\r\nb=" + std::string(5000, 'b') + "\r\n",
        [](IniFile& i) { write(i, "s", "a", "2"); }, true},
   };
-  for (const Case& c : cases) {
-    put(c.before);
-    auto ini = open();
-    auto before = files_.stamp(dir_.file("a.ini"));
-    c.change(*ini);
-    auto after = files_.stamp(dir_.file("a.ini"));
-    ASSERT_TRUE(before && after) << c.what;
-    EXPECT_EQ(after->identity != before->identity, c.replaced) << c.what;
+  for (IniFile::Writes writes : {IniFile::Writes::Atomic, IniFile::Writes::ScratchTail}) {
+    const bool scratch = writes == IniFile::Writes::ScratchTail;
+    for (const Case& c : cases) {
+      put(c.before);
+      auto ini = open("a.ini", writes);
+      auto before = files_.stamp(dir_.file("a.ini"));
+      c.change(*ini);
+      auto after = files_.stamp(dir_.file("a.ini"));
+      ASSERT_TRUE(before && after) << c.what;
+      EXPECT_EQ(after->identity != before->identity, scratch ? c.scratch_replaced : true)
+          << c.what << (scratch ? " (scratch)" : " (settings)");
+    }
   }
 }
 

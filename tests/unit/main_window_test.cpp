@@ -4,6 +4,7 @@
 #include "app/main_texts.h"
 #include "core/errors.h"
 #include "main_window_fixture.h"
+#include "platform/temporary_names.h"
 
 namespace qzr::testing {
 namespace {
@@ -60,6 +61,21 @@ TEST_F(MainWindow, KeyMessageNamesAreRegisteredOncePerNumber) {
   EXPECT_EQ(w.state.key_msgs[300], platform().desktop().register_window_message("300"));
 }
 
+// Replacements that a kill interrupted leave their temporary files; the next start removes them
+// from the program folder and from jb_rec.
+TEST_F(MainWindow, StartRemovesTemporariesThatKilledWritesLeft) {
+  const std::string option_temp = temporary_name("option.ini", 0x1111222233334444ull);
+  const std::string script_temp = "jb_rec/" + temporary_name("a.ini", 0x5555666677778888ull);
+  std::filesystem::create_directory(folder.native("jb_rec"));
+  folder.put(option_temp, "[start]\r\n");
+  folder.put(script_temp, "[0]\r\n");
+  folder.put("jb_rec/a.ini", "[all]\r\nvalue=0\r\n");
+  start();
+  EXPECT_FALSE(std::filesystem::exists(folder.native(option_temp)));
+  EXPECT_FALSE(std::filesystem::exists(folder.native(script_temp)));
+  EXPECT_TRUE(std::filesystem::exists(folder.native("jb_rec/a.ini")));
+}
+
 TEST_F(MainWindow, AutomaticTaskStartOnlyForOne) {
   const std::pair<const char*, bool> cases[] = {
       {"1", true}, {"0x1", true}, {"0X1", true}, {"0", false}, {"2", false},
@@ -104,12 +120,12 @@ TEST_F(MainWindow, FirstShowingResetsTheRunStateOnce) {
   w.flags().play_stop = true;
   w.flags().play_pause = true;
   w.flags().playing = true;
-  w.clicking = true;
+  w.state.clicking = true;
   w.FormShow();
   EXPECT_FALSE(w.flags().play_stop);
   EXPECT_FALSE(w.flags().play_pause);
   EXPECT_FALSE(w.flags().playing);
-  EXPECT_FALSE(w.clicking);
+  EXPECT_FALSE(w.state.clicking);
   // Showing again (after a colour capture) repeats nothing.
   w.flags().play_stop = true;
   w.FormShow();
@@ -143,14 +159,14 @@ TEST_F(MainWindow, YesStopsEverythingAndEndsTheLoop) {
   TForm_mainb& w = start();
   w.flags().play_pause = true;
   w.flags().recording = true;
-  w.clicking = true;
+  w.state.clicking = true;
   platform().answer(MbResult::Yes);
   platform().close_box(w.form());
 
   EXPECT_FALSE(w.flags().play_pause);
   EXPECT_TRUE(w.flags().play_stop);
   EXPECT_FALSE(w.flags().recording);
-  EXPECT_FALSE(w.clicking);
+  EXPECT_FALSE(w.state.clicking);
   EXPECT_FALSE(w.Timer_task->enabled());
   // The exit sequence leaves the status line as it was.
   EXPECT_EQ(control("SB_main").panel_text(2), "任务:已启");
@@ -246,15 +262,6 @@ TEST_F(MainWindow, EmptiedCountFieldGetsOneBackSelectedButTheIntervalMayStayEmpt
   headless::HeadlessControl& interval = control("E_delay");
   platform().user_set_text(interval, "");
   EXPECT_EQ(interval.text(), "");
-}
-
-TEST_F(MainWindow, TrimMemoryTrimsAndHandlesPendingMessages) {
-  TForm_mainb& w = start();
-  bool handled = false;
-  platform().at(0, [&] { handled = true; });
-  w.trim_memory();
-  EXPECT_EQ(platform().working_set_trims(), 1);
-  EXPECT_TRUE(handled);
 }
 
 TEST_F(MainWindow, ErrorsEscapingAHandlerGoToTheGeneralReport) {

@@ -4,19 +4,49 @@
 #include <filesystem>
 
 #include "script/player.h"
+#include "state/program_state.h"
 #include "script_fixture.h"
 
 namespace qzr::testing {
 namespace {
 
+std::vector<uint32_t> buttons_of(headless::HeadlessPlatform& platform) {
+  std::vector<uint32_t> out;
+  for (const auto& b : platform.button_events()) out.push_back(b.button);
+  return out;
+}
+
+// The player on the main window, for what comes through its controls and hotkeys.
 class Player : public ScriptTest {
  protected:
-  void play(const std::string& name = "", int32_t after_delay = 0) { play_jb(window(), name, after_delay); }
-  std::vector<uint32_t> buttons() {
-    std::vector<uint32_t> out;
-    for (const auto& b : platform().button_events()) out.push_back(b.button);
-    return out;
+  void play(const std::string& name = "", int32_t after_delay = 0) {
+    play_jb(platform(), window().state, window(), name, after_delay);
   }
+  std::vector<uint32_t> buttons() { return buttons_of(platform()); }
+};
+
+struct FakePlayerView final : PlayerView {
+  int speed_position = 0;
+  bool watcher_on = false;
+  int speed() override { return speed_position; }
+  bool task_watcher_on() override { return watcher_on; }
+};
+
+// The player with a view of its own and no main window.
+class PlayerAlone : public ScriptTest {
+ protected:
+  void SetUp() override {
+    ScriptTest::SetUp();
+    state.app_path = folder.path() + "/";
+  }
+  void play(const std::string& name = "", int32_t after_delay = 0) {
+    play_jb(platform(), state, view, name, after_delay);
+  }
+  std::vector<uint32_t> buttons() { return buttons_of(platform()); }
+  RunState& flags() { return state.flags; }
+
+  ProgramState state;
+  FakePlayerView view;
 };
 
 TEST(EventTable, OnlyTheFiveButtonTextsActExactly) {
@@ -35,9 +65,8 @@ TEST(EventTable, OnlyTheFiveButtonTextsActExactly) {
   }
 }
 
-TEST_F(Player, MovesOncePerFrameInOrderAndClicksWhereRecorded) {
+TEST_F(PlayerAlone, MovesOncePerFrameInOrderAndClicksWhereRecorded) {
   put_scratch({{640, 400}, {642, 401}, {642, 401, "WM_LBUTTONDOWN"}, {-5, 30, "WM_LBUTTONUP"}});
-  start();
   play();
   EXPECT_EQ(platform().pointer_moves(),
             (std::vector<Point>{{640, 400}, {642, 401}, {642, 401}, {-5, 30}}));
@@ -50,28 +79,25 @@ TEST_F(Player, MovesOncePerFrameInOrderAndClicksWhereRecorded) {
   EXPECT_EQ(platform().working_set_trims(), 1);
 }
 
-TEST_F(Player, ReadingRulesOfTheScriptFile) {
+TEST_F(PlayerAlone, ReadingRulesOfTheScriptFile) {
   // Lower-case key name found, missing axis plays at 0, lower-case button text and key texts do
   // nothing, sections beyond the count are ignored.
   folder.put("jb_rec.ini",
              "[0]\r\nKP=WM_RBUTTONDOWN\r\nx=5\r\n[1]\r\nkp=wm_lbuttondown\r\ny=9\r\n[2]\r\nkp=k65\r\nx=1\r\ny=1\r\n"
              "[3]\r\nkp=WM_LBUTTONDBLCLK\r\nx=7\r\ny=7\r\n[all]\r\nvalue=3\r\n");
-  start();
   play();
   EXPECT_EQ(platform().pointer_moves(), (std::vector<Point>{{5, 0}, {0, 9}, {1, 1}}));
   EXPECT_EQ(buttons(), (std::vector<uint32_t>{kRightDown}));
 }
 
-TEST_F(Player, ADoubleClickFrameGivesTwoWholeClicksAtItsPosition) {
+TEST_F(PlayerAlone, ADoubleClickFrameGivesTwoWholeClicksAtItsPosition) {
   put_scratch({{10, 20, "WM_LBUTTONDBLCLK"}});
-  start();
   play();
   EXPECT_EQ(buttons(), (std::vector<uint32_t>{kLeftDown, kLeftUp, kLeftDown, kLeftUp}));
   for (const auto& b : platform().button_events()) EXPECT_EQ(b.at, (Point{10, 20}));
 }
 
-TEST_F(Player, NothingToPlayWithoutAFileOrWithoutItsFrameCount) {
-  start();
+TEST_F(PlayerAlone, NothingToPlayWithoutAFileOrWithoutItsFrameCount) {
   play();
   EXPECT_EQ(moves(), 0u);
   folder.put("jb_rec.ini", "[0]\r\nx=1\r\ny=1\r\n");
@@ -79,6 +105,26 @@ TEST_F(Player, NothingToPlayWithoutAFileOrWithoutItsFrameCount) {
   EXPECT_EQ(moves(), 0u);
   EXPECT_FALSE(flags().playing);
   EXPECT_TRUE(platform().boxes().empty());
+}
+
+TEST_F(PlayerAlone, TrimMemoryTrimsAndHandlesPendingMessages) {
+  bool handled = false;
+  platform().at(0, [&] { handled = true; });
+  trim_memory(platform());
+  EXPECT_EQ(platform().working_set_trims(), 1);
+  EXPECT_TRUE(handled);
+}
+
+TEST_F(PlayerAlone, EachFrameWaitsFortyLessTwiceTheSpeedAndNothingBelowZero) {
+  put_scratch(std::vector<Frame>(10, Frame{1, 1}));
+  const std::pair<int, double> cases[] = {{0, 400}, {1, 380}, {10, 200}, {19, 20}, {20, 0}, {25, 0}};
+  for (const auto& [speed, ms] : cases) {
+    view.speed_position = speed;
+    const double begin = platform().now();
+    play();
+    EXPECT_EQ(platform().now() - begin, ms) << speed;
+  }
+  EXPECT_EQ(moves(), 60u);
 }
 
 TEST_F(Player, PaceFollowsTheTrackBarReadBeforeEveryFrame) {
@@ -99,10 +145,9 @@ TEST_F(Player, PaceFollowsTheTrackBarReadBeforeEveryFrame) {
   EXPECT_EQ(platform().now() - begin, 400 + 800);
 }
 
-TEST_F(Player, NamedScriptOrTheScratchWhenItIsGone) {
+TEST_F(PlayerAlone, NamedScriptOrTheScratchWhenItIsGone) {
   put_scratch({{1, 1}});
   put_named("abc", {{2, 2}, {3, 3}});
-  start();
   play("abc");
   EXPECT_EQ(moves(), 2u);
   std::filesystem::remove(folder.native("jb_rec/abc.ini"));
@@ -140,11 +185,10 @@ TEST_F(Player, StopWhilePausedLeavesThePausePlaysTheFrameAndEnds) {
   EXPECT_FALSE(flags().play_pause);
 }
 
-TEST_F(Player, AStopStillSetPlaysNothingButKeepsTheAfterDelayWhileTheWatcherRuns) {
+TEST_F(PlayerAlone, AStopStillSetPlaysNothingButKeepsTheAfterDelayWhileTheWatcherRuns) {
   put_scratch(std::vector<Frame>(3, Frame{4, 4}));
-  TForm_mainb& w = start();
   flags().play_stop = true;
-  w.set_task_watcher(true);
+  view.watcher_on = true;
   bool playing_at_4s = false;
   platform().at(4000, [&] { playing_at_4s = flags().playing; });
   play("", 5);

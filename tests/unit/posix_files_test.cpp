@@ -1,9 +1,14 @@
 #include "platform/headless/posix_files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+
+#include "platform/temporary_names.h"
 
 #include "temp_folder.h"
 
@@ -105,6 +110,41 @@ TEST(PosixFileSystem, StampChangesWithContentSizeAndIdentity) {
   auto replaced = fs.stamp(dir.file("a.ini"));
   EXPECT_EQ(replaced->size, 6u);
   EXPECT_NE(replaced->identity, grown->identity);
+}
+
+// Temporary files that killed writers left go; one that a writer holds (its lock), and files of
+// other programs that merely look alike, stay.
+TEST(PosixFileSystem, StaleTemporariesOfOursGoAndNothingElse) {
+  TempFolder dir;
+  PosixFileSystem fs;
+  const std::string stale = temporary_name("option.ini", 0x0123456789abcdefull);
+  const std::string live = temporary_name("btask.ini", 0xfedcba9876543210ull);
+  const std::vector<std::string> others = {
+      "option.ini",
+      "option.ini.1234-0.tmp",                // another program's form
+      "a.ini.Ab3dE9",                         // mkstemp's form
+      "option.ini.~qzr0123.tmp",              // too few digits
+      "option.ini.~qzr0123456789ABCDEF.tmp",  // not our digits
+      "option.ini.~qzr0123456789abcdef.tmp.bak",
+      ".~qzr0123456789abcdef.tmp",            // no target's name before the marker
+      live,
+  };
+  dir.put(stale, "left by a kill");
+  for (const std::string& name : others) dir.put(name, "x");
+  int held = ::open(dir.native(live).c_str(), O_RDWR);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+  fs.remove_stale_temporaries(dir.path());
+  std::vector<std::string> left = fs.list(dir.path());
+  std::sort(left.begin(), left.end());
+  std::vector<std::string> expected = others;
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(left, expected);
+
+  ::close(held);  // the writer is gone
+  fs.remove_stale_temporaries(dir.path());
+  EXPECT_FALSE(fs.exists(dir.file(live)));
 }
 
 TEST(PosixFileSystem, CopyHonoursFailIfExists) {

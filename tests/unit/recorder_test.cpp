@@ -4,7 +4,9 @@
 #include <filesystem>
 
 #include "ini/ini_file.h"
+#include "platform/headless/posix_files.h"
 #include "script/recorder.h"
+#include "state/program_state.h"
 #include "script_fixture.h"
 
 namespace qzr::testing {
@@ -22,6 +24,34 @@ class Recording : public ScriptTest {
     ASSERT_TRUE(ctrl_q());
   }
 };
+
+struct FakeRecorderView final : RecorderView {
+  explicit FakeRecorderView(Platform& platform) : window(platform.ui().create_form({.window_class = "Fake"})) {}
+  Form& form() override { return *window; }
+  void show_script_name(const std::string& name) override { shown.push_back("name " + name); }
+  void show_frame_count(int32_t frames) override { shown.push_back("frames " + std::to_string(frames)); }
+  void show_recording(bool on) override { shown.push_back(on ? "recording" : "at rest"); }
+
+  std::unique_ptr<Form> window;
+  std::vector<std::string> shown;
+};
+
+TEST_F(Recording, TheViewShowsTheIndicatorThenTheScratchScriptAndItsFrames) {
+  ProgramState state;
+  state.app_path = folder.path() + "/";
+  state.jb_name = "abc";
+  FakeRecorderView view(platform());
+  Recorder recorder(platform(), state, view);
+  std::vector<std::string> shown_at_30;
+  platform().at(30, [&] { shown_at_30 = view.shown; });
+  platform().at(45, [&] { state.flags.recording = false; });
+  recorder.rec();
+  EXPECT_EQ(shown_at_30, (std::vector<std::string>{"recording"}));
+  EXPECT_EQ(view.shown, (std::vector<std::string>{"recording", "at rest", "name jb_rec", "frames 3"}));
+  EXPECT_EQ(value("all", "value"), "3");
+  EXPECT_EQ(state.jb_name, "");
+  EXPECT_TRUE(state.flags.play_stop);
+}
 
 TEST_F(Recording, StopDuringTheFirstWaitStillWritesOneFrame) {
   start();
@@ -133,10 +163,10 @@ TEST_F(Recording, EventsOutsideARecordingWriteNothing) {
 TEST_F(Recording, StartClearsTheScriptNameTheOldScratchAndThePause) {
   folder.put("jb_rec.ini", "[0]\r\nx=1\r\ny=1\r\n[5]\r\nkp=WM_LBUTTONDOWN\r\n[all]\r\nvalue=6\r\n");
   TForm_mainb& w = start();
-  w.jb_name = "abc";
+  w.state.jb_name = "abc";
   flags().play_pause = true;
   record_until(5);
-  EXPECT_EQ(w.jb_name, "");
+  EXPECT_EQ(w.state.jb_name, "");
   EXPECT_TRUE(flags().play_stop);
   EXPECT_FALSE(flags().play_pause);
   EXPECT_EQ(value("5", "kp"), "<none>");
@@ -175,6 +205,29 @@ TEST_F(Recording, AnOldScratchThatCannotBeRemovedFailsTheRecording) {
   EXPECT_FALSE(platform().keyboard_hook_installed());
   EXPECT_FALSE(window().Timer_main->enabled());
   EXPECT_TRUE(std::filesystem::exists(folder.native("jb_rec.ini/held")));
+}
+
+// The program folder as Wine shows it when the folder may not be changed but its files may:
+// a removal reports success and leaves the file, and no file can be created beside it.
+class UnchangeableFolder : public headless::PosixFileSystem {
+ public:
+  bool remove(const std::string&) override { return true; }
+  bool replace(const std::string&, const std::string&) override { return false; }
+  bool copy(const std::string&, const std::string&, bool) override { return false; }
+};
+
+TEST_F(Recording, ARecordingThatCannotStartLeavesTheOldScratchAsItWas) {
+  put_scratch({{1, 1}, {2, 2}});
+  const std::string old_bytes = folder.get("jb_rec.ini");
+  UnchangeableFolder files;
+  platform().use_files(&files);
+  start();
+  platform().at(100, [this] { ctrl_w(); });
+  ASSERT_TRUE(ctrl_q());
+  ASSERT_EQ(box_count(), 1u);
+  EXPECT_EQ(last_box().text, "脚本出错,请检查后再录制！");
+  EXPECT_FALSE(flags().recording);
+  EXPECT_EQ(folder.get("jb_rec.ini"), old_bytes);
 }
 
 TEST_F(Recording, AWriteTheSystemRefusesEndsTheRecordingWithItsMessage) {

@@ -60,11 +60,11 @@ TEST_F(ScriptLibrary, SaveWindowOpensWithThePromptSelectedInItsEdit) {
 
 TEST_F(ScriptLibrary, SaveCopiesTheScratchByteForByteAndCreatesTheFolder) {
   put_scratch({{1, 2, "WM_LBUTTONDOWN"}});
-  window().jb_name = "old";
+  window().state.jb_name = "old";
   EXPECT_EQ(save_as("脚本 一", true), "已保存成文件脚本 一");
   EXPECT_EQ(folder.get("jb_rec/脚本 一.ini"), folder.get("jb_rec.ini"));
   // Saving changes neither the current script nor the status line.
-  EXPECT_EQ(window().jb_name, "old");
+  EXPECT_EQ(window().state.jb_name, "old");
   EXPECT_EQ(control("SB_main").panel_text(0), "文件名:");
 }
 
@@ -81,13 +81,17 @@ TEST_F(ScriptLibrary, NamesThatCannotBecomeAFileAreRefusedAndNothingIsWritten) {
       {"name ", "文件名不能以点或空格结尾!"},
       {"con", "文件名不能使用系统保留的名称!"},
       {"LPT1.x", "文件名不能使用系统保留的名称!"},
+      {"COM\xC2\xB9", "文件名不能使用系统保留的名称!"},
+      {"lpt\xC2\xB3.txt", "文件名不能使用系统保留的名称!"},
+      {" leading", "文件名不能以空格开头!"},
   };
   for (const auto& [name, message] : cases) EXPECT_EQ(save_as(name, false), message) << name;
   EXPECT_FALSE(std::filesystem::exists(folder.native("jb_rec")));
   // Names near the reserved ones are fine.
   EXPECT_EQ(script_name_problem("console"), std::nullopt);
   EXPECT_EQ(script_name_problem("com0"), std::nullopt);
-  EXPECT_EQ(script_name_problem(" leading"), std::nullopt);
+  EXPECT_EQ(script_name_problem("com\xC2\xB9x"), std::nullopt);
+  EXPECT_EQ(script_name_problem("inner blank"), std::nullopt);
 }
 
 TEST_F(ScriptLibrary, WithoutARecordingThereIsNothingToSave) {
@@ -140,9 +144,23 @@ TEST_F(ScriptLibrary, LoadingMakesTheScriptCurrentWithItsFrameCount) {
     list.set_selected_index(0);
     platform().double_click(list);
   });
-  EXPECT_EQ(window().jb_name, "abc");
+  EXPECT_EQ(window().state.jb_name, "abc");
   EXPECT_EQ(control("SB_main").panel_text(0), "文件名:abc");
   EXPECT_EQ(control("SB_main").panel_text(1), "帧数:120");
+}
+
+TEST_F(ScriptLibrary, AListedFileWhoseNameTheProgramWouldNotMakeIsNotLoaded) {
+  std::filesystem::create_directories(folder.native("jb_rec"));
+  folder.put("jb_rec/ a.ini", script_text({{1, 1}}));
+  window().state.jb_name = "old";
+  with_load_window([&](Form& form) {
+    form.find("listview_homa")->set_selected_index(0);
+    platform().click(*form.find("sb_save"));
+    EXPECT_TRUE(static_cast<headless::HeadlessForm&>(form).in_modal());
+  });
+  ASSERT_EQ(box_count(), 1u);
+  EXPECT_EQ(last_box().text, "文件名不能以空格开头!");
+  EXPECT_EQ(window().state.jb_name, "old");
 }
 
 TEST_F(ScriptLibrary, AScriptGoneSinceTheListingLoadsWithZeroFrames) {
@@ -153,7 +171,7 @@ TEST_F(ScriptLibrary, AScriptGoneSinceTheListingLoadsWithZeroFrames) {
     list.set_selected_index(0);
     platform().click(*form.find("sb_save"));
   });
-  EXPECT_EQ(window().jb_name, "gone");
+  EXPECT_EQ(window().state.jb_name, "gone");
   EXPECT_EQ(control("SB_main").panel_text(1), "帧数:0");
 }
 

@@ -7,8 +7,10 @@
 #include "hotkeys/hotkey_ids.h"
 #include "ini/ini_file.h"
 #include "tasks/color.h"
+#include "tasks/task_watcher.h"
 #include "tasks/task_window.h"
 #include "script_fixture.h"
+#include "state/program_state.h"
 
 namespace qzr::testing {
 namespace {
@@ -158,6 +160,68 @@ TEST_F(Tasks, ANameTheTaskFileCannotHoldIsRefused) {
   EXPECT_FALSE(std::filesystem::exists(folder.native("btask.ini")));
 }
 
+TEST_F(Tasks, ANameThatWouldNotReadBackAsItsScriptIsRefused) {
+  // " a" would become the task of "a" (section names are trimmed), "a]b" the task of "a".
+  const std::pair<const char*, const char*> cases[] = {
+      {" a", "文件名不能以空格开头!"},
+      {"a]b", "该脚本名含有任务文件无法保存的字符，请换一个脚本名！"},
+  };
+  for (const auto& [name, message] : cases) folder.put(std::string("jb_rec/") + name + ".ini", "");
+  folder.put("jb_rec/a.ini", "");
+  start();
+  with_task_window([&](TForm_task&, Form& form) {
+    platform().answer(MbResult::No);
+    platform().click(*form.find("SpeedButton_getcolor"));
+    capture_at({1, 1});
+    for (const auto& [name, message] : cases) {
+      choose_script(form, name);
+      platform().click(*form.find("sbu_addtask"));
+      EXPECT_EQ(last_box().text, message) << name;
+    }
+  });
+  EXPECT_FALSE(std::filesystem::exists(folder.native("btask.ini")));
+}
+
+struct FakeTaskWindowView final : TaskWindowView {
+  explicit FakeTaskWindowView(Platform& platform) : window(platform.ui().create_form({.window_class = "Fake"})) {}
+  Form& form() override { return *window; }
+  void show_tasks(const std::vector<std::string>& names) override {
+    std::string text = "tasks";
+    for (const std::string& n : names) text += " " + n;
+    calls.push_back(text);
+  }
+  void set_task_watcher(bool on) override { calls.push_back(on ? "watcher on" : "watcher off"); }
+
+  std::unique_ptr<Form> window;
+  std::vector<std::string> calls;
+};
+
+TEST_F(Tasks, TheWindowGivesItsListAndWatcherSwitchesToItsViewAndSaysWhenItHasClosed) {
+  put_ini("btask.ini", "[def]\r\nx=1\r\ny=1\r\nc=000000\r\nt=0\r\n");
+  ProgramState state;
+  state.app_path = folder.path() + "/";
+  state.task_ini = std::make_unique<IniFile>(platform().files(), platform().codec(), folder.file("btask.ini"));
+  FakeTaskWindowView view(platform());
+  int closed = 0;
+  {
+    TForm_task w(platform(), state, view);
+    w.on_closed = [&] { ++closed; };
+    platform().on_modal = [&](Form& form) {
+      platform().set_cursor({7, 8});
+      w.capture();
+      choose_script(form, "abc");
+      platform().click(*form.find("sbu_addtask"));
+      platform().click(*form.find("sbu_statask"));
+      platform().click(*form.find("sbu_stoptask"));
+      platform().click(*form.find("sbu_taskexit"));
+    };
+    w.show_modal();
+  }
+  EXPECT_EQ(view.calls, (std::vector<std::string>{"tasks def abc", "watcher on", "watcher off"}));
+  EXPECT_EQ(task("abc", "x"), "7");
+  EXPECT_GE(closed, 1);
+}
+
 class Watcher : public Tasks {
  protected:
   void watch() { window().set_task_watcher(true); }
@@ -202,9 +266,10 @@ TEST_F(Watcher, TicksDuringAPlaybackPlayNothingAndTheWaitHoldsTheTaskBack) {
   watch();
   const int reads_before = platform().pixel_reads();
   platform().run_until(3600);
-  // One pass at 500 (frames until 540, wait until 3540); the nested ticks sampled but played nothing.
+  // One pass at 500 (frames until 540, wait until 3540); the ticks due meanwhile do not start
+  // over inside it.
   EXPECT_EQ(moves(), 2u);
-  EXPECT_GE(platform().pixel_reads() - reads_before, 6);
+  EXPECT_EQ(platform().pixel_reads() - reads_before, 1);
   platform().run_until(4100);
   EXPECT_EQ(moves(), 4u);  // the first tick after the wait plays again
 }
@@ -219,6 +284,65 @@ TEST_F(Watcher, AltFDuringAPlaybackSkipsTheWait) {
   EXPECT_EQ(moves(), 2u);
   EXPECT_FALSE(flags().playing);
   EXPECT_EQ(control("SB_main").panel_text(2), "任务:未启");
+}
+
+TEST_F(Watcher, AltFDuringAPlaybackEndsTheTickThere) {
+  put_ini("btask.ini", "[abc]\r\nx=5\r\ny=6\r\nc=0000FF\r\nt=0\r\n[def]\r\nx=5\r\ny=6\r\nc=0000FF\r\nt=0\r\n");
+  platform().set_pixel({5, 6}, kPureRed);
+  start();
+  watch();
+  platform().at(510, [this] { press(kModAlt, 'F'); });
+  platform().run_until(2000);
+  EXPECT_EQ(platform().pointer_moves(), (std::vector<Point>{{1, 1}, {2, 2}})) << "def played after the stop";
+}
+
+TEST_F(Watcher, AltFDuringALongSweepEndsItAfterItsSlice) {
+  std::string tasks;
+  constexpr int kTasks = 20000;
+  for (int i = 0; i < kTasks; ++i) tasks += "[t" + std::to_string(i) + "]\r\nx=5\r\ny=6\r\nc=0000FF\r\n";
+  put_ini("btask.ini", tasks);
+  start();
+  const int reads_before = platform().pixel_reads();
+  watch();
+  // Due with the watcher's first tick and queued behind it, as a key press during the tick is.
+  std::unique_ptr<Timer> key = platform().ui().create_timer(window().form(), 500, true);
+  key->on_timer = [&] {
+    key->set_enabled(false);
+    press(kModAlt, 'F');
+  };
+  platform().run_until(600);
+  EXPECT_FALSE(window().task_watcher_on());
+  EXPECT_EQ(control("SB_main").panel_text(2), "任务:未启");
+  EXPECT_EQ(platform().pixel_reads() - reads_before, kTasksPerSlice) << "the tick went on after the stop";
+}
+
+TEST_F(Watcher, ALongListIsSweptInSlicesToItsEndOncePerPeriod) {
+  std::string tasks;
+  constexpr int kTasks = 200;
+  for (int i = 1; i < kTasks; ++i) tasks += "[t" + std::to_string(i) + "]\r\nx=5\r\ny=6\r\nc=123456\r\n";
+  put_ini("btask.ini", tasks + "[abc]\r\nx=5\r\ny=6\r\nc=0000FF\r\nt=0\r\n");
+  platform().set_pixel({5, 6}, kPureRed);
+  start();
+  const int reads_before = platform().pixel_reads();
+  watch();
+  platform().run_until(700);
+  EXPECT_EQ(moves(), 2u) << "the sweep never reached the last task";
+  EXPECT_EQ(platform().pixel_reads() - reads_before, kTasks) << "not one look at every task";
+  platform().run_until(1300);
+  EXPECT_EQ(moves(), 4u);
+  EXPECT_EQ(platform().pixel_reads() - reads_before, 2 * kTasks);
+}
+
+TEST_F(Watcher, ATaskNamedAfterAPathPlaysTheScratchRecordingNotTheFileOutside) {
+  put_ini("btask.ini", "[..\\x]\r\nx=5\r\ny=6\r\nc=0000FF\r\nt=0\r\n");
+  // jb_rec\..\x.ini is x.ini in the program folder.
+  folder.put("x.ini", script_text({{7, 7}}));
+  put_scratch({{1, 1}});
+  platform().set_pixel({5, 6}, kPureRed);
+  start();
+  watch();
+  platform().run_until(560);
+  EXPECT_EQ(platform().pointer_moves(), (std::vector<Point>{{1, 1}}));
 }
 
 TEST_F(Watcher, AnEarlierStopDoesNotSilenceTheTasks) {
@@ -252,6 +376,58 @@ TEST_F(Watcher, ARefillDuringAPlaybackNeverReadsPastTheEnd) {
   platform().run_until(600);
   EXPECT_EQ(moves(), 2u);
   EXPECT_TRUE(platform().boxes().empty());
+}
+
+struct FakeTaskWatcherView final : TaskWatcherView {
+  int speed() override { return 0; }
+  bool task_watcher_on() override { return true; }
+  int task_count() override { return static_cast<int>(names.size()); }
+  std::string task_name(int index) override { return names[static_cast<size_t>(index)]; }
+  int tick_interval_ms() override { return interval; }
+  void set_tick_interval_ms(int ms) override { interval = ms; }
+
+  std::vector<std::string> names;
+  int interval = kWatcherPeriodMs;
+};
+
+// The watcher's tick with a view of its own and no main window or timer.
+class WatcherAlone : public Tasks {
+ protected:
+  void SetUp() override {
+    Tasks::SetUp();
+    state.app_path = folder.path() + "/";
+    state.task_ini = std::make_unique<IniFile>(platform().files(), platform().codec(), folder.file("btask.ini"));
+  }
+  void tick() { Timer_taskTimer(platform(), state, view); }
+
+  ProgramState state;
+  FakeTaskWatcherView view;
+};
+
+TEST_F(WatcherAlone, ATickWhileItsReportIsOpenOrInsideAnotherTickLooksAtNothing) {
+  put_ini("btask.ini", "[abc]\r\nx=5\r\ny=6\r\nc=0000FF\r\nt=0\r\n");
+  platform().set_pixel({5, 6}, kPureRed);
+  view.names = {"abc"};
+  state.task_error_open = true;
+  tick();
+  state.task_error_open = false;
+  state.task_tick_running = true;
+  tick();
+  EXPECT_EQ(moves(), 0u);
+  state.task_tick_running = false;
+  tick();
+  EXPECT_EQ(moves(), 2u);
+  EXPECT_FALSE(state.task_tick_running);
+}
+
+TEST_F(WatcherAlone, ASweepGoesOnWhereItsSliceEndedAtTheShortIntervalThenStartsOver) {
+  for (int i = 0; i < 130; ++i) view.names.push_back("t" + std::to_string(i));
+  const std::pair<int, int> after_tick[] = {{64, kSliceGapMs}, {128, kSliceGapMs}, {0, kWatcherPeriodMs}};
+  for (const auto& [next, interval] : after_tick) {
+    tick();
+    EXPECT_EQ(state.task_next, next);
+    EXPECT_EQ(view.interval, interval);
+  }
 }
 
 }  // namespace

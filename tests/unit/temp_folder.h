@@ -10,8 +10,11 @@ namespace qzr::testing {
 
 class TempFolder {
  public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "qzr-test-XXXXXX").string();
+  // base: where to make it; the system's temporary folder when empty.
+  explicit TempFolder(const std::string& base = std::string()) {
+    std::filesystem::path where =
+        base.empty() ? std::filesystem::temp_directory_path() : std::filesystem::path(base);
+    std::string pattern = (where / "qzr-test-XXXXXX").string();
     path_ = mkdtemp(pattern.data());
   }
   ~TempFolder() {

@@ -4,6 +4,7 @@
 #include "main_window_fixture.h"
 #include "ini/ini_file.h"
 #include "options/web_panes.h"
+#include "state/program_state.h"
 
 namespace qzr::testing {
 namespace {
@@ -59,7 +60,7 @@ TEST_F(WebPanes, LargePaneLoadsTheFirstTimeItsTabOpensOnly) {
   platform().select(control("PageControl1"), 0);
   platform().select(control("PageControl1"), 2);
   EXPECT_EQ(large().navigations(), (std::vector<std::string>{"https://example.org/other1/gg.html"}));
-  EXPECT_TRUE(window().gg_loaded);
+  EXPECT_TRUE(window().state.gg_loaded);
 }
 
 TEST_F(WebPanes, WithoutAHostNothingIsAskedFor) {
@@ -82,6 +83,41 @@ TEST_F(WebPanes, EveryCompletedDocumentStylesTheSmallPaneOnly) {
   EXPECT_EQ(small().document_properties(), styled);
   EXPECT_TRUE(large().document_properties().empty());
   EXPECT_TRUE(platform().boxes().empty());
+}
+
+struct FakeWebPanesView final : WebPanesView {
+  explicit FakeWebPanesView(Platform& platform) : window(platform.ui().create_form({.window_class = "Fake"})) {}
+  int page_index() override { return page; }
+  Control& small_pane() override { return small; }
+  Control& large_pane() override { return large; }
+  void stop_small_pane_timer() override { ++timer_stops; }
+
+  std::unique_ptr<Form> window;
+  Control& small = window->add({.kind = ControlKind::WebPane, .name = "small"});
+  Control& large = window->add({.kind = ControlKind::WebPane, .name = "large"});
+  int page = 0;
+  int timer_stops = 0;
+};
+
+TEST_F(WebPanes, TheLargePaneIsAskedForOnceEvenWhenTheFirstVisitHadNoHost) {
+  ProgramState state;
+  state.option_ini = std::make_unique<IniFile>(platform().files(), platform().codec(), folder.file("option.ini"));
+  FakeWebPanesView view(platform());
+  auto& large_pane = static_cast<headless::HeadlessControl&>(view.large);
+  view.page = 1;
+  PageControl1Change(state, view);
+  EXPECT_FALSE(state.gg_loaded);
+  view.page = 2;
+  PageControl1Change(state, view);
+  EXPECT_TRUE(state.gg_loaded);
+  put_ini("option.ini", "[web]\r\nhost=https://example.org\r\n");
+  PageControl1Change(state, view);
+  EXPECT_TRUE(large_pane.navigations().empty());
+
+  Timer1Timer(state, view);
+  EXPECT_EQ(static_cast<headless::HeadlessControl&>(view.small).navigations(),
+            (std::vector<std::string>{"https://example.org/other1/gg1.html"}));
+  EXPECT_EQ(view.timer_stops, 1);
 }
 
 }  // namespace

@@ -20,7 +20,6 @@ class HeadlessControl : public Control {
   std::string text() override { return text_; }
   void set_text(const std::string& text) override;
   bool visible() override { return visible_; }
-  void set_visible(bool visible) override { visible_ = visible; }
   bool enabled() override { return enabled_; }
   void set_enabled(bool enabled) override { enabled_ = enabled; }
 
@@ -44,6 +43,10 @@ class HeadlessControl : public Control {
   // New items clear the selection. A combo box shows the selected item as its text.
   std::vector<std::string> items() override { return items_; }
   void set_items(const std::vector<std::string>& items) override;
+  int item_count() override { return static_cast<int>(items_.size()); }
+  std::string item(int index) override {
+    return index >= 0 && index < item_count() ? items_[static_cast<size_t>(index)] : std::string();
+  }
   int selected_index() override { return selected_; }
   // An index outside the items selects nothing (-1).
   void set_selected_index(int index) override;

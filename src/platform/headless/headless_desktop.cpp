@@ -113,6 +113,10 @@ void HeadlessDesktop::mouse_button(uint32_t button) {
   buttons_.push_back({button, cursor_, backend_.loop.now()});
 }
 
+void HeadlessDesktop::mouse_button_at(Point p, uint32_t button) {
+  buttons_.push_back({button, p, backend_.loop.now()});
+}
+
 std::unique_ptr<KeyboardHook> HeadlessDesktop::install_keyboard_hook(std::function<void(int32_t)> on_key) {
   if (refuse_keyboard_hook_) return nullptr;
   auto hook = std::make_unique<HeadlessKeyboardHook>(*this, std::move(on_key));

@@ -43,6 +43,7 @@ class HeadlessDesktop : public Desktop {
 
   uint32_t screen_pixel(Point p) override;
   void mouse_button(uint32_t button) override;
+  void mouse_button_at(Point p, uint32_t button) override;
   std::unique_ptr<KeyboardHook> install_keyboard_hook(std::function<void(int32_t vk)> on_key) override;
 
   bool key_held(int32_t vk) override;

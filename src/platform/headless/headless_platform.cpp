@@ -15,7 +15,10 @@ HeadlessPlatform::~HeadlessPlatform() = default;
 Clock& HeadlessPlatform::clock() { return backend_->loop; }
 MessagePump& HeadlessPlatform::pump() { return backend_->loop; }
 Desktop& HeadlessPlatform::desktop() { return backend_->desktop; }
-FileSystem& HeadlessPlatform::files() { return backend_->files; }
+FileSystem& HeadlessPlatform::files() {
+  if (files_override_) return *files_override_;
+  return backend_->files;
+}
 TextCodec& HeadlessPlatform::codec() { return backend_->codec; }
 Ui& HeadlessPlatform::ui() { return backend_->ui; }
 HookLibraries& HeadlessPlatform::hook_libraries() { return backend_->hooks; }

@@ -38,6 +38,9 @@ class HeadlessPlatform : public Platform {
   // (nothing: unknown) and make the registry refuse writes.
   HeadlessShell& shell_record();
   std::string executable_path() override { return executable_path_; }
+  // The program sees these files from now on (a test's stand-in that misbehaves as some system
+  // does); nullptr gives back the real ones.
+  void use_files(FileSystem* files) { files_override_ = files; }
 
   // --- the virtual clock and scripted events ---
   // Starts at 0; only the waits and the loops below move it.
@@ -129,6 +132,7 @@ class HeadlessPlatform : public Platform {
   std::string executable_path_;
   std::vector<std::string> reported_errors_;
   std::unique_ptr<Backend> backend_;
+  FileSystem* files_override_ = nullptr;
 };
 
 }  // namespace qzr::headless

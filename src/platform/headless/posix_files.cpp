@@ -2,12 +2,16 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
+
+#include "platform/temporary_names.h"
 
 namespace qzr::headless {
 
@@ -69,6 +73,76 @@ void sync_folder(const std::string& path) {
   if (dir.ok()) ::fsync(dir.get());
 }
 
+// Drawn afresh for every name, so that a forked child never repeats its parent's names.
+uint64_t random_bits() {
+  std::random_device device;
+  return (static_cast<uint64_t>(device()) << 32) ^ device() ^ static_cast<uint64_t>(::getpid());
+}
+
+// A file without any write permission is what the read-only attribute maps to; checked by mode
+// as well as by access(), since root may write anything.
+bool read_only(const std::string& target) {
+  struct stat st;
+  if (::stat(target.c_str(), &st) != 0) return false;
+  return (st.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0;
+}
+
+// Overwrites an existing file with bytes, flushed: for a folder where no temporary file can be
+// made. Not atomic; a crash during it can leave the file torn, as the system's own profile
+// functions would.
+bool write_in_place(const std::string& target, const std::string& bytes) {
+  Fd fd(::open(target.c_str(), O_WRONLY | O_CLOEXEC));
+  if (!fd.ok()) return false;
+  struct stat st;
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (!write_all(fd.get(), bytes.data(), bytes.size())) return false;
+  if (::ftruncate(fd.get(), static_cast<off_t>(bytes.size())) != 0 || ::fsync(fd.get()) != 0)
+    return false;
+  return fd.close();
+}
+
+enum class Attempt { Done, Refused, Again };
+
+// One try of the atomic replace through a fresh temporary name.
+Attempt replace_once(const std::string& target, const std::string& bytes) {
+  const std::string temp = temporary_name(target, random_bits());
+  Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+  if (!fd.ok()) {
+    if (errno == EEXIST || errno == EINTR) return Attempt::Again;
+    // No temporary file in this folder, but the file itself may be writable.
+    if ((errno == EACCES || errno == EPERM) && !read_only(target) && write_in_place(target, bytes))
+      return Attempt::Done;
+    return Attempt::Refused;
+  }
+  // The lock marks the temporary file as live for remove_stale_temporaries; it is held until
+  // the rename is done, and a killed process drops it.
+  if (::flock(fd.get(), LOCK_EX) != 0) {
+    ::unlink(temp.c_str());
+    return Attempt::Refused;
+  }
+  // mkstemp-like 0600 at first; give it what a newly created file would get.
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  struct stat old;
+  mode_t mode = ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : (0666 & ~mask);
+  bool ok = ::fchmod(fd.get(), mode) == 0 && write_all(fd.get(), bytes.data(), bytes.size()) &&
+            ::fsync(fd.get()) == 0;
+  if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
+    // A cleaner of another process took the temporary file before our lock: try a new one.
+    bool vanished = errno == ENOENT;
+    ::unlink(temp.c_str());
+    return vanished ? Attempt::Again : Attempt::Refused;
+  }
+  ok = fd.close() && ok;
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return Attempt::Refused;
+  }
+  return Attempt::Done;
+}
+
+constexpr int kReplaceAttempts = 8;
+
 }  // namespace
 
 std::string posix_path(const std::string& path) {
@@ -108,6 +182,27 @@ std::optional<std::string> PosixFileSystem::read(const std::string& path) {
   return bytes;
 }
 
+std::optional<std::string> PosixFileSystem::read_range(const std::string& path, uint64_t offset,
+                                                       size_t size) {
+  Fd fd(::open(posix_path(path).c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.ok()) return std::nullopt;
+  struct stat st;
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  std::string bytes(size, '\0');
+  size_t got = 0;
+  while (got < size) {
+    ssize_t n = ::pread(fd.get(), bytes.data() + got, size - got, static_cast<off_t>(offset + got));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  bytes.resize(got);
+  return bytes;
+}
+
 std::optional<FileStamp> PosixFileSystem::stamp(const std::string& path) {
   struct stat st;
   if (::stat(posix_path(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
@@ -129,26 +224,31 @@ std::optional<uint64_t> PosixFileSystem::identity(const std::string& path) {
 
 bool PosixFileSystem::replace(const std::string& path, const std::string& bytes) {
   const std::string target = posix_path(path);
-  std::string temp = target + ".XXXXXX";
-  Fd fd(::mkstemp(temp.data()));
-  if (!fd.ok()) return false;
-  // mkstemp makes the file 0600; give it what a newly created file would get.
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  struct stat old;
-  mode_t mode = ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : (0666 & ~mask);
-  bool ok = ::fchmod(fd.get(), mode) == 0 && write_all(fd.get(), bytes.data(), bytes.size()) &&
-            ::fsync(fd.get()) == 0;
-  ok = fd.close() && ok;
-  // A read-only target refuses the write, as it would on Windows; root would rename over it.
-  if (ok && ::stat(target.c_str(), &old) == 0 && ::access(target.c_str(), W_OK) != 0) ok = false;
-  if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return false;
+  // A read-only target refuses the write, as it does on Windows; rename would pass over it.
+  if (read_only(target)) return false;
+  for (int attempt = 0; attempt < kReplaceAttempts; ++attempt) {
+    switch (replace_once(target, bytes)) {
+      case Attempt::Done:
+        sync_folder(target);
+        return true;
+      case Attempt::Refused:
+        return false;
+      case Attempt::Again:
+        break;
+    }
   }
-  sync_folder(target);
-  return true;
+  return false;
+}
+
+void PosixFileSystem::remove_stale_temporaries(const std::string& folder) {
+  const std::string base = posix_path(folder);
+  for (const std::string& name : list(folder)) {
+    if (!is_temporary_name(name)) continue;
+    const std::string path = base + (base.empty() || base.back() == '/' ? "" : "/") + name;
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    // A writer that is alive holds the lock; one that was killed let it go.
+    if (fd.ok() && ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) ::unlink(path.c_str());
+  }
 }
 
 TailWrite PosixFileSystem::rewrite_tail_of(const std::string& path, uint64_t& identity,
@@ -160,12 +260,13 @@ TailWrite PosixFileSystem::rewrite_tail_of(const std::string& path, uint64_t& id
   if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return TailWrite::kRefused;
   if (identity != 0 && identity_of(st) != identity) return TailWrite::kOtherFile;
   if (keep_bytes > static_cast<uint64_t>(st.st_size)) return TailWrite::kRefused;
-  // Write first, then cut: a shorter tail must not leave old bytes behind it.
+  // Cut first, then write: a kill in between leaves a prefix of the new content (the frame in
+  // hand lost), where writing first could leave the old end behind a shorter tail.
+  if (keep_bytes < static_cast<uint64_t>(st.st_size) &&
+      ::ftruncate(fd.get(), static_cast<off_t>(keep_bytes)) != 0)
+    return TailWrite::kRefused;
   if (::lseek(fd.get(), static_cast<off_t>(keep_bytes), SEEK_SET) < 0) return TailWrite::kRefused;
   if (!write_all(fd.get(), tail.data(), tail.size())) return TailWrite::kRefused;
-  uint64_t end = keep_bytes + tail.size();
-  if (end < static_cast<uint64_t>(st.st_size) && ::ftruncate(fd.get(), static_cast<off_t>(end)) != 0)
-    return TailWrite::kRefused;
   if (!fd.close()) return TailWrite::kRefused;
   identity = identity_of(st);
   return TailWrite::kWritten;

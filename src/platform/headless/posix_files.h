@@ -10,6 +10,7 @@ class PosixFileSystem : public FileSystem {
   bool exists(const std::string& path) override;
   bool is_directory(const std::string& path) override;
   std::optional<std::string> read(const std::string& path) override;
+  std::optional<std::string> read_range(const std::string& path, uint64_t offset, size_t size) override;
   // size, mtime and ctime (nanoseconds, mixed into write_time), device and inode: always
   // complete, stat gives the identity.
   std::optional<FileStamp> stamp(const std::string& path) override;
@@ -18,6 +19,7 @@ class PosixFileSystem : public FileSystem {
   TailWrite rewrite_tail_of(const std::string& path, uint64_t& identity, uint64_t keep_bytes,
                             const std::string& tail) override;
   bool remove(const std::string& path) override;
+  void remove_stale_temporaries(const std::string& folder) override;
   bool copy(const std::string& from, const std::string& to, bool fail_if_exists) override;
   bool create_directory(const std::string& path) override;
   std::vector<std::string> list(const std::string& folder) override;

@@ -1,4 +1,6 @@
-// The native controls behind each ControlKind.
+// What every control shares: the native window behind each ControlKind, its text, state and
+// font, and the notifications it receives. The list controls, the tab control, the status bar
+// and the edit have their own files.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -22,6 +24,10 @@ std::string window_text(HWND hwnd) {
 }
 
 }  // namespace
+
+Control* control_from_hwnd(HWND hwnd) {
+  return static_cast<Control*>(GetPropW(hwnd, kObjectProp));
+}
 
 Win32Control::Win32Control(Win32Form& form, const ControlSpec& spec, Win32Control* parent)
     : form_(form), spec_(spec), parent_(parent), color_(spec.color), visible_(spec.visible) {}
@@ -98,14 +104,14 @@ void Win32Control::create() {
       text.clear();
       break;
     case ControlKind::TabPage:
-      cls = L"QzrPage";
+      cls = kPageClass;
       style |= WS_CLIPCHILDREN;
       ex_style = WS_EX_CONTROLPARENT;
       text.clear();
       break;
     case ControlKind::Panel:
     case ControlKind::WebPane:
-      cls = L"QzrPanel";
+      cls = kPanelClass;
       if (spec_.kind == ControlKind::WebPane) color_ = 0xFFFFFF;
       text.clear();
       break;
@@ -140,17 +146,7 @@ void Win32Control::create() {
       set_items(spec_.items);
       break;
     case ControlKind::ListView:
-      SendMessageW(hwnd_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
-      for (size_t i = 0; i < spec_.columns.size(); ++i) {
-        std::wstring title = widen(spec_.columns[i].title);
-        LVCOLUMNW column{};
-        column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
-        // The first column of a list view is always left-aligned.
-        column.fmt = spec_.columns[i].centered && i > 0 ? LVCFMT_CENTER : LVCFMT_LEFT;
-        column.cx = scale(spec_.columns[i].width, form_.dpi());
-        column.pszText = title.data();
-        SendMessageW(hwnd_, LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
-      }
+      add_columns();
       break;
     case ControlKind::TrackBar:
       SendMessageW(hwnd_, TBM_SETRANGE, FALSE, MAKELPARAM(spec_.range_min, spec_.range_max));
@@ -168,20 +164,7 @@ void Win32Control::apply_font(HFONT font) {
 
 void Win32Control::apply_dpi(UINT dpi) {
   if (spec_.kind == ControlKind::StatusBar) {
-    std::vector<int> edges;
-    int right = 0;
-    for (int w : spec_.panel_widths) {
-      right += scale(w, dpi);
-      edges.push_back(right);
-    }
-    if (edges.empty()) edges.push_back(-1);
-    SendMessageW(hwnd_, SB_SETPARTS, edges.size(), reinterpret_cast<LPARAM>(edges.data()));
-    for (size_t i = 0; i < spec_.panel_texts.size(); ++i) {
-      if (SendMessageW(hwnd_, SB_GETTEXTLENGTHW, i, 0) == 0)
-        set_panel_text(static_cast<int>(i), spec_.panel_texts[i]);
-    }
-    // Panels keep the sizes set here; the bar's own height follows the font.
-    SendMessageW(hwnd_, SB_SETMINHEIGHT, scale(spec_.bounds.h, dpi) - 2, 0);
+    set_parts(dpi);
   } else if (spec_.kind == ControlKind::Image && spec_.image_id) {
     if (icon_) DestroyIcon(icon_);
     int size = scale(spec_.bounds.w, dpi);
@@ -193,23 +176,15 @@ void Win32Control::apply_dpi(UINT dpi) {
 
 std::string Win32Control::text() {
   if (spec_.kind == ControlKind::ComboBox || spec_.kind == ControlKind::ListBox) {
-    int i = selected_index();
-    std::vector<std::string> all = items();
-    return i >= 0 && i < static_cast<int>(all.size()) ? all[static_cast<size_t>(i)] : std::string();
+    const int i = selected_index();
+    return i >= 0 ? item(i) : std::string();
   }
   return window_text(hwnd_);
 }
 
 void Win32Control::set_text(const std::string& text) {
   if (spec_.kind == ControlKind::TabPage && parent_) {
-    for (size_t i = 0; i < parent_->pages_.size(); ++i) {
-      if (parent_->pages_[i] != this) continue;
-      std::wstring w = widen(text);
-      TCITEMW item{};
-      item.mask = TCIF_TEXT;
-      item.pszText = w.data();
-      SendMessageW(parent_->hwnd_, TCM_SETITEMW, i, reinterpret_cast<LPARAM>(&item));
-    }
+    parent_->set_page_caption(this, text);
     return;
   }
   SetWindowTextW(hwnd_, widen(text).c_str());
@@ -217,98 +192,9 @@ void Win32Control::set_text(const std::string& text) {
 
 bool Win32Control::visible() { return visible_; }
 
-void Win32Control::set_visible(bool visible) {
-  visible_ = visible;
-  ShowWindow(hwnd_, visible ? SW_SHOWNA : SW_HIDE);
-}
-
 bool Win32Control::enabled() { return IsWindowEnabled(hwnd_) != FALSE; }
 
 void Win32Control::set_enabled(bool enabled) { EnableWindow(hwnd_, enabled ? TRUE : FALSE); }
-
-void Win32Control::select_all() {
-  if (spec_.kind == ControlKind::Edit) SendMessageW(hwnd_, EM_SETSEL, 0, -1);
-}
-
-std::vector<std::string> Win32Control::items() {
-  std::vector<std::string> out;
-  bool combo = spec_.kind == ControlKind::ComboBox;
-  if (!combo && spec_.kind != ControlKind::ListBox) return out;
-  int n = static_cast<int>(SendMessageW(hwnd_, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0));
-  for (int i = 0; i < n; ++i) {
-    int len = static_cast<int>(SendMessageW(hwnd_, combo ? CB_GETLBTEXTLEN : LB_GETTEXTLEN, i, 0));
-    std::wstring item(static_cast<size_t>(len > 0 ? len : 0) + 1, L'\0');
-    SendMessageW(hwnd_, combo ? CB_GETLBTEXT : LB_GETTEXT, i, reinterpret_cast<LPARAM>(item.data()));
-    out.push_back(narrow(item.c_str()));
-  }
-  return out;
-}
-
-void Win32Control::set_items(const std::vector<std::string>& items) {
-  bool combo = spec_.kind == ControlKind::ComboBox;
-  if (!combo && spec_.kind != ControlKind::ListBox) return;
-  SendMessageW(hwnd_, combo ? CB_RESETCONTENT : LB_RESETCONTENT, 0, 0);
-  for (const std::string& item : items) {
-    std::wstring w = widen(item);
-    SendMessageW(hwnd_, combo ? CB_ADDSTRING : LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(w.c_str()));
-  }
-}
-
-std::vector<std::vector<std::string>> Win32Control::rows() {
-  std::vector<std::vector<std::string>> out;
-  if (spec_.kind != ControlKind::ListView) return out;
-  int n = static_cast<int>(SendMessageW(hwnd_, LVM_GETITEMCOUNT, 0, 0));
-  for (int i = 0; i < n; ++i) {
-    std::vector<std::string> row;
-    for (size_t c = 0; c < spec_.columns.size(); ++c) {
-      wchar_t text[512] = {};
-      LVITEMW item{};
-      item.iSubItem = static_cast<int>(c);
-      item.pszText = text;
-      item.cchTextMax = 512;
-      SendMessageW(hwnd_, LVM_GETITEMTEXTW, i, reinterpret_cast<LPARAM>(&item));
-      row.push_back(narrow(text));
-    }
-    out.push_back(std::move(row));
-  }
-  return out;
-}
-
-void Win32Control::set_rows(const std::vector<std::vector<std::string>>& rows) {
-  if (spec_.kind != ControlKind::ListView) return;
-  SendMessageW(hwnd_, LVM_DELETEALLITEMS, 0, 0);
-  for (size_t r = 0; r < rows.size(); ++r) {
-    for (size_t c = 0; c < rows[r].size(); ++c) {
-      std::wstring text = widen(rows[r][c]);
-      LVITEMW item{};
-      item.mask = LVIF_TEXT;
-      item.iItem = static_cast<int>(r);
-      item.iSubItem = static_cast<int>(c);
-      item.pszText = text.data();
-      SendMessageW(hwnd_, c == 0 ? LVM_INSERTITEMW : LVM_SETITEMTEXTW, c == 0 ? 0 : r,
-                   reinterpret_cast<LPARAM>(&item));
-    }
-  }
-}
-
-int Win32Control::selected_index() {
-  if (spec_.kind == ControlKind::ListView)
-    return static_cast<int>(SendMessageW(hwnd_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
-  if (spec_.kind == ControlKind::ComboBox) return static_cast<int>(SendMessageW(hwnd_, CB_GETCURSEL, 0, 0));
-  if (spec_.kind == ControlKind::ListBox) return static_cast<int>(SendMessageW(hwnd_, LB_GETCURSEL, 0, 0));
-  return -1;
-}
-
-void Win32Control::set_selected_index(int index) {
-  if (spec_.kind == ControlKind::ListView) {
-    LVITEMW item{};
-    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-    item.state = LVIS_SELECTED | LVIS_FOCUSED;
-    SendMessageW(hwnd_, LVM_SETITEMSTATE, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
-  }
-  if (spec_.kind == ControlKind::ComboBox) SendMessageW(hwnd_, CB_SETCURSEL, index, 0);
-  if (spec_.kind == ControlKind::ListBox) SendMessageW(hwnd_, LB_SETCURSEL, index, 0);
-}
 
 bool Win32Control::checked() { return SendMessageW(hwnd_, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
@@ -330,20 +216,6 @@ void Win32Control::set_position(int position) {
   }
 }
 
-std::string Win32Control::panel_text(int panel) {
-  if (spec_.kind != ControlKind::StatusBar) return {};
-  int len = LOWORD(SendMessageW(hwnd_, SB_GETTEXTLENGTHW, panel, 0));
-  std::wstring text(static_cast<size_t>(len) + 1, L'\0');
-  SendMessageW(hwnd_, SB_GETTEXTW, panel, reinterpret_cast<LPARAM>(text.data()));
-  return narrow(text.c_str());
-}
-
-void Win32Control::set_panel_text(int panel, const std::string& text) {
-  if (spec_.kind != ControlKind::StatusBar) return;
-  std::wstring w = widen(text);
-  SendMessageW(hwnd_, SB_SETTEXTW, static_cast<WPARAM>(panel), reinterpret_cast<LPARAM>(w.c_str()));
-}
-
 void Win32Control::set_color(uint32_t color) {
   color_ = color;
   InvalidateRect(hwnd_, nullptr, TRUE);
@@ -355,33 +227,6 @@ void Win32Control::navigate(const std::string& url) {
 
 bool Win32Control::set_document_property(const std::vector<std::string>& path, const std::string& value) {
   return web_ && web_->set_document_property(path, value);
-}
-
-RECT Win32Control::page_rect() {
-  RECT r;
-  GetWindowRect(hwnd_, &r);
-  MapWindowPoints(nullptr, container(), reinterpret_cast<POINT*>(&r), 2);
-  RECT display = r;
-  SendMessageW(hwnd_, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&display));
-  return display;
-}
-
-void Win32Control::add_page(Win32Control* page) {
-  std::wstring w = widen(page->spec_.text);
-  TCITEMW item{};
-  item.mask = TCIF_TEXT;
-  item.pszText = w.data();
-  SendMessageW(hwnd_, TCM_INSERTITEMW, pages_.size(), reinterpret_cast<LPARAM>(&item));
-  pages_.push_back(page);
-  // The tab row may have grown: every page takes the new display area.
-  for (Win32Control* p : pages_) form_.place(*p);
-  show_page(page_);
-}
-
-void Win32Control::show_page(int index) {
-  page_ = index;
-  for (size_t i = 0; i < pages_.size(); ++i)
-    ShowWindow(pages_[i]->hwnd_, static_cast<int>(i) == index ? SW_SHOWNA : SW_HIDE);
 }
 
 void Win32Control::fire(const std::function<void()>& handler) { form_.fire(handler); }
@@ -416,18 +261,6 @@ void Win32Control::on_notify(const NMHDR& header) {
 
 void Win32Control::on_scroll() {
   if (spec_.kind == ControlKind::TrackBar) fire(events.on_change);
-}
-
-LRESULT CALLBACK Win32Control::edit_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam, UINT_PTR,
-                                         DWORD_PTR data) {
-  auto* self = reinterpret_cast<Win32Control*>(data);
-  if (msg == WM_CHAR && self->events.on_key_press) {
-    KeyPressEvent event;
-    event.ch = static_cast<char32_t>(wparam);
-    self->fire([self, &event] { self->events.on_key_press(event); });
-    if (event.discard) return 0;
-  }
-  return DefSubclassProc(hwnd, msg, wparam, lparam);
 }
 
 }  // namespace qzr::win32

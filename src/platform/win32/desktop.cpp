@@ -23,11 +23,7 @@ Point Win32Desktop::cursor_pos() {
   return {p.x, p.y};
 }
 
-void Win32Desktop::set_cursor_pos(Point p) {
-  SetCursorPos(p.x, p.y);
-  placed_ = p;
-  placed_at_ = GetTickCount64();
-}
+void Win32Desktop::set_cursor_pos(Point p) { SetCursorPos(p.x, p.y); }
 
 uint32_t Win32Desktop::screen_pixel(Point p) {
   // The screen's device context spans the whole virtual screen, left monitors included.
@@ -37,31 +33,34 @@ uint32_t Win32Desktop::screen_pixel(Point p) {
   return color;
 }
 
-void Win32Desktop::mouse_button(uint32_t button) { mouse_buttons({button}); }
+void Win32Desktop::mouse_button(uint32_t button) { mouse_buttons({button}, std::nullopt); }
 
-void Win32Desktop::mouse_buttons(const std::vector<uint32_t>& buttons) {
+void Win32Desktop::mouse_button_at(Point p, uint32_t button) { mouse_buttons({button}, p); }
+
+void Win32Desktop::mouse_buttons(const std::vector<uint32_t>& buttons, const std::optional<Point>& at) {
   // One call for all of them: under Wine each SendInput is a round trip to the server.
   std::vector<INPUT> inputs;
   inputs.reserve(buttons.size());
-  for (uint32_t button : buttons) inputs.push_back(button_input(button));
+  for (uint32_t button : buttons) inputs.push_back(button_input(button, at));
   if (!inputs.empty()) SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
 }
 
-INPUT Win32Desktop::button_input(uint32_t button) const {
+INPUT Win32Desktop::button_input(uint32_t button, const std::optional<Point>& at) {
   INPUT input{};
   input.type = INPUT_MOUSE;
   input.mi.dwFlags = button;
-  // Wine may put the pointer back to where it was just after SetCursorPos, and a button without
-  // a position then lands there. A button right after the program placed the pointer carries
-  // that place (no movement where the pointer already is); any other lands wherever it is.
-  if (GetTickCount64() - placed_at_ <= kPlacedMs) {
+  if (at) {
+    // Wine may put the pointer back where it was just after SetCursorPos (a late X motion
+    // event), for a moment or, on a loaded machine, for longer; a button without a position
+    // then lands there. So the button carries the place: a move to where the pointer already
+    // is, in the same input.
+    input.mi.dwFlags |= MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK;
     const int left = GetSystemMetrics(SM_XVIRTUALSCREEN), top = GetSystemMetrics(SM_YVIRTUALSCREEN);
     const int width = std::max(1, GetSystemMetrics(SM_CXVIRTUALSCREEN));
     const int height = std::max(1, GetSystemMetrics(SM_CYVIRTUALSCREEN));
     // Rounded up: Wine truncates the normalised coordinate back to pixels.
-    input.mi.dx = static_cast<LONG>((int64_t{placed_.x - left} * 65536 + width - 1) / width);
-    input.mi.dy = static_cast<LONG>((int64_t{placed_.y - top} * 65536 + height - 1) / height);
-    input.mi.dwFlags |= MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK;
+    input.mi.dx = static_cast<LONG>((int64_t{at->x - left} * 65536 + width - 1) / width);
+    input.mi.dy = static_cast<LONG>((int64_t{at->y - top} * 65536 + height - 1) / height);
   }
   return input;
 }

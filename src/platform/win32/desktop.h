@@ -13,7 +13,8 @@ class Win32Desktop : public Desktop {
   void set_cursor_pos(Point p) override;
   uint32_t screen_pixel(Point p) override;
   void mouse_button(uint32_t button) override;
-  void mouse_buttons(const std::vector<uint32_t>& buttons) override;
+  void mouse_button_at(Point p, uint32_t button) override;
+  void mouse_buttons(const std::vector<uint32_t>& buttons, const std::optional<Point>& at) override;
   std::unique_ptr<KeyboardHook> install_keyboard_hook(std::function<void(int32_t vk)> on_key) override;
   bool register_hotkey(Form& form, int32_t id, uint32_t modifiers, int32_t vk) override;
   void unregister_hotkey(Form& form, int32_t id) override;
@@ -25,12 +26,9 @@ class Win32Desktop : public Desktop {
   void trim_working_set() override;
 
  private:
-  INPUT button_input(uint32_t button) const;
+  static INPUT button_input(uint32_t button, const std::optional<Point>& at);
 
   HANDLE instance_token_ = nullptr;
-  static constexpr ULONGLONG kPlacedMs = 50;
-  Point placed_;
-  ULONGLONG placed_at_ = 0;
 };
 
 }  // namespace qzr::win32

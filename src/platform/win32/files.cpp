@@ -3,8 +3,9 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <atomic>
+#include <random>
 
+#include "platform/temporary_names.h"
 #include "platform/win32/wide.h"
 
 namespace qzr::win32 {
@@ -55,6 +56,65 @@ bool write_in_place(const std::wstring& path, const std::string& bytes) {
     return false;
   return h.close();
 }
+
+// Drawn afresh for every name: a later process with the same id never meets an earlier one's.
+uint64_t random_bits() {
+  std::random_device device;
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  return ((static_cast<uint64_t>(device()) << 32) ^ device()) ^ static_cast<uint64_t>(now.QuadPart) ^
+         (static_cast<uint64_t>(GetCurrentProcessId()) << 20);
+}
+
+bool read_only(DWORD attributes) {
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+}
+
+enum class Attempt { Done, Refused, Again };
+
+// One try of the atomic replace through a fresh temporary name. While it is written, the
+// temporary file is open without sharing, so remove_stale_temporaries cannot delete it.
+Attempt replace_once(const std::wstring& target, const std::string& bytes) {
+  const std::wstring temp = widen(temporary_name(narrow(target), random_bits()));
+  {
+    Handle h(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                         FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!h.ok()) {
+      DWORD error = GetLastError();
+      if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return Attempt::Again;
+      // No temporary file in this folder (no right to create files there), but the file itself
+      // may be writable: write it in place, flushed, as the system's profile functions do. Not
+      // atomic, so a crash during it can tear the file.
+      DWORD attributes = GetFileAttributesW(target.c_str());
+      if (error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
+          !(attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) &&
+          write_in_place(target, bytes))
+        return Attempt::Done;
+      return Attempt::Refused;
+    }
+    bool ok = write_all(h.get(), bytes) && FlushFileBuffers(h.get());
+    ok = h.close() && ok;
+    if (!ok) {
+      DeleteFileW(temp.c_str());
+      return Attempt::Refused;
+    }
+  }
+  if (MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return Attempt::Done;
+  DWORD error = GetLastError();
+  DeleteFileW(temp.c_str());
+  // Another process's cleaner took the temporary file between its close and the rename.
+  if (error == ERROR_FILE_NOT_FOUND) return Attempt::Again;
+  // Another program holds the file open without delete sharing (a viewer, a scanner): the
+  // rename cannot happen, but Windows' own profile functions would write in place, so do that.
+  DWORD attributes = GetFileAttributesW(target.c_str());
+  if ((error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) ||
+      attributes == INVALID_FILE_ATTRIBUTES || read_only(attributes))
+    return Attempt::Refused;
+  return write_in_place(target, bytes) ? Attempt::Done : Attempt::Refused;
+}
+
+constexpr int kReplaceAttempts = 8;
 
 uint64_t join(DWORD high, DWORD low) { return (static_cast<uint64_t>(high) << 32) | low; }
 
@@ -214,6 +274,27 @@ std::optional<std::string> Win32FileSystem::read(const std::string& path) {
   return bytes;
 }
 
+std::optional<std::string> Win32FileSystem::read_range(const std::string& path, uint64_t offset,
+                                                       size_t size) {
+  Handle h(CreateFileW(widen(path).c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!h.ok()) return std::nullopt;
+  LARGE_INTEGER at;
+  at.QuadPart = static_cast<LONGLONG>(offset);
+  if (!SetFilePointerEx(h.get(), at, nullptr, FILE_BEGIN)) return std::nullopt;
+  std::string bytes(size, '\0');
+  size_t got = 0;
+  while (got < size) {
+    const DWORD want = static_cast<DWORD>(std::min<size_t>(size - got, 1u << 24));
+    DWORD n = 0;
+    if (!ReadFile(h.get(), bytes.data() + got, want, &n, nullptr)) return std::nullopt;
+    if (n == 0) break;
+    got += n;
+  }
+  bytes.resize(got);
+  return bytes;
+}
+
 std::optional<FileStamp> Win32FileSystem::stamp(const std::string& path) {
   const std::wstring wide = widen(path);
   FileTimes t;
@@ -235,33 +316,27 @@ std::optional<uint64_t> Win32FileSystem::identity(const std::string& path) {
 }
 
 bool Win32FileSystem::replace(const std::string& path, const std::string& bytes) {
-  static std::atomic<unsigned> counter{0};
   const std::wstring target = widen(path);
-  const std::wstring temp = target + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                            std::to_wstring(counter++) + L".tmp";
-  {
-    Handle h(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                         FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!h.ok()) return false;
-    bool ok = write_all(h.get(), bytes) && FlushFileBuffers(h.get());
-    ok = h.close() && ok;
-    if (!ok) {
-      DeleteFileW(temp.c_str());
-      return false;
+  // Windows refuses to rename over a read-only file, Wine does not (and drops the attribute):
+  // ask first, so that both refuse as the profile functions do.
+  if (read_only(GetFileAttributesW(target.c_str()))) return false;
+  for (int attempt = 0; attempt < kReplaceAttempts; ++attempt) {
+    switch (replace_once(target, bytes)) {
+      case Attempt::Done: return true;
+      case Attempt::Refused: return false;
+      case Attempt::Again: break;
     }
   }
-  // A read-only target makes MoveFileExW fail, as a direct write to it would.
-  if (MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    return true;
-  DWORD error = GetLastError();
-  DeleteFileW(temp.c_str());
-  // Another program holds the file open without delete sharing (a viewer, a scanner): the
-  // rename cannot happen, but Windows' own profile functions would write in place, so do that.
-  DWORD attributes = GetFileAttributesW(target.c_str());
-  if ((error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) ||
-      attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY))
-    return false;
-  return write_in_place(target, bytes);
+  return false;
+}
+
+void Win32FileSystem::remove_stale_temporaries(const std::string& folder) {
+  std::string base = folder;
+  if (!base.empty() && base.back() != '\\' && base.back() != '/') base += '\\';
+  for (const std::string& name : list(folder)) {
+    // A temporary file that a live replace holds open shares no deletion: DeleteFileW fails.
+    if (is_temporary_name(name)) DeleteFileW(widen(base + name).c_str());
+  }
 }
 
 TailWrite Win32FileSystem::rewrite_tail_of(const std::string& path, uint64_t& identity,
@@ -278,9 +353,11 @@ TailWrite Win32FileSystem::rewrite_tail_of(const std::string& path, uint64_t& id
   LARGE_INTEGER at;
   at.QuadPart = static_cast<LONGLONG>(keep_bytes);
   if (!SetFilePointerEx(h.get(), at, nullptr, FILE_BEGIN)) return TailWrite::kRefused;
-  if (!write_all(h.get(), tail)) return TailWrite::kRefused;
-  if (keep_bytes + tail.size() < static_cast<uint64_t>(size.QuadPart) && !SetEndOfFile(h.get()))
+  // Cut first, then write: a kill in between leaves a prefix of the new content (the frame in
+  // hand lost), where writing first could leave the old end behind a shorter tail.
+  if (keep_bytes < static_cast<uint64_t>(size.QuadPart) && !SetEndOfFile(h.get()))
     return TailWrite::kRefused;
+  if (!write_all(h.get(), tail)) return TailWrite::kRefused;
   if (!h.close()) return TailWrite::kRefused;
   identity = found.value_or(0);
   return TailWrite::kWritten;
@@ -291,7 +368,31 @@ bool Win32FileSystem::remove(const std::string& path) {
 }
 
 bool Win32FileSystem::copy(const std::string& from, const std::string& to, bool fail_if_exists) {
-  return CopyFileW(widen(from).c_str(), widen(to).c_str(), fail_if_exists ? TRUE : FALSE) != 0;
+  // Copied straight over the target, a script is torn when the program dies meanwhile: copy
+  // beside it under a name no other copy holds (CopyFileW refuses an existing one), flush,
+  // then rename over, so the target is always the old file or the new one.
+  const std::wstring source = widen(from), target = widen(to);
+  std::wstring temp;
+  for (int attempt = 0;; ++attempt) {
+    // The form remove_stale_temporaries knows, so that a copy cut short by a kill goes too.
+    temp = widen(temporary_name(to, random_bits()));
+    if (CopyFileW(source.c_str(), temp.c_str(), TRUE)) break;
+    const DWORD error = GetLastError();
+    if ((error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) || attempt == 100) return false;
+  }
+  // The copy takes the source's attributes; a read-only one could be neither flushed nor replaced.
+  const DWORD attributes = GetFileAttributesW(temp.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+    SetFileAttributesW(temp.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+  bool flushed = false;
+  {
+    Handle h(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    flushed = h.ok() && FlushFileBuffers(h.get()) && h.close();
+  }
+  const DWORD flags = MOVEFILE_WRITE_THROUGH | (fail_if_exists ? 0 : MOVEFILE_REPLACE_EXISTING);
+  if (flushed && MoveFileExW(temp.c_str(), target.c_str(), flags)) return true;
+  DeleteFileW(temp.c_str());
+  return false;
 }
 
 bool Win32FileSystem::create_directory(const std::string& path) {

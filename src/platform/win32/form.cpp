@@ -1,3 +1,4 @@
+// The form: its window class, its window procedure, showing, modal runs and closing.
 #include "platform/win32/form.h"
 
 #include <windows.h>
@@ -12,101 +13,9 @@ namespace qzr::win32 {
 
 namespace {
 
-constexpr wchar_t kPageClass[] = L"QzrPage";
-constexpr wchar_t kPanelClass[] = L"QzrPanel";
-constexpr wchar_t kObjectProp[] = L"qzr.object";
-
-LRESULT CALLBACK page_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
-  LRESULT result = 0;
-  if (Win32Form::reflect(msg, wparam, lparam, &result)) return result;
-  return DefWindowProcW(hwnd, msg, wparam, lparam);
-}
-
-LRESULT CALLBACK panel_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
-  if (msg == WM_PAINT) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd, &ps);
-    auto* control = static_cast<Win32Control*>(control_from_hwnd(hwnd));
-    COLORREF color = control ? control->color() : GetSysColor(COLOR_BTNFACE);
-    HBRUSH brush = CreateSolidBrush(color);
-    RECT r;
-    GetClientRect(hwnd, &r);
-    FillRect(dc, &r, brush);
-    DeleteObject(brush);
-    EndPaint(hwnd, &ps);
-    return 0;
-  }
-  if (msg == WM_ERASEBKGND) return 1;
-  return DefWindowProcW(hwnd, msg, wparam, lparam);
-}
-
 HINSTANCE instance() { return GetModuleHandleW(nullptr); }
 
 }  // namespace
-
-Control* control_from_hwnd(HWND hwnd) {
-  return static_cast<Control*>(GetPropW(hwnd, kObjectProp));
-}
-
-void Win32Form::register_classes() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof(wc);
-  wc.hInstance = instance();
-  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  wc.lpfnWndProc = page_proc;
-  wc.lpszClassName = kPageClass;
-  RegisterClassExW(&wc);
-  wc.lpfnWndProc = panel_proc;
-  wc.lpszClassName = kPanelClass;
-  wc.hbrBackground = nullptr;
-  RegisterClassExW(&wc);
-}
-
-bool Win32Form::reflect(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT* result) {
-  switch (msg) {
-    case WM_COMMAND:
-      if (lparam) {
-        if (auto* c = static_cast<Win32Control*>(control_from_hwnd(reinterpret_cast<HWND>(lparam)))) {
-          c->on_command(HIWORD(wparam));
-          *result = 0;
-          return true;
-        }
-      }
-      return false;
-    case WM_NOTIFY: {
-      const NMHDR* header = reinterpret_cast<const NMHDR*>(lparam);
-      if (auto* c = static_cast<Win32Control*>(control_from_hwnd(header->hwndFrom))) {
-        c->on_notify(*header);
-        *result = 0;
-        return true;
-      }
-      return false;
-    }
-    case WM_HSCROLL:
-      if (lparam) {
-        if (auto* c = static_cast<Win32Control*>(control_from_hwnd(reinterpret_cast<HWND>(lparam)))) {
-          c->on_scroll();
-          *result = 0;
-          return true;
-        }
-      }
-      return false;
-    case WM_CTLCOLORSTATIC: {
-      // Labels and check boxes show the face colour of the page behind them.
-      HDC dc = reinterpret_cast<HDC>(wparam);
-      SetBkMode(dc, TRANSPARENT);
-      SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-      *result = reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
-      return true;
-    }
-    default:
-      return false;
-  }
-}
 
 Win32Form::Win32Form(Platform& platform, const FormSpec& spec, Win32Form* owner)
     : platform_(platform), spec_(spec), owner_(owner) {
@@ -289,50 +198,6 @@ Control* Win32Form::find(const std::string& name) {
   return nullptr;
 }
 
-void Win32Form::place(Win32Control& control) {
-  const ControlSpec& s = control.spec();
-  HWND container = control.parent() ? control.parent()->container() : hwnd_;
-  if (s.kind == ControlKind::TabPage) {
-    RECT r = control.parent()->page_rect();
-    SetWindowPos(control.hwnd(), HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOACTIVATE);
-    return;
-  }
-  if (s.align == Align::None) {
-    int x = scale(s.bounds.x, dpi_), y = scale(s.bounds.y, dpi_);
-    int w = scale(s.bounds.w, dpi_), h = scale(s.bounds.h, dpi_);
-    if (s.kind == ControlKind::ComboBox) h = scale(200, dpi_);  // the height of the open list
-    HWND after = s.kind == ControlKind::Panel ? HWND_TOP : nullptr;
-    SetWindowPos(control.hwnd(), after, x, y, w, h, SWP_NOACTIVATE | (after ? 0 : SWP_NOZORDER));
-    return;
-  }
-  auto it = free_space_.find(container);
-  if (it == free_space_.end()) {
-    RECT client;
-    GetClientRect(container, &client);
-    it = free_space_.emplace(container, client).first;
-  }
-  RECT& free = it->second;
-  RECT r = free;
-  if (s.align == Align::Bottom) {
-    int h = scale(s.bounds.h, dpi_);
-    r.top = free.bottom - h;
-    free.bottom = r.top;
-  } else {
-    free.top = free.bottom;
-  }
-  SetWindowPos(control.hwnd(), nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
-               SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-void Win32Form::relayout() {
-  free_space_.clear();
-  for (auto& c : controls_) {
-    c->apply_font(font_);
-    c->apply_dpi(dpi_);
-    place(*c);
-  }
-}
-
 void Win32Form::show() {
   ShowWindow(hwnd_, SW_SHOW);
   UpdateWindow(hwnd_);
@@ -399,46 +264,6 @@ void Win32Form::set_taskbar_button(bool shown) {
   } else if (!IsWindowVisible(hwnd_)) {
     ShowWindow(hwnd_, SW_SHOW);
   }
-}
-
-Win32Timer::Win32Timer(Win32Form& form, int interval_ms, bool enabled)
-    : form_(form), interval_(interval_ms), enabled_(enabled) {
-  static UINT_PTR next_id = 1;
-  id_ = next_id++;
-  form_.add_timer(id_, this);
-  apply();
-}
-
-Win32Timer::~Win32Timer() {
-  if (form_.hwnd()) KillTimer(form_.hwnd(), id_);
-  form_.remove_timer(id_);
-}
-
-void Win32Timer::set_enabled(bool enabled) {
-  if (enabled == enabled_) return;
-  enabled_ = enabled;
-  apply();
-}
-
-void Win32Timer::set_interval_ms(int ms) {
-  interval_ = ms;
-  apply();
-}
-
-void Win32Timer::apply() {
-  if (!form_.hwnd()) return;
-  if (enabled_ && interval_ > 0) {
-    SetTimer(form_.hwnd(), id_, static_cast<UINT>(interval_), nullptr);
-  } else {
-    KillTimer(form_.hwnd(), id_);
-  }
-}
-
-void Win32Timer::tick() {
-  if (!enabled_) return;
-  form_.fire([this] {
-    if (on_timer) on_timer();
-  });
 }
 
 }  // namespace qzr::win32

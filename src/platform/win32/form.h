@@ -1,7 +1,12 @@
 #pragma once
-// Forms and native controls over Win32. One window procedure for our own window classes:
-// `this` is stored at creation and every later message goes to the object; the standard
-// controls hand their notifications back to their own objects through the container.
+// Forms, native controls and timers over Win32. One window procedure for our own window
+// classes: `this` is stored at creation and every later message goes to the object; the
+// standard controls hand their notifications back to their own objects through the container.
+//
+// Where each part lives: controls.cpp what every control shares, list_controls.cpp the combo
+// box, list box and list view, tab_control.cpp, status_bar.cpp, edit.cpp, web_pane.cpp;
+// form.cpp the form, containers.cpp our own window classes and the reflected notifications,
+// layout.cpp the placement of controls, timer.cpp the timers.
 #include <windows.h>
 
 #include <map>
@@ -20,6 +25,12 @@ class Win32Form;
 class WebPaneHost;
 class Win32Timer;
 
+// Our own window classes for tab pages and panels.
+inline constexpr wchar_t kPageClass[] = L"QzrPage";
+inline constexpr wchar_t kPanelClass[] = L"QzrPanel";
+
+// ---- Controls: one object per native control, whatever its kind ----
+
 class Win32Control : public Control {
  public:
   Win32Control(Win32Form& form, const ControlSpec& spec, Win32Control* parent);
@@ -30,25 +41,34 @@ class Win32Control : public Control {
   std::string text() override;
   void set_text(const std::string& text) override;
   bool visible() override;
-  void set_visible(bool visible) override;
   bool enabled() override;
   void set_enabled(bool enabled) override;
-  void select_all() override;
   void set_focus() override { SetFocus(hwnd_); }
-  std::vector<std::vector<std::string>> rows() override;
-  void set_rows(const std::vector<std::vector<std::string>>& rows) override;
-  std::vector<std::string> items() override;
-  void set_items(const std::vector<std::string>& items) override;
-  int selected_index() override;
-  void set_selected_index(int index) override;
   bool checked() override;
   void set_checked(bool checked) override;
   int position() override;
   void set_position(int position) override;
-  std::string panel_text(int panel) override;
-  void set_panel_text(int panel, const std::string& text) override;
   uint32_t color() override { return color_; }
   void set_color(uint32_t color) override;
+
+  // Edit
+  void select_all() override;
+
+  // List controls
+  std::vector<std::vector<std::string>> rows() override;
+  void set_rows(const std::vector<std::vector<std::string>>& rows) override;
+  std::vector<std::string> items() override;
+  void set_items(const std::vector<std::string>& items) override;
+  int item_count() override;
+  std::string item(int index) override;
+  int selected_index() override;
+  void set_selected_index(int index) override;
+
+  // Status bar
+  std::string panel_text(int panel) override;
+  void set_panel_text(int panel, const std::string& text) override;
+
+  // Web pane
   void navigate(const std::string& url) override;
   bool set_document_property(const std::vector<std::string>& path, const std::string& value) override;
 
@@ -74,6 +94,9 @@ class Win32Control : public Control {
   void create();
   void fire(const std::function<void()>& handler);
   static LRESULT CALLBACK edit_proc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+  void add_columns();
+  void set_parts(UINT dpi);
+  void set_page_caption(Win32Control* page, const std::string& text);
 
   Win32Form& form_;
   ControlSpec spec_;
@@ -87,6 +110,8 @@ class Win32Control : public Control {
   bool visible_ = true;
   friend class Win32Form;
 };
+
+// ---- Forms ----
 
 class Win32Form : public Form {
  public:
@@ -143,6 +168,8 @@ class Win32Form : public Form {
   int modal_result_ = 0;
   bool destroyed_ = false;
 };
+
+// ---- Timers ----
 
 class Win32Timer : public Timer {
  public:

@@ -3,25 +3,11 @@
 #include <string>
 
 #include "core/errors.h"
+#include "platform/win32/executable.h"
 
 namespace qzr::win32 {
 
 namespace {
-
-// The folder of the running executable, with a trailing backslash.
-std::wstring executable_folder() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length == 0) return L"";
-    if (length < path.size()) {
-      path.resize(length);
-      break;
-    }
-    path.resize(path.size() * 2);
-  }
-  return path.substr(0, path.find_last_of(L"\\/") + 1);
-}
 
 HMODULE load_beside_executable(const wchar_t* wide_name, const char* name) {
   // A full path: never a copy from the current directory or the search path.

@@ -13,9 +13,9 @@
 // thread that started them, which must pump messages: call all four from the window thread.
 #include <windows.h>
 
-namespace qzr::win32 {
+#include "platform/hook_libraries.h"
 
-inline constexpr UINT kMouseHookBaseMessage = 1152;
+namespace qzr::win32 {
 
 using StartHookFn = BOOL(WINAPI*)(HWND window, UINT base_message);
 using StopHookFn = BOOL(WINAPI*)();

@@ -41,13 +41,19 @@ bool holds_for(const std::function<bool()>& cond, std::chrono::milliseconds dura
 }
 
 POINT move_pointer_settled(POINT to) {
-  move_pointer(to);
   POINT at{};
   auto near_target = [&] {
     GetCursorPos(&at);
     return std::abs(at.x - to.x) <= 1 && std::abs(at.y - to.y) <= 1;
   };
-  wait_until([&] { return near_target() && holds_for(near_target, kRest); });
+  // As in place_pointer: a move that Wine takes back for good is made again.
+  const auto deadline = std::chrono::steady_clock::now() + kDefaultTimeout;
+  do {
+    move_pointer(to);
+    if (wait_until([&] { return near_target() && holds_for(near_target, kRest); },
+                   std::chrono::seconds(2)))
+      break;
+  } while (std::chrono::steady_clock::now() < deadline);
   return at;
 }
 
@@ -61,8 +67,20 @@ bool pointer_rests_at(POINT to) {
 }
 
 bool place_pointer(POINT to) {
-  SetCursorPos(to.x, to.y);
-  return pointer_rests_at(to);
+  // On a loaded machine Wine now and then takes the pointer back for good (the X server's late
+  // report wins): place it again rather than wait for a rest that never comes.
+  const auto deadline = std::chrono::steady_clock::now() + kDefaultTimeout;
+  auto there = [&] {
+    POINT at{};
+    GetCursorPos(&at);
+    return at.x == to.x && at.y == to.y;
+  };
+  do {
+    SetCursorPos(to.x, to.y);
+    if (wait_until([&] { return there() && holds_for(there, kRest); }, std::chrono::seconds(2)))
+      return true;
+  } while (std::chrono::steady_clock::now() < deadline);
+  return false;
 }
 
 }  // namespace qzr::e2e

@@ -1,7 +1,8 @@
 #pragma once
 // A window of the test's own for QZR to click on: a topmost popup on a thread of its own that
 // pumps messages, logs every button event and pointer move it receives with its screen
-// position and a QueryPerformanceCounter time, and paints itself in a chosen colour.
+// position, a QueryPerformanceCounter time and the message's own time, and paints itself in a
+// chosen colour.
 //
 // Header only, so that the benchmarks under bench/win32 compile it in as well.
 #include <windows.h>
@@ -22,6 +23,9 @@ struct TargetEvent {
   UINT message = 0;  // WM_LBUTTONDOWN … WM_LBUTTONDBLCLK, or WM_MOUSEMOVE
   POINT at{};        // screen pixels
   int64_t qpc = 0;   // QueryPerformanceCounter when the window procedure got it
+  // The message's own time (GetMessageTime, milliseconds): when the input happened, however
+  // late this window got to it. Wine merges a waiting move into the next, with the later time.
+  DWORD time = 0;
 };
 
 // Points as comparable, printable values.
@@ -46,6 +50,9 @@ inline double qpc_ms(int64_t from, int64_t to) {
   QueryPerformanceFrequency(&f);
   return static_cast<double>(to - from) * 1000.0 / static_cast<double>(f.QuadPart);
 }
+
+// Milliseconds between two GetTickCount / message time stamps, across a wrap of the counter.
+inline long tick_ms(DWORD from, DWORD to) { return static_cast<int32_t>(to - from); }
 
 inline int64_t qpc_now() {
   LARGE_INTEGER t;
@@ -147,10 +154,11 @@ class TargetWindow {
 
   void log(UINT message, LPARAM lparam, std::vector<TargetEvent>& into) {
     const int64_t now = qpc_now();
+    const DWORD time = static_cast<DWORD>(GetMessageTime());
     POINT p{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
     ClientToScreen(window_, &p);
     std::lock_guard lock(mutex_);
-    into.push_back({message, p, now});
+    into.push_back({message, p, now, time});
   }
 
   void on_paint(HWND window) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "driver/input.h"
+#include "driver/settle.h"
 #include "driver/wait_until.h"
 #include "driver/windows_of.h"
 
@@ -15,6 +16,20 @@ namespace {
 
 constexpr int kIconBorder = 2;
 constexpr int kSlotsSearched = 4;
+
+// A left click at `p` whose button events each carry the point (absolute move with the button).
+void left_click_at(POINT p) {
+  const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+  INPUT in[2] = {};
+  const DWORD buttons[2] = {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP};
+  for (int i = 0; i < 2; ++i) {
+    in[i].type = INPUT_MOUSE;
+    in[i].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | buttons[i];
+    in[i].mi.dx = (p.x * 65536 + w / 2) / w;
+    in[i].mi.dy = (p.y * 65536 + h / 2) / h;
+  }
+  SendInput(2, in, sizeof(INPUT));
+}
 
 HWND taskbar() { return FindWindowW(L"Shell_TrayWnd", nullptr); }
 
@@ -80,8 +95,11 @@ void click_menu_item(HWND menu, int index, int count) {
   RECT r;
   GetWindowRect(menu, &r);
   const int item_h = (r.bottom - r.top) / count;
-  move_pointer({(r.left + r.right) / 2, r.top + index * item_h + item_h / 2});
-  left_click();
+  const POINT at{(r.left + r.right) / 2, r.top + index * item_h + item_h / 2};
+  move_pointer_settled(at);
+  // The buttons carry the point themselves: under Wine a late report of the X server's pointer
+  // can put it back where the menu was opened, over another item, just before a plain click.
+  left_click_at(at);
 }
 
 bool taskbar_button_shown(DWORD pid) {

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <ole2.h>
 
+#include <cstdlib>
 #include <exception>
 
 #include "app/qzr.h"
@@ -27,3 +28,11 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   OleUninitialize();
   return code;
 }
+
+#if defined(__GLIBCXX__)
+// libstdc++'s default terminate handler prints the uncaught exception's demangled type to a
+// console this GUI program does not have, and pulls in the whole demangler (about 45 KB).
+namespace __gnu_cxx {
+void __verbose_terminate_handler() { std::abort(); }
+}  // namespace __gnu_cxx
+#endif
