@@ -199,13 +199,15 @@ int main(int argc, char** argv) {
       DeleteFileW(qzr::win32::widen(base + suffix).c_str());
   }
   // One read of an unchanged file against one look at it, and one write (a changed value in the
-  // last section) against the open, write and close it needs plus one look, taking turns.
+  // last section) against the open, write and close it needs plus one look, taking turns. The
+  // write is the scratch recording's tail write: settings take the flushed atomic replace on
+  // purpose, which costs a flush to the disk whatever the engine does.
   const std::string single = folder + "\\single.ini";
   const std::wstring single_w = qzr::win32::widen(single);
   put(single, script(1000, true));
   double read_us = 1e9, look_us = 1e9, write_us = 1e9, bare_us = 1e9;
   {
-    qzr::IniFile ini(files, codec, single);
+    qzr::IniFile ini(files, codec, single, qzr::IniFile::Writes::ScratchTail);
     ini.read_string("0", "x", "0");
     Sleep(100);  // a look within a tick of the file's last change needs the identity as well
     const int calls = 500;
