@@ -1,8 +1,11 @@
-// The task watcher's tick on the real backend: for every task of the list, y, x and c read from
-// btask.ini through qzr::IniFile and one screen pixel read through the Win32 desktop (GetDC of
-// the screen, GetPixel, ReleaseDC), with no task matching. Run for 1, 10 and 100 tasks, and for
-// 100 tasks spread through a btask.ini padded with 10,000 other sections: the cost per task must
-// not grow with the file, and a tick must stay far below its 500 ms period.
+// The task watcher's tick on the real backend: the program's own Timer_taskTimer on a
+// Win32Platform and a ProgramState whose btask.ini holds the tasks, with a list of task names in
+// memory as the main window's view. Per task y, x and c through qzr::IniFile and one screen pixel
+// (GetDC of the screen, GetPixel, ReleaseDC), with no task matching. A tick here is one whole
+// sweep of the list: the timer's calls until the sweep starts over (a long list goes in slices,
+// with the timer at its short gap between them). Run for 1, 10 and 100 tasks, and for 100 tasks
+// spread through a btask.ini padded with 10,000 other sections: the cost per task must not grow
+// with the file, and a sweep must stay far below its 500 ms period.
 //
 // Beside the whole tick, its two parts are timed alone (the three reads; the pixel read), the
 // same three reads through GetPrivateProfileStringA, and the file stamp that each of our reads
@@ -25,11 +28,11 @@
 
 #include "ini/ini_file.h"
 #include "measure.h"
-#include "platform/win32/codec.h"
-#include "platform/win32/desktop.h"
-#include "platform/win32/files.h"
 #include "platform/win32/wide.h"
+#include "platform/win32/win32_platform.h"
+#include "state/program_state.h"
 #include "tasks/color.h"
+#include "tasks/task_watcher.h"
 
 namespace {
 
@@ -79,25 +82,44 @@ void put(const std::string& path, const std::string& bytes) {
 
 using Read = std::function<std::string(const std::string&, const std::string&, const std::string&)>;
 
-// One tick as the watcher runs it, with `playing` clear: per task y, x, the colour at (x, y),
-// c; returns the tasks that would have played (t is read only for those).
-int tick(const Read& read, qzr::Desktop& desktop, const std::vector<std::string>& list) {
-  int matched = 0;
-  for (size_t i = 0; i < list.size(); ++i) {
-    const std::string& name = list[i];
-    const std::string y = read(name, "y", "0");
-    const std::string x = read(name, "x", "0");
-    const std::string colour = qzr::get_color(desktop, x, y);
-    if (colour == read(name, "c", "0")) {
-      read(name, "t", "0");
-      ++matched;
-    }
+// The main window as the watcher sees it: the task list in memory, the watcher timer's interval
+// recorded, the watcher on. A task that matched would play: the player and the watcher both ask
+// whether the watcher is still on afterwards, which no sweep without a match does.
+class ListView : public qzr::TaskWatcherView {
+ public:
+  std::vector<std::string> names;
+  int interval_ms = qzr::kWatcherPeriodMs;
+  int interval_changes = 0;
+  int watcher_asked = 0;
+
+  int speed() override { return 10; }
+  bool task_watcher_on() override {
+    ++watcher_asked;
+    return true;
   }
-  return matched;
+  int task_count() override { return static_cast<int>(names.size()); }
+  std::string task_name(int index) override { return names[static_cast<size_t>(index)]; }
+  int tick_interval_ms() override { return interval_ms; }
+  void set_tick_interval_ms(int ms) override {
+    interval_ms = ms;
+    ++interval_changes;
+  }
+};
+
+// One whole sweep through the real timer handler: its calls until the sweep begins again at the
+// first task. Returns what should be 0: the times a task played, and a sweep that did not end
+// with the timer back at its period.
+int sweep(qzr::Platform& platform, qzr::ProgramState& state, ListView& view, long& slices) {
+  const int asked = view.watcher_asked;
+  do {
+    qzr::Timer_taskTimer(platform, state, view);
+    ++slices;
+  } while (state.task_next != 0);
+  return (view.watcher_asked - asked) + (view.interval_ms != qzr::kWatcherPeriodMs);
 }
 
 // The same reads without the pixel.
-int reads_only(const Read& read, qzr::Desktop&, const std::vector<std::string>& list) {
+int reads_only(const Read& read, const std::vector<std::string>& list) {
   int checked = 0;
   for (const auto& name : list) {
     const std::string y = read(name, "y", "0");
@@ -108,7 +130,7 @@ int reads_only(const Read& read, qzr::Desktop&, const std::vector<std::string>& 
 }
 
 // The pixel reads without the INI file, at the tasks' points.
-int pixels_only(const Read&, qzr::Desktop& desktop, const std::vector<std::string>& list) {
+int pixels_only(qzr::Desktop& desktop, const std::vector<std::string>& list) {
   int off_screen = 0;
   for (size_t i = 0; i < list.size(); ++i) {
     const int n = static_cast<int>(i);
@@ -126,11 +148,10 @@ struct Samples {
   std::vector<double> ms;
   int odd = 0;  // what the loop counted that should be 0
 
-  void run(const std::function<int(const Read&, qzr::Desktop&, const std::vector<std::string>&)>& body,
-           const Read& read, qzr::Desktop& desktop, const std::vector<std::string>& list, int ticks) {
+  void run(const std::function<int()>& body, int ticks) {
     for (int k = 0; k < ticks; ++k) {
       const auto start = Clock::now();
-      odd += body(read, desktop, list);
+      odd += body();
       ms.push_back(ms_since(start));
     }
   }
@@ -166,14 +187,16 @@ double us_per_call(const std::function<void()>& f, int n) {
   return ms_since(start) * 1000.0 / n;
 }
 
-// One configuration: its file, the watcher's list (the tasks only) and what was measured.
+// One configuration: its file, the program state that holds it, the watcher's list (the tasks
+// only) and what was measured.
 struct Setup {
   Config config;
   std::string path;
-  std::vector<std::string> list;
-  std::unique_ptr<qzr::IniFile> ini;
+  qzr::ProgramState state;
+  ListView view;
   Read ours, api;
   int ticks = 0;  // per round
+  long slices = 0;  // timer calls of all the sweeps
   double open_ms = 0;
   Samples tick, reads, pixels, api_reads;
   double stamp_us = 0, attributes_us = 0;  // one FileSystem::stamp; one GetFileAttributesExW
@@ -189,9 +212,14 @@ int main(int argc, char** argv) {
   const std::string folder =
       qzr::win32::narrow(std::wstring(temp) + L"qzr_task_bench_" + std::to_wstring(GetCurrentProcessId()));
   CreateDirectoryW(qzr::win32::widen(folder).c_str(), nullptr);
-  qzr::win32::Win32FileSystem files;
-  qzr::win32::Win32Codec codec;
-  qzr::win32::Win32Desktop desktop;
+  qzr::win32::Win32Platform platform;
+  qzr::FileSystem& files = platform.files();
+  qzr::Desktop& desktop = platform.desktop();
+  int errors = 0;
+  platform.set_error_report([&](const std::string& message) {
+    std::fprintf(stderr, "the tick reported: %s\n", message.c_str());
+    ++errors;
+  });
 
   // The configurations take turns, a slice of every measurement each, so that a change in the
   // machine's load falls on all of them alike.
@@ -202,9 +230,9 @@ int main(int argc, char** argv) {
     u.config = c;
     u.path = folder + "\\btask_" + std::to_string(c.tasks) + "_" + std::to_string(c.padding) + ".ini";
     put(u.path, task_file(c.tasks, c.padding));
-    for (int t = 0; t < c.tasks; ++t) u.list.push_back(task_name(t));
-    u.ini = std::make_unique<qzr::IniFile>(files, codec, u.path);
-    u.ours = [ini = u.ini.get()](const std::string& s, const std::string& k, const std::string& d) {
+    for (int t = 0; t < c.tasks; ++t) u.view.names.push_back(task_name(t));
+    u.state.task_ini = std::make_unique<qzr::IniFile>(platform.files(), platform.codec(), u.path);
+    u.ours = [ini = u.state.task_ini.get()](const std::string& s, const std::string& k, const std::string& d) {
       return ini->read_string(s, k, d);
     };
     u.api = [path = u.path](const std::string& s, const std::string& k, const std::string& d) {
@@ -214,17 +242,18 @@ int main(int argc, char** argv) {
     };
     u.ticks = std::max(5, visits / c.tasks / kRounds);
     const auto start = Clock::now();
-    u.ours(u.list.front(), "x", "0");  // reads and indexes the file once, as the program's first tick does
+    u.ours(u.view.names.front(), "x", "0");  // reads and indexes the file once, as the program's first tick does
     u.open_ms = ms_since(start);
   }
   const int calls = std::max(10, visits / kRounds);
   for (int round = 0; round < kRounds; ++round) {
     for (auto& setup : setups) {
       Setup& u = *setup;
-      u.tick.run(tick, u.ours, desktop, u.list, u.ticks);
-      u.reads.run(reads_only, u.ours, desktop, u.list, u.ticks);
-      u.pixels.run(pixels_only, u.ours, desktop, u.list, u.ticks);
-      u.api_reads.run(reads_only, u.api, desktop, u.list, std::max(1, u.ticks / 5));
+      const std::vector<std::string>& list = u.view.names;
+      u.tick.run([&] { return sweep(platform, u.state, u.view, u.slices); }, u.ticks);
+      u.reads.run([&] { return reads_only(u.ours, list); }, u.ticks);
+      u.pixels.run([&] { return pixels_only(desktop, list); }, u.ticks);
+      u.api_reads.run([&] { return reads_only(u.api, list); }, std::max(1, u.ticks / 5));
       // What every read of ours starts with: the file's stamp, to see whether the index still
       // holds. Beside it the cheapest query of a file's size and write time by its path.
       u.stamp_us += us_per_call([&] { files.stamp(u.path); }, calls) / kRounds;
@@ -238,15 +267,15 @@ int main(int argc, char** argv) {
                          kRounds;
     }
   }
-  bool faulty = false;
+  bool faulty = errors > 0;
   for (auto& setup : setups) {
     Setup& u = *setup;
     if (u.tick.odd || u.reads.odd || u.pixels.odd || u.api_reads.odd) {
-      std::fprintf(stderr, "%d tasks: %d matches, %d wrong reads, %d off-screen pixels, %d wrong API reads\n",
+      std::fprintf(stderr, "%d tasks: %d matches or unfinished sweeps, %d wrong reads, %d off-screen pixels, %d wrong API reads\n",
                    u.config.tasks, u.tick.odd, u.reads.odd, u.pixels.odd, u.api_reads.odd);
       faulty = true;
     }
-    u.ini.reset();
+    u.state.task_ini.reset();
     DeleteFileW(qzr::win32::widen(u.path).c_str());
   }
   RemoveDirectoryW(qzr::win32::widen(folder).c_str());
@@ -257,11 +286,13 @@ int main(int argc, char** argv) {
     double open_ms;
     Timing tick, reads, pixels, api_reads;
     double stamp_us, attributes_us;
+    double slices_per_sweep;
   };
   std::vector<Row> rows;
   for (auto& u : setups)
     rows.push_back({u->config, u->tick.ms.size(), u->open_ms, u->tick.timing(), u->reads.timing(),
-                    u->pixels.timing(), u->api_reads.timing(), u->stamp_us, u->attributes_us});
+                    u->pixels.timing(), u->api_reads.timing(), u->stamp_us, u->attributes_us,
+                    static_cast<double>(u->slices) / static_cast<double>(u->tick.ms.size())});
 
   std::printf("Task watcher tick, no task matching: milliseconds per tick (mean ... max), then microseconds\n"
               "per task of the whole tick, of its three reads alone, of its pixel read alone and of the three\n"
@@ -287,6 +318,10 @@ int main(int argc, char** argv) {
     std::printf("%d sections: one read %.1f us, of which FileSystem::stamp %.1f us (GetFileAttributesExW %.1f us)\n",
                 r.config.tasks + r.config.padding, r.reads.mean * 1000.0 / (3 * r.config.tasks), r.stamp_us,
                 r.attributes_us);
+  std::printf("timer calls a sweep:");
+  for (const Row& r : rows) std::printf(" %.2f (%d of %d sections)", r.slices_per_sweep, r.config.tasks,
+                                        r.config.tasks + r.config.padding);
+  std::printf("\n");
   std::printf("slowest tick seen: %.3f ms of the %.0f ms period\n",
               std::max_element(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.tick.max < b.tick.max; })
                   ->tick.max,
