@@ -27,6 +27,9 @@ constexpr int kReadAttempts = 3;
 
 // Long files are read in pieces of this size when their sections are listed.
 constexpr size_t kScanPiece = size_t{1} << 20;
+// A section of a long file is read with the text after it, up to this much: the player asks for
+// the following sections next, and under Wine every read costs an open of the file.
+constexpr uint64_t kReadAhead = uint64_t{64} << 10;
 
 std::string trimmed(std::string_view text) { return std::string(ini::trim_blanks(text)); }
 
@@ -65,9 +68,13 @@ struct IniFile::Index {
   bool large = false;
   uint64_t base = 0;
   ini::SectionTable table;
-  // The section of a long file last read from it (ordinal, 0 none), before its last section.
+  // The section of a long file last read from it (ordinal, 0 none), before its last section,
+  // and the text read with it (from text offset chunk_begin). Both hold only while the index
+  // does: everything that changes text before `base` forgets them.
   uint32_t cached = 0;
   ini::ParsedFile section;
+  uint64_t chunk_begin = 0;
+  std::string chunk;
 
   // Ordinal of parsed.sections()[1] in a long file.
   uint32_t window_first() const {
@@ -76,6 +83,9 @@ struct IniFile::Index {
   void forget_section() {
     cached = 0;
     section.parse(std::string());
+    chunk_begin = 0;
+    chunk.clear();
+    chunk.shrink_to_fit();
   }
   void load(std::string bytes) {
     ini::DecodedFile file = ini::decode_file(std::move(bytes));
@@ -248,14 +258,22 @@ const ini::ParsedFile& IniFile::read_section(uint32_t ordinal) {
   const uint64_t begin = index.table.start(ordinal);
   const uint64_t end = ordinal < index.table.count() ? index.table.start(ordinal + 1) : index.base;
   const size_t size = static_cast<size_t>(end - begin);
-  std::optional<std::string> bytes = files_.read_range(path_, ini::mark_size(index.encoding) + begin, size);
-  if (!bytes || bytes->size() != size) throw FileMoved();
-  // Once the file is loaded, the bytes count only if it is still the file looked at.
-  if (index.state == Index::State::Loaded) {
-    std::optional<FileStamp> after = files_.stamp(path_);
-    if (after != index.stamp) throw FileMoved();
-    if (!after->complete && index.identity != 0 && files_.identity(path_) != index.identity) throw FileMoved();
+  if (index.chunk.empty() || begin < index.chunk_begin || end > index.chunk_begin + index.chunk.size()) {
+    index.chunk.clear();
+    const uint64_t until = std::max(end, std::min(index.base, begin + kReadAhead));
+    const size_t want = static_cast<size_t>(until - begin);
+    std::optional<std::string> bytes = files_.read_range(path_, ini::mark_size(index.encoding) + begin, want);
+    if (!bytes || bytes->size() != want) throw FileMoved();
+    // Once the file is loaded, the bytes count only if it is still the file looked at.
+    if (index.state == Index::State::Loaded) {
+      std::optional<FileStamp> after = files_.stamp(path_);
+      if (after != index.stamp) throw FileMoved();
+      if (!after->complete && index.identity != 0 && files_.identity(path_) != index.identity) throw FileMoved();
+    }
+    index.chunk_begin = begin;
+    index.chunk = std::move(*bytes);
   }
+  std::optional<std::string> bytes = index.chunk.substr(static_cast<size_t>(begin - index.chunk_begin), size);
   index.cached = 0;
   index.section.parse(std::move(*bytes), ini::is_unicode(index.encoding));
   if (index.section.sections().size() != 2 || index.section.sections()[0].end != 0) throw FileMoved();
