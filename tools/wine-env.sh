@@ -10,7 +10,7 @@ export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mshtml=}"
 export WINEARCH=win64
 
-QZR_PREFIX_STAMP=".qzr-prefix-v2"
+QZR_PREFIX_STAMP=".qzr-prefix-v3"
 
 # A folder is ours when it carries one of our stamps (of any version) or the mark we leave
 # while making it; only such a folder, or an empty one, is ever deleted.
@@ -36,10 +36,22 @@ qzr_make_prefix() {
   wineserver -w
   local link='wqy-microhei.ttc,WenQuanYi Micro Hei'
   local key='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink'
-  local font
-  for font in Tahoma "MS Shell Dlg" "MS Shell Dlg 2" "Segoe UI" "Microsoft Sans Serif" "Arial" \
-              "SimSun" "Lucida Sans Unicode"; do
-    wine reg add "$key" /v "$font" /t REG_MULTI_SZ /d "$link" /f >/dev/null 2>&1
+  local font attempt
+  # Checked and written again: the first start of a prefix can still be writing Wine's own font
+  # links while we write ours, and a lost value shows every Chinese text as boxes.
+  for attempt in 1 2 3 4 5; do
+    for font in Tahoma "MS Shell Dlg" "MS Shell Dlg 2" "Segoe UI" "Microsoft Sans Serif" "Arial" \
+                "SimSun" "Lucida Sans Unicode"; do
+      wine reg add "$key" /v "$font" /t REG_MULTI_SZ /d "$link" /f >/dev/null 2>&1
+    done
+    wineserver -w
+    local missing=""
+    for font in Tahoma "MS Shell Dlg" "MS Shell Dlg 2" "Segoe UI" "Microsoft Sans Serif" "Arial" \
+                "SimSun" "Lucida Sans Unicode"; do
+      wine reg query "$key" /v "$font" 2>/dev/null | grep -q "WenQuanYi" || missing+=" $font"
+    done
+    [ -z "$missing" ] && break
+    echo "wine-env: font links missing for$missing; writing them again" >&2
   done
   # Debian's Wine does not find the fonts of fonts-wine by itself; without Marlett the caption
   # buttons draw as letters.
