@@ -235,19 +235,24 @@ TEST_P(HelpButton, HandsTheHelpFileBesideTheProgramToTheShell) {
   press(button);
   std::optional<ProcessEntry> opened;
   std::wstring line;
-  ASSERT_TRUE(wait_until([&] {
+  // The shell puts the document, quoted, in place of %1.
+  const std::wstring want = L"\"" + help + L"\"";
+  auto ends_in_want = [&] {
+    return line.size() >= want.size() && line.compare(line.size() - want.size(), want.size(), want) == 0;
+  };
+  // Empty until the new process has set up its parameters, and on a loaded machine read now and
+  // then while Wine is still writing them: looked at until it is the line expected.
+  wait_until([&] {
     for (const auto& child : child_processes(qzr.pid()))
       if (lower(child.exe) == StandInHelpViewer::exe()) {
         opened = child;
-        // Empty until the new process has set up its parameters.
         line = command_line(child.pid).value_or(L"");
       }
-    return !line.empty();
-  })) << (opened ? "no command line of the viewer" : "no viewer started") << "; " << qzr.state();
-  // The shell puts the document, quoted, in place of %1.
-  const std::wstring want = L"\"" + help + L"\"";
-  EXPECT_TRUE(line.size() >= want.size() && line.compare(line.size() - want.size(), want.size(), want) == 0)
-      << "command line [" << u8(line) << "], expected to end in [" << u8(want) << "]";
+    return ends_in_want();
+  });
+  ASSERT_FALSE(line.empty()) << (opened ? "no command line of the viewer" : "no viewer started") << "; "
+                             << qzr.state();
+  EXPECT_TRUE(ends_in_want()) << "command line [" << u8(line) << "], expected to end in [" << u8(want) << "]";
   ASSERT_TRUE(posts_handled(qzr)) << qzr.state();
   EXPECT_TRUE(qzr.message_boxes().empty()) << qzr.state();
 }
