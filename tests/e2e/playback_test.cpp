@@ -245,7 +245,10 @@ TEST_F(Playback, StopHotkeyEndsAnEndlessRunAfterTheFrameInHand) {
   EXPECT_LT(ran_to, static_cast<size_t>(kFrames));
   EXPECT_LE(tick_ms(stopped, times.back()), 1500) << "frames went on " << ran_to << " frames in";
   ASSERT_NO_FATAL_FAILURE(expect_fresh_run(path));
+  // Only ends the last run (the stops above are the checks): pressed again should a loaded Wine
+  // lose the key once.
   press_stop();
+  if (!wait_settled([&] { return events(); }, 1s, 10s)) press_stop();
   EXPECT_TRUE(wait_settled([&] { return events(); }, 1s, 20s)) << "the last run goes on";
 }
 
