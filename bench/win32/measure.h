@@ -130,6 +130,14 @@ inline std::string own_exe_name() {
 }
 
 // make bench QUICK=1: shorter runs, the same figures.
+// The value of a "--name=N" argument, or the fallback.
+inline long arg(int argc, char** argv, const char* name, long fallback) {
+  const size_t n = std::strlen(name);
+  for (int i = 1; i < argc; ++i)
+    if (std::strncmp(argv[i], name, n) == 0 && argv[i][n] == '=') return std::atol(argv[i] + n + 1);
+  return fallback;
+}
+
 inline bool quick() {
   const char* q = std::getenv("QZR_BENCH_QUICK");
   return q && *q && std::strcmp(q, "0") != 0;

@@ -113,18 +113,11 @@ Figure settled(const LinuxProcess& p, HANDLE process) {
   return last;
 }
 
-long arg(int argc, char** argv, const char* name, long fallback) {
-  const size_t n = std::strlen(name);
-  for (int i = 1; i < argc; ++i)
-    if (std::strncmp(argv[i], name, n) == 0 && argv[i][n] == '=') return std::atol(argv[i] + n + 1);
-  return fallback;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 2 && !std::strcmp(argv[1], "--minimal")) return run_minimal();
-  const long frames = arg(argc, argv, "--frames", 100000);
+  const long frames = qzr::bench::arg(argc, argv, "--frames", 100000);
 
   // The minimal program first.
   wchar_t self[MAX_PATH];

@@ -40,13 +40,6 @@ std::string script(const TargetWindow& target, int frames) {
   return text + "[all]\r\nvalue=" + std::to_string(frames) + "\r\n";
 }
 
-long arg(int argc, char** argv, const char* name, long fallback) {
-  const size_t n = std::strlen(name);
-  for (int i = 1; i < argc; ++i)
-    if (std::strncmp(argv[i], name, n) == 0 && argv[i][n] == '=') return std::atol(argv[i] + n + 1);
-  return fallback;
-}
-
 bool hotkey_taken(UINT modifiers, UINT vk) {
   if (!RegisterHotKey(nullptr, 0x7001, modifiers, vk)) return true;
   UnregisterHotKey(nullptr, 0x7001);
@@ -94,8 +87,8 @@ void analyse(const TargetWindow& target, int frames, int64_t from, int64_t to, R
 }  // namespace
 
 int main(int argc, char** argv) {
-  const long seconds = arg(argc, argv, "--seconds", qzr::bench::quick() ? 5 : 10);
-  const int frames = static_cast<int>(arg(argc, argv, "--frames", 500));
+  const long seconds = qzr::bench::arg(argc, argv, "--seconds", qzr::bench::quick() ? 5 : 10);
+  const int frames = static_cast<int>(qzr::bench::arg(argc, argv, "--frames", 500));
 
   qzr::e2e::TargetOptions options;
   options.bounds = {20, 20, 20 + 20 + kSpacing * kColumns, 20 + 20 + kSpacing * (frames / kColumns + 1)};

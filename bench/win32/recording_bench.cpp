@@ -49,18 +49,11 @@ bool hotkey_taken(UINT modifiers, UINT vk) {
   return false;
 }
 
-long arg(int argc, char** argv, const char* name, long fallback) {
-  const size_t n = std::strlen(name);
-  for (int i = 1; i < argc; ++i)
-    if (std::strncmp(argv[i], name, n) == 0 && argv[i][n] == '=') return std::atol(argv[i] + n + 1);
-  return fallback;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  const long seconds = arg(argc, argv, "--seconds", qzr::bench::quick() ? 20 : 65);
-  const long window_s = arg(argc, argv, "--window", 5);
+  const long seconds = qzr::bench::arg(argc, argv, "--seconds", qzr::bench::quick() ? 20 : 65);
+  const long window_s = qzr::bench::arg(argc, argv, "--window", 5);
   QzrRun qzr;
   const std::wstring script = qzr.folder() + L"\\jb_rec.ini";
   if (!qzr::bench::wait_for([] { return hotkey_taken(MOD_CONTROL, 'Q'); }, std::chrono::seconds(10))) {
