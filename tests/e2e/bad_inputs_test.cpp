@@ -207,9 +207,9 @@ const std::vector<BadInput>& cases() {
          // Playing, the window answers and its posted input is handled.
          EXPECT_TRUE(posts_handled(r.qzr)) << r.qzr.state();
          EXPECT_TRUE(still_playing());
-         press_stop();
-         // Stopped: the pointer put aside stays there.
-         EXPECT_TRUE(wait_until([] { return place_pointer(kParked) && holds_for([] {
+         // Stopped: the pointer put aside stays there. The stop is pressed again while it does
+         // not (a second stop is harmless): under load Wine can lose an injected Ctrl.
+         EXPECT_TRUE(wait_until([] { press_stop(); return place_pointer(kParked) && holds_for([] {
                                                 POINT p;
                                                 return GetCursorPos(&p) && p.x == kParked.x && p.y == kParked.y;
                                               }, 2s); }, 20s))

@@ -96,6 +96,55 @@ class Playback : public testing::Test {
   size_t events() const {
     return (hook_ ? hook_->count() : 0) + target_.move_count() + target_.button_count();
   }
+  // Pointer moves the hook saw with a time stamp from `from` on.
+  size_t moves_from(DWORD from) const {
+    const auto moves = hook_->moves();
+    return static_cast<size_t>(std::count_if(moves.begin(), moves.end(),
+                                             [&](const HookEvent& m) { return static_cast<LONG>(m.time - from) >= 0; }));
+  }
+  // Under load Wine can lose an injected hotkey: when it brings its modifier state in line
+  // with the X server's keyboard (which never saw the injected Alt or Ctrl) between the
+  // modifier and the key, the key comes alone. The player handles its messages between
+  // frames, so a press it took shows within a frame or two: frames still coming a second after
+  // the press prove it lost, and only then is the key pressed again. A toggle such as Alt+T is
+  // never pressed twice where the first press may have been taken.
+  //
+  // Alt+T until the playback is held: no new event for a second.
+  bool hold_with_pause() {
+    for (int press = 0; press < 3; ++press) {
+      const DWORD pressed = GetTickCount();
+      press_pause();
+      bool lost = false;
+      if (wait_settled([&] { return events(); }, 1s, 20s, [&] { return lost = moves_from(pressed + 1000) >= 5; }))
+        return true;
+      if (!lost) return false;
+    }
+    return false;
+  }
+  // Alt+T again until the held playback moves on; a press that was taken moves it at once.
+  bool resume_with_pause() {
+    for (int press = 0; press < 3; ++press) {
+      const DWORD pressed = GetTickCount();
+      press_pause();
+      if (wait_until([&] { return moves_from(pressed) > 0; }, 10s)) return true;
+    }
+    return false;
+  }
+  // The stop hotkey until no new event for a second; pressed again only while frames go on
+  // a second after the press (a second stop would do no harm, but proves nothing either).
+  // `taken` receives the time of the press that ended it.
+  bool stop_until_quiet(DWORD* taken = nullptr) {
+    for (int press = 0; press < 3; ++press) {
+      const DWORD pressed = GetTickCount();
+      if (taken) *taken = pressed;
+      press_stop();
+      bool lost = false;
+      if (wait_settled([&] { return events(); }, 1s, 20s, [&] { return lost = moves_from(pressed + 1000) >= 5; }))
+        return true;
+      if (!lost) return false;
+    }
+    return false;
+  }
   // Once `at_least` frames are in, no new event for `quiet` (at this speed a frame
   // takes 20 ms; a second is fifty of them): the playback is held or over.
   bool quiet_after(size_t at_least, const std::vector<POINT>& path, std::chrono::milliseconds quiet) {
@@ -187,14 +236,13 @@ TEST_F(Playback, AltTHoldsThePlaybackUntilPressedAgain) {
 
   press_play();
   ASSERT_TRUE(wait_until([&] { return reached(path) >= 15; }, 20s)) << reached(path) << " frames";
-  press_pause();
-  ASSERT_TRUE(quiet_after(15, path, 1s)) << "Alt+T does not hold the playback";
+  ASSERT_TRUE(hold_with_pause()) << "Alt+T does not hold the playback";
   const size_t held_at = reached(path);
   ASSERT_LT(held_at, static_cast<size_t>(kFrames)) << "the playback ended before Alt+T";
   const size_t held_events = events();
   EXPECT_TRUE(holds_for([&] { return events() == held_events; }, 1500ms)) << "events while paused";
 
-  press_pause();
+  EXPECT_TRUE(resume_with_pause()) << "the second Alt+T does not go on";
   EXPECT_TRUE(wait_until([&] { return reached(path) == static_cast<size_t>(kFrames); }, 20s))
       << "stopped at frame " << reached(path) << " after the second Alt+T";
   ASSERT_TRUE(quiet_after(kFrames, path, 1s));
@@ -225,11 +273,15 @@ TEST_F(Playback, StopHotkeyEndsAnEndlessRunAfterTheFrameInHand) {
   // Stopped while paused: the pause ends, the frame it held plays, and nothing after it.
   press_play();
   ASSERT_TRUE(wait_until([&] { return reached(path) >= 10; }, 20s)) << reached(path) << " frames";
-  press_pause();
-  ASSERT_TRUE(quiet_after(10, path, 1s)) << "Alt+T does not hold the playback";
+  ASSERT_TRUE(hold_with_pause()) << "Alt+T does not hold the playback";
   const size_t held_at = reached(path);
-  press_stop();
-  ASSERT_TRUE(wait_until([&] { return reached(path) > held_at; }, 20s)) << "the frame in hand did not play";
+  // Held, nothing moves until the stop is taken: pressed again after 10 s of nothing.
+  bool played = false;
+  for (int press = 0; press < 3 && !played; ++press) {
+    press_stop();
+    played = wait_until([&] { return reached(path) > held_at; }, 10s);
+  }
+  ASSERT_TRUE(played) << "the frame in hand did not play";
   ASSERT_TRUE(quiet_after(held_at + 1, path, 1s)) << "the endless run goes on";
   EXPECT_EQ(reached(path), held_at + 1);
   ASSERT_NO_FATAL_FAILURE(expect_fresh_run(path));
@@ -237,19 +289,14 @@ TEST_F(Playback, StopHotkeyEndsAnEndlessRunAfterTheFrameInHand) {
   // Stopped while playing: the run ends soon after the key, long before the end of its first
   // pass (four seconds of frames), and the next run starts afresh.
   ASSERT_TRUE(wait_until([&] { return reached(path) >= 10; }, 20s)) << reached(path) << " frames";
-  const DWORD stopped = GetTickCount();
-  press_stop();
-  ASSERT_TRUE(wait_settled([&] { return events(); }, 1s, 20s)) << "the endless run goes on";
+  DWORD stopped = 0;
+  ASSERT_TRUE(stop_until_quiet(&stopped)) << "the endless run goes on";
   std::vector<DWORD> times;
   const size_t ran_to = reached(path, &times);
   EXPECT_LT(ran_to, static_cast<size_t>(kFrames));
   EXPECT_LE(tick_ms(stopped, times.back()), 1500) << "frames went on " << ran_to << " frames in";
   ASSERT_NO_FATAL_FAILURE(expect_fresh_run(path));
-  // Only ends the last run (the stops above are the checks): pressed again should a loaded Wine
-  // lose the key once.
-  press_stop();
-  if (!wait_settled([&] { return events(); }, 1s, 10s)) press_stop();
-  EXPECT_TRUE(wait_settled([&] { return events(); }, 1s, 20s)) << "the last run goes on";
+  EXPECT_TRUE(stop_until_quiet()) << "the last run goes on";
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ constexpr auto kRest = std::chrono::milliseconds(150);
 }
 
 bool wait_settled(const std::function<size_t()>& probe, std::chrono::milliseconds quiet_for,
-                  std::chrono::milliseconds timeout) {
+                  std::chrono::milliseconds timeout, const std::function<bool()>& give_up) {
   using clock = std::chrono::steady_clock;
   const auto deadline = clock::now() + timeout;
   size_t last = probe();
@@ -27,6 +27,7 @@ bool wait_settled(const std::function<size_t()>& probe, std::chrono::millisecond
     } else if (clock::now() - since >= quiet_for) {
       return true;
     }
+    if (give_up && give_up()) return false;
   }
   return false;
 }

@@ -11,9 +11,10 @@
 namespace qzr::e2e {
 
 // True once probe() has returned the same value for quiet_for; false when it still changes
-// after the time-out.
+// after the time-out, or as soon as give_up() is true.
 bool wait_settled(const std::function<size_t()>& probe, std::chrono::milliseconds quiet_for,
-                  std::chrono::milliseconds timeout = kDefaultTimeout);
+                  std::chrono::milliseconds timeout = kDefaultTimeout,
+                  const std::function<bool()>& give_up = nullptr);
 
 // True when cond() holds at every look for the whole duration.
 bool holds_for(const std::function<bool()>& cond, std::chrono::milliseconds duration);
