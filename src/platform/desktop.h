@@ -35,6 +35,12 @@ class KeyboardHook {
   virtual ~KeyboardHook() = default;
 };
 
+// A run of screen reads that share one look at the screen; see Desktop::hold_screen.
+class ScreenHold {
+ public:
+  virtual ~ScreenHold() = default;
+};
+
 class Desktop {
  public:
   virtual ~Desktop() = default;
@@ -45,6 +51,10 @@ class Desktop {
   // The colour of one screen pixel (0x00BBGGRR), physical virtual-screen coordinates;
   // 0xFFFFFFFF off the screen.
   virtual uint32_t screen_pixel(Point p) = 0;
+  // While the hold lives, screen_pixel reads through one device context of the screen instead
+  // of taking one for each read, which under Wine costs as much as the read. For a run of
+  // reads, short: nothing else may wait while it is held. Nothing where reads cost no such look.
+  virtual std::unique_ptr<ScreenHold> hold_screen() { return nullptr; }
   // A synthesized button event at the pointer, no movement, no wheel data: it lands wherever
   // the pointer is.
   virtual void mouse_button(uint32_t button) = 0;

@@ -19,6 +19,8 @@ bool sweep_slice(Platform& platform, ProgramState& state, TaskWatcherView& view)
   IniFile& tasks = *state.task_ini;
   Clock& clock = platform.clock();
   double started = clock.now_ms();
+  // The slice's pixel reads share one look at the screen; a playback lets it go.
+  std::unique_ptr<ScreenHold> screen = platform.desktop().hold_screen();
   for (int done = 0; state.task_next < view.task_count(); ++done) {
     if (done >= kTasksPerSlice || (done > 0 && clock.now_ms() - started >= kSliceMs)) return false;
     const std::string name = view.task_name(state.task_next);
@@ -29,7 +31,9 @@ bool sweep_slice(Platform& platform, ProgramState& state, TaskWatcherView& view)
       const int32_t wait = str_to_int(tasks.read_string(name, "t", "0"));
       // An earlier stop of a manual playback must not silence every task.
       state.flags.play_stop = false;
+      screen.reset();
       play_jb(platform, state, view, name, wait);
+      screen = platform.desktop().hold_screen();
       // Stopped during the playback: the tasks after it wait for the next start.
       if (!view.task_watcher_on()) return true;
       // The playback handled the messages; the slice begins anew after it.

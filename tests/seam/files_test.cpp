@@ -1,5 +1,5 @@
-// Files held open by another program: a replacement that cannot rename over the file writes
-// into it, and a file that cannot be read is never overwritten by the INI engine.
+// Tail writes, and files held open by another program: a replacement that cannot rename over
+// the file writes into it, and a file that cannot be read is never overwritten by the engine.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -70,6 +70,29 @@ class HeldFiles : public ::testing::Test {
   std::string path = folder.file_path("a.ini");
   win32::Win32FileSystem files;
 };
+
+TEST_F(HeldFiles, ATailWriteKeepsTheHeadAndEndsTheFileWithTheTail) {
+  struct Case {
+    const char* before;
+    uint64_t keep;
+    const char* tail;
+    const char* after;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"abcdef", 3, "XY", "abcXY", true},        // shorter: the old end goes
+      {"abcdef", 3, "XYZ", "abcXYZ", true},      // as long as the old end
+      {"abcdef", 1, "VWXYZ!", "aVWXYZ!", true},  // longer
+      {"abc", 3, "defgh", "abcdefgh", true},     // append
+      {"abcdef", 0, "", "", true},               // empty the file
+      {"abc", 4, "x", "abc", false},             // beyond the end: refused, unchanged
+  };
+  for (const Case& c : cases) {
+    put(c.before);
+    EXPECT_EQ(files.rewrite_tail(path, c.keep, c.tail), c.ok) << c.before << " " << c.keep;
+    EXPECT_EQ(get(), c.after) << c.before << " " << c.keep;
+  }
+}
 
 TEST_F(HeldFiles, AReplacementWritesInPlaceWhenTheFileCannotBeRenamedOver) {
   put("old contents, longer than the new\r\n");

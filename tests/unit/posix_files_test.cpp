@@ -76,6 +76,9 @@ TEST(PosixFileSystem, RewriteTailKeepsTheHeadAndCutsWhatFollows) {
   const Case cases[] = {
       {"abcdef", 3, "XY", "abcXY", true},       // shorter: the old end goes
       {"abc", 3, "defgh", "abcdefgh", true},    // append
+      {"abcdef", 3, "XYZ", "abcXYZ", true},     // as long as the old end: written over it
+      {"abcdef", 1, "VWXYZ!", "aVWXYZ!", true}, // longer than the old end
+      {"abcdef", 3, "XY", "abcXY", true},       // one byte short: the old last byte goes
       {"abcdef", 0, "", "", true},              // empty the file
       {"abc", 4, "x", "abc", false},            // beyond the end: refused, unchanged
   };

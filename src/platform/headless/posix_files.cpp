@@ -260,9 +260,9 @@ TailWrite PosixFileSystem::rewrite_tail_of(const std::string& path, uint64_t& id
   if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return TailWrite::kRefused;
   if (identity != 0 && identity_of(st) != identity) return TailWrite::kOtherFile;
   if (keep_bytes > static_cast<uint64_t>(st.st_size)) return TailWrite::kRefused;
-  // Cut first, then write: a kill in between leaves a prefix of the new content (the frame in
-  // hand lost), where writing first could leave the old end behind a shorter tail.
-  if (keep_bytes < static_cast<uint64_t>(st.st_size) &&
+  // A shorter end is cut first, then written (see the Win32 backend); a tail that reaches the
+  // old end needs no cut.
+  if (keep_bytes + tail.size() < static_cast<uint64_t>(st.st_size) &&
       ::ftruncate(fd.get(), static_cast<off_t>(keep_bytes)) != 0)
     return TailWrite::kRefused;
   if (::lseek(fd.get(), static_cast<off_t>(keep_bytes), SEEK_SET) < 0) return TailWrite::kRefused;

@@ -27,11 +27,30 @@ void Win32Desktop::set_cursor_pos(Point p) { SetCursorPos(p.x, p.y); }
 
 uint32_t Win32Desktop::screen_pixel(Point p) {
   // The screen's device context spans the whole virtual screen, left monitors included.
+  if (held_screen_) return GetPixel(held_screen_, p.x, p.y);
   HDC dc = GetDC(nullptr);
   COLORREF color = GetPixel(dc, p.x, p.y);
   ReleaseDC(nullptr, dc);
   return color;
 }
+
+class Win32ScreenHold : public ScreenHold {
+ public:
+  explicit Win32ScreenHold(Win32Desktop& desktop) : desktop_(desktop) {
+    if (desktop_.screen_holds_++ == 0) desktop_.held_screen_ = GetDC(nullptr);
+  }
+  ~Win32ScreenHold() override {
+    if (--desktop_.screen_holds_ == 0 && desktop_.held_screen_) {
+      ReleaseDC(nullptr, desktop_.held_screen_);
+      desktop_.held_screen_ = nullptr;
+    }
+  }
+
+ private:
+  Win32Desktop& desktop_;
+};
+
+std::unique_ptr<ScreenHold> Win32Desktop::hold_screen() { return std::make_unique<Win32ScreenHold>(*this); }
 
 void Win32Desktop::mouse_button(uint32_t button) { mouse_buttons({button}, std::nullopt); }
 

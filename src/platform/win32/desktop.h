@@ -12,6 +12,7 @@ class Win32Desktop : public Desktop {
   Point cursor_pos() override;
   void set_cursor_pos(Point p) override;
   uint32_t screen_pixel(Point p) override;
+  std::unique_ptr<ScreenHold> hold_screen() override;
   void mouse_button(uint32_t button) override;
   void mouse_button_at(Point p, uint32_t button) override;
   void mouse_buttons(const std::vector<uint32_t>& buttons, const std::optional<Point>& at) override;
@@ -29,6 +30,10 @@ class Win32Desktop : public Desktop {
   static INPUT button_input(uint32_t button, const std::optional<Point>& at);
 
   HANDLE instance_token_ = nullptr;
+  // The screen's device context while a ScreenHold lives, and how many do.
+  HDC held_screen_ = nullptr;
+  int screen_holds_ = 0;
+  friend class Win32ScreenHold;
 };
 
 }  // namespace qzr::win32

@@ -353,9 +353,11 @@ TailWrite Win32FileSystem::rewrite_tail_of(const std::string& path, uint64_t& id
   LARGE_INTEGER at;
   at.QuadPart = static_cast<LONGLONG>(keep_bytes);
   if (!SetFilePointerEx(h.get(), at, nullptr, FILE_BEGIN)) return TailWrite::kRefused;
-  // Cut first, then write: a kill in between leaves a prefix of the new content (the frame in
-  // hand lost), where writing first could leave the old end behind a shorter tail.
-  if (keep_bytes < static_cast<uint64_t>(size.QuadPart) && !SetEndOfFile(h.get()))
+  // A shorter end is cut first, then written: a kill in between leaves a prefix of the new
+  // content (the frame in hand lost), where writing first could leave the old end behind it.
+  // A tail that reaches the old end covers it (an appended frame, a changed value of the
+  // same length) and needs no cut.
+  if (keep_bytes + tail.size() < static_cast<uint64_t>(size.QuadPart) && !SetEndOfFile(h.get()))
     return TailWrite::kRefused;
   if (!write_all(h.get(), tail)) return TailWrite::kRefused;
   if (!h.close()) return TailWrite::kRefused;
