@@ -63,7 +63,7 @@ TEST_F(DelayTest, ReturnsAtItsDeadlineHandlingEveryEventDueOnTheWayAtItsTime) {
   // the caller.
   EXPECT_EQ(log, (Log{"a@105", "b@105", "pass@105", "c@112", "pass@112"}));
   EXPECT_EQ(platform.now(), 120);
-  EXPECT_EQ(platform.clock().tick_ms(), 120u);
+  EXPECT_EQ(platform.clock().now_ms(), 120);
 
   log.clear();
   platform.run_until(130);

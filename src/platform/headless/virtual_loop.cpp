@@ -8,11 +8,6 @@
 
 namespace qzr::headless {
 
-uint32_t VirtualLoop::tick_ms() {
-  // Through 64 bits: the tick count wraps after 49.7 days, a double-to-uint32 cast would not.
-  return static_cast<uint32_t>(static_cast<uint64_t>(std::floor(now_)));
-}
-
 void VirtualLoop::at(double at_ms, std::function<void()> action) {
   events_.emplace(std::make_pair(at_ms, next_event_++), std::move(action));
 }

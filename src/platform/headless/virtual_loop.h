@@ -21,7 +21,6 @@ class VirtualLoop : public Clock, public MessagePump {
  public:
   explicit VirtualLoop(Backend& backend) : backend_(backend) {}
 
-  uint32_t tick_ms() override;
   double now_ms() override { return now_; }
 
   // Runs, in time order, every event due by now and every timer due by now (each timer at

@@ -13,8 +13,6 @@ Win32Clock::Win32Clock() {
   origin_ = count.QuadPart;
 }
 
-uint32_t Win32Clock::tick_ms() { return GetTickCount(); }
-
 double Win32Clock::now_ms() {
   LARGE_INTEGER count;
   QueryPerformanceCounter(&count);

@@ -5,11 +5,10 @@
 
 namespace qzr::win32 {
 
-// GetTickCount for the program's tick count; QueryPerformanceCounter for waits and timing.
+// QueryPerformanceCounter for waits and timing.
 class Win32Clock : public Clock {
  public:
   Win32Clock();
-  uint32_t tick_ms() override;
   double now_ms() override;
 
  private:
