@@ -56,7 +56,10 @@ struct IniFile::Index {
   std::optional<FileStamp> stamp;
   uint64_t identity = 0;  // of the file parsed, when known; 0 unknown
   uint64_t generation = 0;
-  // The stamp matched but was incomplete: the next tail write checks the identity itself.
+  // Not yet proven for this write: the file's stamp (a tail write proves it on the handle it
+  // writes through, any other write looks first), and its identity (the stamp last seen was
+  // incomplete).
+  bool stamp_owed = false;
   bool identity_owed = false;
   ini::ParsedFile parsed;
   // How the file was found; a missing file is made in code page 936.
@@ -124,20 +127,22 @@ IniFile::~IniFile() = default;
 void IniFile::sync(bool for_tail_write) {
   Index& index = *index_;
   index.identity_owed = false;
+  index.stamp_owed = false;
   uint64_t generation = ini::write_generation(path_);
+  if (for_tail_write && index.state == Index::State::Loaded && index.stamp && generation == index.generation &&
+      (index.stamp->complete || index.identity != 0)) {
+    // The write itself proves the file as last seen, or starts again from a look.
+    index.stamp_owed = true;
+    index.identity_owed = !index.stamp->complete;
+    return;
+  }
   std::optional<FileStamp> now = files_.stamp(path_);
   if (index.state != Index::State::Unknown && index.state != Index::State::Unreadable &&
       now == index.stamp && generation == index.generation) {
     if (!now || index.stamp->complete) return;
-    if (index.identity != 0) {
-      if (for_tail_write) {
-        index.identity_owed = true;
-        return;
-      }
-      if (files_.identity(path_) == index.identity) {
-        index.stamp = now;  // complete once the file's times are a tick old
-        return;
-      }
+    if (index.identity != 0 && files_.identity(path_) == index.identity) {
+      index.stamp = now;  // complete once the file's times are a tick old
+      return;
     }
   }
 
@@ -391,6 +396,10 @@ bool IniFile::write_range(size_t begin, size_t end, const std::string& text) {
     tail_write = writes_ == Writes::ScratchTail && ini::offsets_carry_over(index.encoding) &&
                  (append || (in_last_section && text.size() + (bytes.size() - end) <= kTailWriteLimit));
   }
+  if (!tail_write && index.stamp_owed && files_.stamp(path_) != index.stamp) {
+    index.state = Index::State::Unknown;
+    return false;
+  }
   if (index.large && !tail_write) {
     // A whole rewrite needs the whole text.
     const size_t base = static_cast<size_t>(index.base);
@@ -408,10 +417,11 @@ bool IniFile::write_range(size_t begin, size_t end, const std::string& text) {
       for (size_t i = 1; i < index.parsed.sections().size(); ++i) window_names.push_back(index.parsed.sections()[i].folded);
     std::string tail = text + bytes.substr(end);
     uint64_t identity = index.identity_owed ? index.identity : 0;
+    const std::optional<FileStamp> expected = index.stamp_owed ? index.stamp : std::nullopt;
     // A file found with a byte-order mark keeps it before its text.
     const size_t mark = ini::mark_size(index.encoding);
-    switch (files_.rewrite_tail_of(path_, identity, mark + index.base + begin, tail)) {
-      case TailWrite::kOtherFile:
+    switch (files_.rewrite_tail_of(path_, expected, identity, mark + index.base + begin, tail)) {
+      case TailWrite::kChanged:
         index.state = Index::State::Unknown;
         return false;
       case TailWrite::kRefused:
@@ -436,6 +446,7 @@ bool IniFile::write_range(size_t begin, size_t end, const std::string& text) {
     index.parsed.parse(std::move(whole), ini::is_unicode(index.encoding));
     index.identity = 0;
   }
+  index.stamp_owed = false;
   index.identity_owed = false;
   index.generation = ini::count_write(path_);
   index.stamp = files_.stamp(path_);

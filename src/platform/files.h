@@ -24,7 +24,7 @@ struct FileStamp {
 };
 
 // What a checked tail write found.
-enum class TailWrite { kWritten, kRefused, kOtherFile };
+enum class TailWrite { kWritten, kRefused, kChanged };
 
 class FileSystem {
  public:
@@ -53,13 +53,16 @@ class FileSystem {
   // once but is not forced to the disk, since the recorder makes several of them every 20 ms.
   bool rewrite_tail(const std::string& path, uint64_t keep_bytes, const std::string& tail) {
     uint64_t any = 0;
-    return rewrite_tail_of(path, any, keep_bytes, tail) == TailWrite::kWritten;
+    return rewrite_tail_of(path, std::nullopt, any, keep_bytes, tail) == TailWrite::kWritten;
   }
-  // The same, only into the file whose identity is `identity` (0: any file). Another file there
-  // (the file was replaced since that identity was learnt) is left untouched: kOtherFile. On
-  // kWritten, `identity` holds the written file's identity.
-  virtual TailWrite rewrite_tail_of(const std::string& path, uint64_t& identity,
-                                    uint64_t keep_bytes, const std::string& tail) = 0;
+  // The same, only into the file as it was last seen: its stamp `expected` (when given) and its
+  // identity `identity` (when not 0), both taken on the handle written through, so that nothing
+  // can slip between the check and the write, and at a fraction of a look's cost. A file
+  // changed or replaced since is left untouched: kChanged. On kWritten, `identity` holds the
+  // written file's identity. The file's times settle when the handle closes: the stamp after
+  // the write is a look of its own.
+  virtual TailWrite rewrite_tail_of(const std::string& path, const std::optional<FileStamp>& expected,
+                                    uint64_t& identity, uint64_t keep_bytes, const std::string& tail) = 0;
   virtual bool remove(const std::string& path) = 0;
   // Copies like replace: beside the target first, flushed, then renamed over it (or, with
   // fail_if_exists, to it only where nothing is there), so the target is the old file or the new.

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,45 @@ TEST_F(HeldFiles, ATailWriteKeepsTheHeadAndEndsTheFileWithTheTail) {
     put(c.before);
     EXPECT_EQ(files.rewrite_tail(path, c.keep, c.tail), c.ok) << c.before << " " << c.keep;
     EXPECT_EQ(get(), c.after) << c.before << " " << c.keep;
+  }
+}
+
+// The stamp that a checked tail write takes on its handle is the one a look at the path gives:
+// an unchanged file is written at once (a mismatch would make every recorded frame start over
+// from a whole read), a changed or replaced one is left as it is.
+TEST_F(HeldFiles, ACheckedTailWriteGoesIntoTheFileAsLastSeenOnly) {
+  enum class Change { kNone, kInPlace, kReplaced, kDeleted };
+  struct Case {
+    const char* what;
+    Change change;
+    TailWrite result;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"unchanged", Change::kNone, TailWrite::kWritten, "[s]\r\na=3\r\n"},
+      {"rewritten in place", Change::kInPlace, TailWrite::kChanged, "[s]\r\nb=1\r\n"},
+      {"replaced", Change::kReplaced, TailWrite::kChanged, "[s]\r\nb=1\r\n"},
+      {"deleted", Change::kDeleted, TailWrite::kChanged, "<unreadable>"},
+  };
+  for (const Case& c : cases) {
+    put("[s]\r\na=1\r\n");
+    Sleep(50);  // past a tick of the file's clock: the look alone proves the file
+    const std::optional<FileStamp> seen = files.stamp(path);
+    ASSERT_TRUE(seen && seen->complete) << c.what;
+    uint64_t identity = *files.identity(path);
+    if (c.change == Change::kInPlace) {
+      HANDLE h = CreateFileW(win32::widen(path).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+      ASSERT_NE(h, INVALID_HANDLE_VALUE);
+      DWORD written = 0;
+      WriteFile(h, "[s]\r\nb=1\r\n", 10, &written, nullptr);
+      CloseHandle(h);
+    } else if (c.change == Change::kReplaced) {
+      put("[s]\r\nb=1\r\n");
+    } else if (c.change == Change::kDeleted) {
+      ASSERT_TRUE(files.remove(path));
+    }
+    EXPECT_EQ(files.rewrite_tail_of(path, seen, identity, 5, "a=3\r\n"), c.result) << c.what;
+    EXPECT_EQ(get(), c.after) << c.what;
   }
 }
 

@@ -108,6 +108,46 @@ TEST_F(IniFreshness, ExternalAdditionSurvivesOurNextWrite) {
   EXPECT_EQ(get(), "[s]\r\na=1\r\nb=2\r\n[other]\r\nk=v\r\n");
 }
 
+// A scratch recording's writes go into the file's end without a look first: the write proves
+// the file as last seen on its own handle. Each outside change below, made after our last look,
+// would be lost by a write that trusted it.
+TEST_F(IniFreshness, ATailWriteAfterAnOutsideChangeKeepsIt) {
+  enum class Change { kKeyAdded, kInPlace, kInPlaceWithItsWriteTime, kDeleted };
+  struct Case {
+    const char* what;
+    Change change;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"a key added", Change::kKeyAdded, "[s]\r\na=3\r\nc=9\r\n"},
+      {"rewritten in place, same size", Change::kInPlace, "[s]\r\nb=1\r\na=3\r\n"},
+      {"rewritten in place, same size and write time", Change::kInPlaceWithItsWriteTime, "[s]\r\nb=1\r\na=3\r\n"},
+      {"deleted", Change::kDeleted, "[s]\r\na=3\r\n"},
+  };
+  for (const Case& c : cases) {
+    put("[s]\r\na=1\r\n");
+    auto ini = open_scratch("a.ini");
+    ASSERT_EQ(ini->read_string("s", "a", ""), "1") << c.what;
+    const struct timespec old = mtime();
+    switch (c.change) {
+      case Change::kKeyAdded:
+        put("[s]\r\na=1\r\nc=9\r\n");
+        break;
+      case Change::kInPlace:
+      case Change::kInPlaceWithItsWriteTime:
+        wait_for_clock_past_file();
+        overwrite_in_place("[s]\r\nb=1\r\n");
+        if (c.change == Change::kInPlaceWithItsWriteTime) set_mtime(old);
+        break;
+      case Change::kDeleted:
+        std::remove(dir_.native("a.ini").c_str());
+        break;
+    }
+    ini->write_string("s", "a", "3");
+    EXPECT_EQ(get(), c.after) << c.what;
+  }
+}
+
 TEST_F(IniFreshness, TwoObjectsOnOneFileSeeEachOthersWritesAtOnce) {
   // One window writes, another reads and writes within microseconds: same sizes, and often
   // the same tick of the file system's clock.

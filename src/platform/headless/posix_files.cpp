@@ -203,9 +203,9 @@ std::optional<std::string> PosixFileSystem::read_range(const std::string& path, 
   return bytes;
 }
 
-std::optional<FileStamp> PosixFileSystem::stamp(const std::string& path) {
-  struct stat st;
-  if (::stat(posix_path(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+namespace {
+
+FileStamp stamp_of(const struct stat& st) {
   FileStamp s;
   s.size = static_cast<uint64_t>(st.st_size);
   // ctime joins mtime: tools that restore a modification time (cp -p, rsync -t) cannot set it.
@@ -214,6 +214,14 @@ std::optional<FileStamp> PosixFileSystem::stamp(const std::string& path) {
   s.identity = identity_of(st);
   s.complete = true;
   return s;
+}
+
+}  // namespace
+
+std::optional<FileStamp> PosixFileSystem::stamp(const std::string& path) {
+  struct stat st;
+  if (::stat(posix_path(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return stamp_of(st);
 }
 
 std::optional<uint64_t> PosixFileSystem::identity(const std::string& path) {
@@ -251,14 +259,16 @@ void PosixFileSystem::remove_stale_temporaries(const std::string& folder) {
   }
 }
 
-TailWrite PosixFileSystem::rewrite_tail_of(const std::string& path, uint64_t& identity,
-                                           uint64_t keep_bytes, const std::string& tail) {
+TailWrite PosixFileSystem::rewrite_tail_of(const std::string& path, const std::optional<FileStamp>& expected,
+                                           uint64_t& identity, uint64_t keep_bytes, const std::string& tail) {
   const std::string target = posix_path(path);
-  Fd fd(::open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
-  if (!fd.ok()) return TailWrite::kRefused;
+  // A file that was seen must still be there: gone, it is not made anew here.
+  Fd fd(::open(target.c_str(), O_WRONLY | O_CLOEXEC | (expected ? 0 : O_CREAT), 0666));
+  if (!fd.ok()) return expected && errno == ENOENT ? TailWrite::kChanged : TailWrite::kRefused;
   struct stat st;
   if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return TailWrite::kRefused;
-  if (identity != 0 && identity_of(st) != identity) return TailWrite::kOtherFile;
+  if (expected && stamp_of(st) != *expected) return TailWrite::kChanged;
+  if (identity != 0 && identity_of(st) != identity) return TailWrite::kChanged;
   if (keep_bytes > static_cast<uint64_t>(st.st_size)) return TailWrite::kRefused;
   // A shorter end is cut first, then written (see the Win32 backend); a tail that reaches the
   // old end needs no cut.

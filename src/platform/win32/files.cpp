@@ -155,7 +155,18 @@ using FreeStringFn = void(WINAPI*)(NtString*);
 using QueryInformationFileFn = LONG(WINAPI*)(HANDLE, IoStatus*, PVOID, ULONG, ULONG);
 using PreciseTimeFn = void(WINAPI*)(LPFILETIME);
 constexpr ULONG kCaseInsensitive = 0x40;
+constexpr ULONG kFileBasicInformation = 4;
+constexpr ULONG kFileStandardInformation = 5;
 constexpr ULONG kFileInternalInformation = 6;
+struct BasicInfo {
+  LARGE_INTEGER creation, last_access, last_write, change;
+  ULONG attributes;
+};
+struct StandardInfo {
+  LARGE_INTEGER allocation_size, end_of_file;
+  ULONG links;
+  BOOLEAN delete_pending, directory;
+};
 
 struct Ntdll {
   QueryFullAttributesFn query_full_attributes = nullptr;
@@ -245,6 +256,34 @@ std::optional<uint64_t> identity_of(HANDLE h) {
   return join(info.nFileIndexHigh, info.nFileIndexLow);
 }
 
+// The look at the path, taken on an open handle instead: the same times and size, where the
+// system gives both; a few microseconds against a path look's ten under Wine.
+bool look(HANDLE h, FileTimes& t) {
+  const Ntdll& nt = ntdll();
+  if (!nt.full_look() || !nt.query_information_file) return false;
+  IoStatus io{};
+  BasicInfo basic{};
+  StandardInfo standard{};
+  if (nt.query_information_file(h, &io, &basic, sizeof basic, kFileBasicInformation) < 0 ||
+      nt.query_information_file(h, &io, &standard, sizeof standard, kFileStandardInformation) < 0)
+    return false;
+  t.size = static_cast<uint64_t>(standard.end_of_file.QuadPart);
+  t.write = static_cast<uint64_t>(basic.last_write.QuadPart);
+  t.change = static_cast<uint64_t>(basic.change.QuadPart);
+  t.attributes = basic.attributes;
+  return true;
+}
+
+FileStamp stamp_of(const FileTimes& t) {
+  FileStamp s;
+  s.size = t.size;
+  // The change time joins the write time: SetFileTime can restore a write time, not this one,
+  // and a rename gives the file a new one.
+  s.write_time = t.write ^ ((t.change << 32) | (t.change >> 32));
+  s.complete = times_settled(t);
+  return s;
+}
+
 }  // namespace
 
 bool Win32FileSystem::exists(const std::string& path) {
@@ -299,13 +338,7 @@ std::optional<FileStamp> Win32FileSystem::stamp(const std::string& path) {
   const std::wstring wide = widen(path);
   FileTimes t;
   if (!look(wide, t) || (t.attributes & FILE_ATTRIBUTE_DIRECTORY)) return std::nullopt;
-  FileStamp s;
-  s.size = t.size;
-  // The change time joins the write time: SetFileTime can restore a write time, not this one,
-  // and a rename gives the file a new one.
-  s.write_time = t.write ^ ((t.change << 32) | (t.change >> 32));
-  s.complete = times_settled(t);
-  return s;
+  return stamp_of(t);
 }
 
 std::optional<uint64_t> Win32FileSystem::identity(const std::string& path) {
@@ -339,17 +372,32 @@ void Win32FileSystem::remove_stale_temporaries(const std::string& folder) {
   }
 }
 
-TailWrite Win32FileSystem::rewrite_tail_of(const std::string& path, uint64_t& identity,
-                                            uint64_t keep_bytes, const std::string& tail) {
-  Handle h(CreateFileW(widen(path).c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, kShareAll,
-                       nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!h.ok()) return TailWrite::kRefused;
-  // On the handle we write through, so that no replacement can slip between check and write.
+TailWrite Win32FileSystem::rewrite_tail_of(const std::string& path, const std::optional<FileStamp>& expected,
+                                            uint64_t& identity, uint64_t keep_bytes, const std::string& tail) {
+  // A file that was seen must still be there: gone, it is not made anew here.
+  Handle h(CreateFileW(widen(path).c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                       expected ? OPEN_EXISTING : OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!h.ok()) {
+    const DWORD error = GetLastError();
+    return expected && (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) ? TailWrite::kChanged
+                                                                                        : TailWrite::kRefused;
+  }
+  FileTimes t;
+  const bool looked = look(h.get(), t);
+  if (expected) {
+    // Where the handle gives no look, the path's look stands in.
+    const std::optional<FileStamp> now = looked ? std::optional<FileStamp>(stamp_of(t)) : stamp(path);
+    if (now != expected) return TailWrite::kChanged;
+  }
   std::optional<uint64_t> found = identity_of(h.get());
-  if (identity != 0 && found && *found != identity) return TailWrite::kOtherFile;
+  if (identity != 0 && found && *found != identity) return TailWrite::kChanged;
   LARGE_INTEGER size;
-  if (!GetFileSizeEx(h.get(), &size) || keep_bytes > static_cast<uint64_t>(size.QuadPart))
+  if (looked) {
+    size.QuadPart = static_cast<LONGLONG>(t.size);
+  } else if (!GetFileSizeEx(h.get(), &size)) {
     return TailWrite::kRefused;
+  }
+  if (keep_bytes > static_cast<uint64_t>(size.QuadPart)) return TailWrite::kRefused;
   LARGE_INTEGER at;
   at.QuadPart = static_cast<LONGLONG>(keep_bytes);
   if (!SetFilePointerEx(h.get(), at, nullptr, FILE_BEGIN)) return TailWrite::kRefused;

@@ -16,8 +16,8 @@ class Win32FileSystem : public FileSystem {
   std::optional<FileStamp> stamp(const std::string& path) override;
   std::optional<uint64_t> identity(const std::string& path) override;
   bool replace(const std::string& path, const std::string& bytes) override;
-  TailWrite rewrite_tail_of(const std::string& path, uint64_t& identity, uint64_t keep_bytes,
-                            const std::string& tail) override;
+  TailWrite rewrite_tail_of(const std::string& path, const std::optional<FileStamp>& expected,
+                            uint64_t& identity, uint64_t keep_bytes, const std::string& tail) override;
   bool remove(const std::string& path) override;
   void remove_stale_temporaries(const std::string& folder) override;
   bool copy(const std::string& from, const std::string& to, bool fail_if_exists) override;
