@@ -1,15 +1,16 @@
 // The task watcher's tick on the real backend: the program's own Timer_taskTimer on a
 // Win32Platform and a ProgramState whose btask.ini holds the tasks, with a list of task names in
-// memory as the main window's view. Per task y, x and c through qzr::IniFile and one screen pixel
-// (GetDC of the screen, GetPixel, ReleaseDC), with no task matching. A tick here is one whole
+// memory as the main window's view. Per task y, x and c through qzr::IniFile in one look at the
+// file and one screen pixel (GetPixel on the slice's one device context of the screen), with no
+// task matching. A tick here is one whole
 // sweep of the list: the timer's calls until the sweep starts over (a long list goes in slices,
 // with the timer at its short gap between them). Run for 1, 10 and 100 tasks, and for 100 tasks
 // spread through a btask.ini padded with 10,000 other sections: the cost per task must not grow
 // with the file, and a sweep must stay far below its 500 ms period.
 //
-// Beside the whole tick, its two parts are timed alone (the three reads; the pixel read), the
-// same three reads through GetPrivateProfileStringA, and the file stamp that each of our reads
-// takes first, in the same run.
+// Beside the whole tick, its two parts are timed alone, a call each (three reads of one key;
+// GetDC, GetPixel and ReleaseDC), the same three reads through GetPrivateProfileStringA, and the
+// file stamp that each of our reads takes first, in the same run.
 //
 //   task_tick_bench [--visits=5000]
 // --visits: task visits timed per configuration (ticks = visits / tasks, at least 50), in ten

@@ -24,10 +24,10 @@ bool sweep_slice(Platform& platform, ProgramState& state, TaskWatcherView& view)
   for (int done = 0; state.task_next < view.task_count(); ++done) {
     if (done >= kTasksPerSlice || (done > 0 && clock.now_ms() - started >= kSliceMs)) return false;
     const std::string name = view.task_name(state.task_next);
-    const std::string y = tasks.read_string(name, "y", "0");
-    const std::string x = tasks.read_string(name, "x", "0");
-    const std::string colour = get_color(platform.desktop(), x, y);
-    if (colour == tasks.read_string(name, "c", "0") && !state.flags.playing) {
+    // One look at the file for the task's point and colour.
+    const std::vector<std::string> task = tasks.read_strings(name, {{"y", "0"}, {"x", "0"}, {"c", "0"}});
+    const std::string colour = get_color(platform.desktop(), task[1], task[0]);
+    if (colour == task[2] && !state.flags.playing) {
       const int32_t wait = str_to_int(tasks.read_string(name, "t", "0"));
       // An earlier stop of a manual playback must not silence every task.
       state.flags.play_stop = false;
