@@ -39,8 +39,9 @@ class MemoryFiles : public FileSystem {
     if (!exists(path)) return std::nullopt;
     return 1;
   }
-  TailWrite rewrite_tail_of(const std::string& path, uint64_t& identity, uint64_t keep_bytes,
-                            const std::string& tail) override {
+  TailWrite rewrite_tail_of(const std::string& path, const std::optional<FileStamp>& expected,
+                            uint64_t& identity, uint64_t keep_bytes, const std::string& tail) override {
+    if (expected && stamp(path) != expected) return TailWrite::kChanged;
     std::string& bytes = files[path];
     if (keep_bytes > bytes.size()) return TailWrite::kRefused;
     bytes.resize(keep_bytes);
