@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-#include "../../tests/e2e/driver/target_window.h"
+#include "driver/target_window.h"
 #include "measure.h"
 #include "platform/win32/control_id.h"
 

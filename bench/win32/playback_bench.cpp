@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "../../tests/e2e/driver/target_window.h"
+#include "driver/target_window.h"
 #include "measure.h"
 #include "qzr_run.h"
 
