@@ -294,28 +294,15 @@ bool clicks_land(Clicker& ours, TargetWindow& target, POINT middle) {
   return false;
 }
 
-double quantile(std::vector<double> v, double q) {
-  if (v.empty()) return NAN;
-  std::sort(v.begin(), v.end());
-  const size_t i = static_cast<size_t>(std::ceil(q * static_cast<double>(v.size()))) - (q > 0 ? 1 : 0);
-  return v[std::min(i, v.size() - 1)];
-}
-
-double median(std::vector<double> v) {
-  if (v.empty()) return NAN;
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 void print_run(const char* who, const Run& r) {
   const auto& g = r.gaps_ms;
-  const double med = median(g), p99 = quantile(g, 0.99);
+  const auto s = qzr::bench::spread(g);
+  const double med = s.median, p99 = s.p99;
   size_t within = 0;
   for (double x : g) within += std::fabs(x - r.interval_ms) <= 0.5;
   const double per_s = r.wall_ms > 0 ? 1000.0 / r.wall_ms : 0;
   std::printf("  %-9s %5d ms %6zu %8.3f %8.3f %8.3f %8.3f %+8.3f %+8.3f %6.1f %% %8.1f %7.1f %8.1f %8.1f\n",
-              who, r.interval_ms, g.size(), quantile(g, 0), med, p99, quantile(g, 1), med - r.interval_ms,
+              who, r.interval_ms, g.size(), s.min, med, p99, s.max, med - r.interval_ms,
               p99 - r.interval_ms, g.empty() ? 0.0 : 100.0 * within / g.size(), r.rate, r.first_click_ms,
               r.cpu_ms * per_s, r.linux_cpu_ms * per_s);
 }
@@ -422,7 +409,7 @@ int main(int argc, char** argv) {
     for (const Run& r : runs_ours) {
       if (r.interval_ms == 1) rate = r.rate;
       if (r.interval_ms < 10) continue;
-      const double error = median(r.gaps_ms) - r.interval_ms;
+      const double error = qzr::bench::spread(r.gaps_ms).median - r.interval_ms;
       worst_error = std::max(worst_error, std::fabs(error));
       char text[48];
       std::snprintf(text, sizeof text, "%s%+.3f ms at %d", errors.empty() ? "" : ", ", error, r.interval_ms);

@@ -75,17 +75,29 @@ inline bool quick() {
 
 // ---- a sample ----
 
-// Median and 99th percentile of a sample (sorted in place).
+// The q-quantile of a sorted sample (0: the least, 0.5: the median, 1: the greatest), linear
+// between the two nearest ranks; NaN for an empty sample.
+inline double quantile_of_sorted(const std::vector<double>& sorted, double q) {
+  if (sorted.empty()) return NAN;
+  const double at = q * static_cast<double>(sorted.size() - 1);
+  const size_t below = static_cast<size_t>(at);
+  if (below + 1 >= sorted.size()) return sorted.back();
+  return sorted[below] + (at - static_cast<double>(below)) * (sorted[below + 1] - sorted[below]);
+}
+
 struct Spread {
-  double median = 0, p99 = 0, mean = 0;
+  double min = NAN, median = NAN, p90 = NAN, p99 = NAN, max = NAN, mean = NAN;
 };
 
-inline Spread spread(std::vector<double>& v) {
+inline Spread spread(std::vector<double> v) {
   Spread s;
   if (v.empty()) return s;
   std::sort(v.begin(), v.end());
-  s.median = v[v.size() / 2];
-  s.p99 = v[std::min(v.size() - 1, static_cast<size_t>(static_cast<double>(v.size()) * 0.99))];
+  s.min = v.front();
+  s.median = quantile_of_sorted(v, 0.5);
+  s.p90 = quantile_of_sorted(v, 0.9);
+  s.p99 = quantile_of_sorted(v, 0.99);
+  s.max = v.back();
   double sum = 0;
   for (double x : v) sum += x;
   s.mean = sum / static_cast<double>(v.size());
