@@ -28,19 +28,29 @@ set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
+# The end-to-end driver: starts the real QZR.exe, drives it from outside and reads what it shows.
+# The end-to-end tests and the benchmarks that measure the program share it.
+file(GLOB QZR_E2E_DRIVER_SOURCES CONFIGURE_DEPENDS tests/e2e/driver/*.cpp)
+add_library(qzr_e2e_driver STATIC ${QZR_E2E_DRIVER_SOURCES})
+target_include_directories(qzr_e2e_driver PUBLIC tests/e2e)
+target_link_libraries(qzr_e2e_driver PUBLIC qzr_win32 ws2_32)
+target_compile_definitions(qzr_e2e_driver PRIVATE QZR_EXE_PATH="$<TARGET_FILE:QZR>")
+
+# What a run of the driver needs built: the program, and the hook libraries it loads from beside it.
+function(qzr_needs_program target)
+  add_dependencies(${target} QZR)
+  if(TARGET qzr_hooks_KH)
+    add_dependencies(${target} qzr_hooks_KH qzr_hooks_MH)
+  endif()
+endfunction()
+
 # End-to-end tests: the real QZR.exe driven from another Wine process.
-file(GLOB_RECURSE QZR_E2E_SOURCES CONFIGURE_DEPENDS tests/e2e/*.cpp)
+file(GLOB QZR_E2E_SOURCES CONFIGURE_DEPENDS tests/e2e/*.cpp)
 if(QZR_E2E_SOURCES)
   add_executable(qzr_e2e ${QZR_E2E_SOURCES})
-  target_include_directories(qzr_e2e PRIVATE tests/e2e)
-  target_link_libraries(qzr_e2e PRIVATE qzr_win32 gtest gmock ws2_32)
-  target_compile_definitions(qzr_e2e PRIVATE QZR_EXE_PATH="$<TARGET_FILE:QZR>"
-    QZR_SHIPPED_OPTION_INI="${CMAKE_SOURCE_DIR}/res/option.ini")
-  add_dependencies(qzr_e2e QZR)
-  # The program does not start without its hook libraries beside it.
-  if(TARGET qzr_hooks_KH)
-    add_dependencies(qzr_e2e qzr_hooks_KH qzr_hooks_MH)
-  endif()
+  target_link_libraries(qzr_e2e PRIVATE qzr_e2e_driver gtest gmock)
+  target_compile_definitions(qzr_e2e PRIVATE QZR_SHIPPED_OPTION_INI="${CMAKE_SOURCE_DIR}/res/option.ini")
+  qzr_needs_program(qzr_e2e)
   add_test(NAME e2e COMMAND qzr_e2e --gtest_color=no)
   set_tests_properties(e2e PROPERTIES TIMEOUT 1800)
 endif()
@@ -60,7 +70,8 @@ file(GLOB QZR_WIN32_BENCH_SOURCES CONFIGURE_DEPENDS bench/win32/*.cpp)
 foreach(src ${QZR_WIN32_BENCH_SOURCES})
   get_filename_component(name ${src} NAME_WE)
   add_executable(${name} ${src})
-  target_link_libraries(${name} PRIVATE qzr_win32)
+  target_link_libraries(${name} PRIVATE qzr_e2e_driver)
+  qzr_needs_program(${name})
 endforeach()
 
 # The seam's contract on the real backend: the pump and the waits, forms, timers, files.

@@ -11,175 +11,46 @@
 //
 //   click_bench [--program PATH] [--quick]
 //
-// PATH: the QZR.exe to copy (default: the one beside this executable). --quick: fewer clicks
-// and 3-second CPU stretches, for a look at the figures, not for quoting them.
+// PATH: the QZR.exe to copy (default: the build's, or QZR_E2E_PROGRAM's). --quick (or
+// QZR_BENCH_QUICK): fewer clicks and 3-second CPU stretches, for a look at the figures, not for
+// quoting them.
 #include <windows.h>
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "../../tests/e2e/driver/target_window.h"
+#include "driver/input.h"
+#include "driver/qzr_process.h"
+#include "driver/settle.h"
+#include "driver/target_window.h"
+#include "driver/wait_until.h"
 #include "measure.h"
-#include "platform/win32/control_id.h"
+#include "platform/win32/wide.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using qzr::bench::LinuxProcess;
 using qzr::e2e::qpc_ms;
 using qzr::e2e::qpc_now;
+using qzr::e2e::QzrProcess;
 using qzr::e2e::TargetEvent;
 using qzr::e2e::TargetWindow;
-using Clock = std::chrono::steady_clock;
+using qzr::e2e::wait_until;
 
-// ---- waiting ----
-
-template <typename Cond>
-bool wait_for(Cond cond, double timeout_ms, DWORD look_ms = 5) {
-  const auto end = Clock::now() + std::chrono::microseconds(static_cast<int64_t>(timeout_ms * 1000));
-  while (!cond()) {
-    if (Clock::now() >= end) return cond();
-    Sleep(look_ms);
-  }
-  return true;
-}
-
-// ---- the program's process and windows ----
-
-struct Found {
-  DWORD pid;
-  const wchar_t* cls;
-  HWND window;
-};
-
-BOOL CALLBACK find_top_level(HWND w, LPARAM param) {
-  auto& f = *reinterpret_cast<Found*>(param);
-  DWORD pid = 0;
-  GetWindowThreadProcessId(w, &pid);
-  wchar_t cls[64] = {};
-  GetClassNameW(w, cls, 64);
-  if ((f.pid == 0 || pid == f.pid) && std::wcscmp(cls, f.cls) == 0 && IsWindowVisible(w)) {
-    f.window = w;
-    return FALSE;
-  }
-  return TRUE;
-}
-
-HWND top_level(DWORD pid, const wchar_t* cls) {
-  Found f{pid, cls, nullptr};
-  EnumWindows(find_top_level, reinterpret_cast<LPARAM>(&f));
-  return f.window;
-}
-
-struct ControlQuery {
-  int id;
-  HWND found;
-};
-
-BOOL CALLBACK match_control(HWND w, LPARAM param) {
-  auto& q = *reinterpret_cast<ControlQuery*>(param);
-  if (GetDlgCtrlID(w) != q.id) return TRUE;
-  q.found = w;
-  return FALSE;
-}
-
-HWND control(HWND root, const char* name) {
-  ControlQuery q{qzr::win32::control_id_for(name), nullptr};
-  EnumChildWindows(root, match_control, reinterpret_cast<LPARAM>(&q));
-  return q.found;
-}
-
-double filetime_ms(const FILETIME& t) {
-  return static_cast<double>((static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime) /
-         10000.0;
-}
-
-using qzr::bench::LinuxProcess;
-
-class Program {
- public:
-  explicit Program(const fs::path& built) {
-    wchar_t temp[MAX_PATH];
-    GetTempPathW(MAX_PATH, temp);
-    folder_name_ = "qzr-click-bench-" + std::to_string(GetCurrentProcessId());
-    folder_ = fs::path(temp) / folder_name_;
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-    fs::copy_file(built, folder_ / L"QZR.exe");
-    for (const wchar_t* library : {L"KH.DLL", L"MH.DLL"})
-      if (fs::exists(built.parent_path() / library)) fs::copy_file(built.parent_path() / library, folder_ / library);
-    std::ofstream(folder_ / L"option.ini", std::ios::binary) << "[ma]\r\na=F9\r\n[mo]\r\na=F10\r\n";
-
-    if (top_level(0, L"TForm_mainb")) throw std::runtime_error("another QZR main window is open");
-    std::wstring command = L"\"" + (folder_ / L"QZR.exe").wstring() + L"\"";
-    STARTUPINFOW si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        folder_.wstring().c_str(), &si, &pi))
-      throw std::runtime_error("cannot start " + (folder_ / "QZR.exe").string());
-    CloseHandle(pi.hThread);
-    process_ = pi.hProcess;
-    pid_ = pi.dwProcessId;
-    if (!wait_for([&] { return (main_ = top_level(pid_, L"TForm_mainb")) != nullptr; }, 20000, 20))
-      throw std::runtime_error("the main window did not appear");
-    linux_ = LinuxProcess::find({folder_name_, "qzr.exe"});
-  }
-
-  ~Program() {
-    if (process_) {
-      PostMessageW(main_, WM_CLOSE, 0, 0);
-      // The exit question: Yes.
-      HWND box = nullptr;
-      if (wait_for([&] { return (box = top_level(pid_, L"#32770")) != nullptr; }, 5000, 20))
-        PostMessageW(GetDlgItem(box, IDYES), BM_CLICK, 0, 0);
-      if (WaitForSingleObject(process_, 10000) != WAIT_OBJECT_0) TerminateProcess(process_, 1);
-      CloseHandle(process_);
-    }
-    std::error_code error;
-    wait_for([&] { return fs::remove_all(folder_, error) != static_cast<std::uintmax_t>(-1); }, 5000, 50);
-  }
-
-  HWND control(const char* name) const { return ::control(main_, name); }
-  // User + kernel time (GetProcessTimes), ms.
-  double cpu_ms() const {
-    FILETIME created, exited, kernel, user;
-    if (!GetProcessTimes(process_, &created, &exited, &kernel, &user)) return -1;
-    return filetime_ms(kernel) + filetime_ms(user);
-  }
-  double linux_cpu_ms() const { return linux_.cpu_ms(); }
-  size_t linux_threads() const { return linux_.threads(); }
-
- private:
-  fs::path folder_;
-  std::string folder_name_;
-  HANDLE process_ = nullptr;
-  DWORD pid_ = 0;
-  HWND main_ = nullptr;
-  LinuxProcess linux_;
-};
+std::chrono::milliseconds ms(double value) { return std::chrono::milliseconds(static_cast<long long>(value)); }
 
 // ---- input ----
 
-void press_key(WORD vk) {
-  INPUT in[2]{};
-  for (auto& e : in) {
-    e.type = INPUT_KEYBOARD;
-    e.ki.wVk = vk;
-    e.ki.wScan = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
-  }
-  in[1].ki.dwFlags = KEYEVENTF_KEYUP;
-  SendInput(2, in, sizeof(INPUT));
-}
-
+// To the exact pixel: the system rounds the absolute coordinate down, so this rounds it up
+// (the driver's move_pointer rounds to the nearest and may land a pixel short).
 void inject_move(POINT to) {
   const long w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
   INPUT in{};
@@ -190,38 +61,10 @@ void inject_move(POINT to) {
   SendInput(1, &in, sizeof in);
 }
 
-void right_click() {
-  INPUT in[2]{};
-  in[0].type = in[1].type = INPUT_MOUSE;
-  in[0].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN;
-  in[1].mi.dwFlags = MOUSEEVENTF_RIGHTUP;
-  SendInput(2, in, sizeof(INPUT));
-}
-
 bool cursor_at(POINT to) {
   POINT p{};
   GetCursorPos(&p);
   return p.x == to.x && p.y == to.y;
-}
-
-// True once cond has held without a break for duration_ms.
-template <typename Cond>
-bool holds_for(Cond cond, double duration_ms, double timeout_ms = 2000) {
-  const auto end = Clock::now() + std::chrono::microseconds(static_cast<int64_t>(timeout_ms * 1000));
-  auto since = Clock::now();
-  bool held = false;
-  while (Clock::now() < end) {
-    if (!cond()) {
-      held = false;
-    } else if (!held) {
-      held = true;
-      since = Clock::now();
-    } else if (std::chrono::duration<double, std::milli>(Clock::now() - since).count() >= duration_ms) {
-      return true;
-    }
-    Sleep(5);
-  }
-  return false;
 }
 
 // Under Wine's virtual desktop the pointer has two positions that injected moves from several
@@ -233,10 +76,11 @@ bool holds_for(Cond cond, double duration_ms, double timeout_ms = 2000) {
 bool place_pointer(TargetWindow& target, POINT to) {
   for (int attempt = 0; attempt < 8; ++attempt) {
     inject_move(to);
-    if (!holds_for([&] { return cursor_at(to); }, 150)) continue;
+    auto there = [&] { return cursor_at(to); };
+    if (!wait_until([&] { return there() && qzr::e2e::holds_for(there, 150ms); }, 2s, 5ms)) continue;
     const size_t before = target.button_count();
-    right_click();
-    if (!wait_for([&] { return target.button_count() >= before + 2; }, 2000)) continue;
+    qzr::e2e::right_click();
+    if (!wait_until([&] { return target.button_count() >= before + 2; }, 2s, 5ms)) continue;
     const TargetEvent down = target.buttons()[before];
     if (down.at.x == to.x && down.at.y == to.y) return true;
   }
@@ -282,12 +126,12 @@ class Clicker {
   virtual void start() = 0;
   virtual void stop() = 0;
   virtual double cpu_ms() const = 0;        // GetProcessTimes, user + kernel
-  virtual double linux_cpu_ms() const = 0;  // Linux's count, or -1
+  virtual double linux_cpu_ms() const = 0;  // Linux's count of the running threads, or -1
 };
 
 class QzrClicker : public Clicker {
  public:
-  explicit QzrClicker(const Program& qzr) : qzr_(qzr) {}
+  explicit QzrClicker(QzrProcess& qzr) : qzr_(qzr) {}
   bool prepare(int interval_ms) override {
     HWND edit = qzr_.control("E_delay");
     HWND unit = qzr_.control("CB_s");
@@ -297,13 +141,13 @@ class QzrClicker : public Clicker {
     SendMessageW(unit, CB_SETCURSEL, 0, 0);  // "毫秒"
     return true;
   }
-  void start() override { press_key(VK_F9); }
-  void stop() override { press_key(VK_F10); }
-  double cpu_ms() const override { return qzr_.cpu_ms(); }
-  double linux_cpu_ms() const override { return qzr_.linux_cpu_ms(); }
+  void start() override { qzr::e2e::press_key(VK_F9); }
+  void stop() override { qzr::e2e::press_key(VK_F10); }
+  double cpu_ms() const override { return qzr::bench::process_times_ms(qzr_.handle()); }
+  double linux_cpu_ms() const override { return qzr_.linux_process().cpu_ms(); }
 
  private:
-  const Program& qzr_;
+  QzrProcess& qzr_;
 };
 
 // A helper process per interval: this executable with --reference.
@@ -329,16 +173,12 @@ class ReferenceClicker : public Clicker {
     process_ = pi.hProcess;
     const std::string narrow_tag(tag.begin(), tag.end());
     // Found once it has started.
-    wait_for([&] { return (linux_ = LinuxProcess::find({narrow_tag, "--reference"})).found(); }, 10000, 20);
+    wait_until([&] { return (linux_ = LinuxProcess::find({narrow_tag, "--reference"})).found(); });
     return true;
   }
   void start() override { SetEvent(start_); }
   void stop() override { SetEvent(stop_); }
-  double cpu_ms() const override {
-    FILETIME created, exited, kernel, user;
-    if (!process_ || !GetProcessTimes(process_, &created, &exited, &kernel, &user)) return -1;
-    return filetime_ms(kernel) + filetime_ms(user);
-  }
+  double cpu_ms() const override { return qzr::bench::process_times_ms(process_); }
   double linux_cpu_ms() const override { return linux_.cpu_ms(); }
 
  private:
@@ -388,29 +228,20 @@ Run click_run(Clicker& clicker, TargetWindow& target, int interval_ms, size_t cl
   const int64_t start = qpc_now();
   clicker.start();
   // The first click comes at once; without it nothing would be measured for minutes.
-  if (!wait_for([&] { return !left_downs(target).empty(); }, 5000, 2)) {
+  if (!wait_until([&] { return !left_downs(target).empty(); }, 5s, 2ms)) {
     clicker.stop();
     return run;
   }
   if (clicks > 0)
-    wait_for([&] { return left_downs(target).size() >= clicks; }, 120000, 2);
+    wait_until([&] { return left_downs(target).size() >= clicks; }, 120s, 2ms);
   else
-    wait_for([&] { return qpc_ms(start, qpc_now()) >= duration_ms; }, duration_ms + 1000, 2);
+    wait_until([&] { return qpc_ms(start, qpc_now()) >= duration_ms; }, ms(duration_ms + 1000), 2ms);
   clicker.stop();
   const int64_t stop = qpc_now();
   const double cpu1 = clicker.cpu_ms(), linux1 = clicker.linux_cpu_ms();
   // Stopped: no new downs for 300 ms (or for two intervals).
   const double quiet_ms = std::max(300.0, 2.0 * interval_ms);
-  size_t last = left_downs(target).size();
-  auto since = Clock::now();
-  while (std::chrono::duration<double, std::milli>(Clock::now() - since).count() < quiet_ms) {
-    Sleep(10);
-    const size_t now = left_downs(target).size();
-    if (now != last) {
-      last = now;
-      since = Clock::now();
-    }
-  }
+  qzr::e2e::wait_settled([&] { return left_downs(target).size(); }, ms(quiet_ms), ms(quiet_ms) + 60s);
   std::vector<int64_t> downs = left_downs(target);
   // Only the clicks before the stop count; the last few may have been on their way.
   while (!downs.empty() && downs.back() > stop) downs.pop_back();
@@ -451,7 +282,7 @@ bool clicks_land(Clicker& ours, TargetWindow& target, POINT middle) {
     if (!ours.prepare(100)) return false;
     target.clear();
     ours.start();
-    const bool landed = wait_for([&] { return !left_downs(target).empty(); }, 3000, 5);
+    const bool landed = wait_until([&] { return !left_downs(target).empty(); }, 3s, 5ms);
     ours.stop();
     Sleep(300);
     if (landed && left_downs(target).size() >= 1) {
@@ -463,28 +294,15 @@ bool clicks_land(Clicker& ours, TargetWindow& target, POINT middle) {
   return false;
 }
 
-double quantile(std::vector<double> v, double q) {
-  if (v.empty()) return NAN;
-  std::sort(v.begin(), v.end());
-  const size_t i = static_cast<size_t>(std::ceil(q * static_cast<double>(v.size()))) - (q > 0 ? 1 : 0);
-  return v[std::min(i, v.size() - 1)];
-}
-
-double median(std::vector<double> v) {
-  if (v.empty()) return NAN;
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 void print_run(const char* who, const Run& r) {
   const auto& g = r.gaps_ms;
-  const double med = median(g), p99 = quantile(g, 0.99);
+  const auto s = qzr::bench::spread(g);
+  const double med = s.median, p99 = s.p99;
   size_t within = 0;
   for (double x : g) within += std::fabs(x - r.interval_ms) <= 0.5;
   const double per_s = r.wall_ms > 0 ? 1000.0 / r.wall_ms : 0;
   std::printf("  %-9s %5d ms %6zu %8.3f %8.3f %8.3f %8.3f %+8.3f %+8.3f %6.1f %% %8.1f %7.1f %8.1f %8.1f\n",
-              who, r.interval_ms, g.size(), quantile(g, 0), med, p99, quantile(g, 1), med - r.interval_ms,
+              who, r.interval_ms, g.size(), s.min, med, p99, s.max, med - r.interval_ms,
               p99 - r.interval_ms, g.empty() ? 0.0 : 100.0 * within / g.size(), r.rate, r.first_click_ms,
               r.cpu_ms * per_s, r.linux_cpu_ms * per_s);
 }
@@ -497,29 +315,25 @@ int main(int argc, char** argv) {
     const std::wstring stop(argv[4], argv[4] + std::strlen(argv[4]));
     return run_reference_clicker(std::atoi(argv[2]), start.c_str(), stop.c_str());
   }
-  wchar_t self[MAX_PATH];
-  GetModuleFileNameW(nullptr, self, MAX_PATH);
-  fs::path program = fs::path(self).parent_path() / L"QZR.exe";
-  bool quick = qzr::bench::quick();
-  for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--program") && i + 1 < argc) {
-      program = fs::path(argv[++i]);
-    } else if (!std::strcmp(argv[i], "--quick")) {
-      quick = true;
-    } else {
-      std::fprintf(stderr, "usage: click_bench [--program PATH] [--quick]\n");
-      return 2;
-    }
-  }
-  if (!fs::exists(program)) {
-    std::fprintf(stderr, "program not found: %s\n", program.string().c_str());
+  if (!qzr::bench::arguments_known(argc, argv, {"--program"}, {"--quick"},
+                                   "click_bench [--program PATH] [--quick]"))
+    return 2;
+  if (const char* path = qzr::bench::option_text(argc, argv, "--program"))
+    SetEnvironmentVariableW(L"QZR_E2E_PROGRAM", qzr::win32::widen(path).c_str());
+  const std::string program = qzr::win32::narrow(qzr::e2e::built_program_path());
+  if (GetFileAttributesW(qzr::e2e::built_program_path().c_str()) == INVALID_FILE_ATTRIBUTES) {
+    std::fprintf(stderr, "program not found: %s\n", program.c_str());
     return 2;
   }
+  const bool quick = qzr::bench::quick() || qzr::bench::flag(argc, argv, "--quick");
   const double stretch_ms = quick ? 3000 : 10000;
 
   try {
     TargetWindow target;
-    Program qzr(program);
+    const auto started =
+        qzr::bench::start_qzr("click_bench", {{"option.ini", "[ma]\r\na=F9\r\n[mo]\r\na=F10\r\n"}});
+    if (!started) return 1;
+    QzrProcess& qzr = *started;
     const RECT& b = target.bounds();
     const POINT middle{(b.left + b.right) / 2, (b.top + b.bottom) / 2};
     if (!place_pointer(target, middle)) {
@@ -535,7 +349,7 @@ int main(int argc, char** argv) {
     }
 
     std::printf("click_bench: QZR.exe from %s (%zu Linux thread(s)), clicking a window of this process\n",
-                program.string().c_str(), qzr.linux_threads());
+                program.c_str(), qzr.linux_process().threads());
     std::printf("\nintervals between consecutive left-button downs at the window, ms; rate: downs per "
                 "second;\nfirst: start to first down, ms; CPU: ms per second, GetProcessTimes and Linux's count\n");
     std::printf("  %-9s %8s %6s %8s %8s %8s %8s %8s %8s %8s %8s %7s %8s %8s\n", "clicker", "interval",
@@ -568,11 +382,11 @@ int main(int argc, char** argv) {
     }
 
     // The same stretch with the program idle.
-    const double idle0 = qzr.cpu_ms(), idle_linux0 = qzr.linux_cpu_ms();
+    const double idle0 = ours.cpu_ms(), idle_linux0 = ours.linux_cpu_ms();
     const int64_t idle_start = qpc_now();
     Sleep(static_cast<DWORD>(stretch_ms + 500));
     const double idle_wall = qpc_ms(idle_start, qpc_now());
-    const Run idle{1000, {}, -1, idle_wall, qzr.cpu_ms() - idle0, qzr.linux_cpu_ms() - idle_linux0, 0};
+    const Run idle{1000, {}, -1, idle_wall, ours.cpu_ms() - idle0, ours.linux_cpu_ms() - idle_linux0, 0};
 
     // A difference of two equal counts may print as "-0.00".
   auto per_stretch = [&](double ms, double wall) { return ms < 0 && ms > -0.005 ? 0.0 : ms * stretch_ms / wall; };
@@ -595,7 +409,7 @@ int main(int argc, char** argv) {
     for (const Run& r : runs_ours) {
       if (r.interval_ms == 1) rate = r.rate;
       if (r.interval_ms < 10) continue;
-      const double error = median(r.gaps_ms) - r.interval_ms;
+      const double error = qzr::bench::spread(r.gaps_ms).median - r.interval_ms;
       worst_error = std::max(worst_error, std::fabs(error));
       char text[48];
       std::snprintf(text, sizeof text, "%s%+.3f ms at %d", errors.empty() ? "" : ", ", error, r.interval_ms);

@@ -63,12 +63,7 @@ HWND create_window(const wchar_t* class_name, WNDPROC proc, DWORD ex_style, DWOR
 
 // ---- CPU time ----
 
-double filetime_ms(const FILETIME& t) {
-  return static_cast<double>((static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime) /
-         10000.0;
-}
-
-// Linux's count of this process's CPU time where it can be found (see measure.h).
+// Linux's count of this process's CPU time where it can be found (driver/linux_process.h).
 qzr::bench::LinuxProcess g_self;
 
 double process_cpu_ms() {
@@ -76,9 +71,7 @@ double process_cpu_ms() {
     const double ms = g_self.cpu_ms();
     if (ms >= 0) return ms;
   }
-  FILETIME created, exited, kernel, user;
-  GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
-  return filetime_ms(kernel) + filetime_ms(user);
+  return qzr::bench::process_times_ms(GetCurrentProcess());
 }
 
 // The step in which GetProcessTimes moves here (Wine counts in scheduler ticks).
@@ -224,11 +217,6 @@ void polling_delay(int ms) {
   }
 }
 
-double percentile(const std::vector<double>& sorted, double p) {
-  const size_t i = static_cast<size_t>(std::ceil(p * sorted.size()));
-  return sorted[std::clamp<size_t>(i, 1, sorted.size()) - 1];
-}
-
 double share_within_1ms(const std::vector<double>& waits, int ms) {
   const auto n = std::count_if(waits.begin(), waits.end(),
                                [ms](double w) { return w >= ms && w <= ms + 1.0; });
@@ -238,11 +226,9 @@ double share_within_1ms(const std::vector<double>& waits, int ms) {
 double per_second(double cpu_ms, const Run& run) { return cpu_ms / (run.wall_ms / 1000.0); }
 
 void print_run(const char* name, const Run& run, int ms) {
-  std::vector<double> w = run.waits_ms;
-  std::sort(w.begin(), w.end());
-  std::printf("  %-26s %7.3f %7.3f %7.3f %7.3f %7.3f %7.1f %% %8.1f", name, w.front(),
-              percentile(w, 0.5), percentile(w, 0.9), percentile(w, 0.99), w.back(),
-              100.0 * share_within_1ms(w, ms), per_second(run.cpu_ms, run));
+  const auto s = qzr::bench::spread(run.waits_ms);
+  std::printf("  %-26s %7.3f %7.3f %7.3f %7.3f %7.3f %7.1f %% %8.1f", name, s.min, s.median, s.p90, s.p99,
+              s.max, 100.0 * share_within_1ms(run.waits_ms, ms), per_second(run.cpu_ms, run));
   if (run.server_cpu_ms >= 0) std::printf(" %9.1f", per_second(run.server_cpu_ms, run));
   std::printf("\n");
 }
@@ -391,20 +377,13 @@ int main(int argc, char** argv) {
     return run_spin_helper(std::atoi(argv[2]),
                            reinterpret_cast<HANDLE>(std::strtoull(argv[3], nullptr, 10)));
   }
+  if (!qzr::bench::arguments_known(argc, argv, {"--count", "--ms", "--traffic"}, {},
+                                   "delay_bench [--count N] [--ms M] [--traffic P]"))
+    return 2;
   const bool quick = qzr::bench::quick();
-  int count = quick ? 150 : 500, ms = 20, traffic_ms = -1;
-  for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--count") && i + 1 < argc) {
-      count = std::atoi(argv[++i]);
-    } else if (!std::strcmp(argv[i], "--ms") && i + 1 < argc) {
-      ms = std::atoi(argv[++i]);
-    } else if (!std::strcmp(argv[i], "--traffic") && i + 1 < argc) {
-      traffic_ms = std::atoi(argv[++i]);
-    } else {
-      std::fprintf(stderr, "usage: delay_bench [--count N] [--ms M] [--traffic P]\n");
-      return 2;
-    }
-  }
+  const int count = static_cast<int>(qzr::bench::arg(argc, argv, "--count", quick ? 150 : 500));
+  const int ms = static_cast<int>(qzr::bench::arg(argc, argv, "--ms", 20));
+  const int traffic_ms = static_cast<int>(qzr::bench::arg(argc, argv, "--traffic", -1));
   if (count < 1 || ms < 1) return 2;
   Win32Clock clock;
   Win32MessagePump pump(clock);

@@ -1,126 +1,123 @@
 #pragma once
-// What several benchmarks measure the same way: Linux's own count of a Wine process's CPU time,
-// and the summary line of a goal. Header only: the benchmarks are one source file each.
+// What the benchmarks share: their command line, the spread of a sample, CPU time, the start of
+// the real program and the summary line of a goal. Header only: the benchmarks are one source
+// file each; what they drive from outside is the end-to-end driver's.
 #include <windows.h>
 
-#include <cctype>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
+#include <exception>
+#include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "driver/linux_process.h"
+#include "driver/qzr_process.h"
+
 namespace qzr::bench {
 
-// Under Wine a Windows program reads Linux's /proc through drive Z:. Wine runs each Windows
-// process as one Linux process whose command line is the Windows one; the schedstat files of
-// its threads count their CPU time to the nanosecond, where GetProcessTimes moves in steps of
-// 10 to 20 ms (and reads 0 for another process). /proc/self would be the wineserver, which
-// opens files for its clients.
-class LinuxProcess {
- public:
-  LinuxProcess() = default;
-  // The first process whose command line (letter case ignored) holds every text of parts and
-  // none of the texts of unless.
-  static LinuxProcess find(const std::vector<std::string>& parts, const std::vector<std::string>& unless = {}) {
-    for (const LinuxProcess& p : all(parts, unless)) return p;
-    return {};
-  }
-  // This process: of the processes whose command line holds parts, the one whose CPU time
-  // moves while this thread spins.
-  static LinuxProcess self(const std::vector<std::string>& parts, const std::vector<std::string>& unless = {}) {
-    std::vector<LinuxProcess> candidates = all(parts, unless);
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      std::vector<double> before;
-      for (const auto& c : candidates) before.push_back(c.cpu_ms());
-      const DWORD start = GetTickCount();
-      while (GetTickCount() - start < 60) {}
-      for (size_t i = 0; i < candidates.size(); ++i)
-        if (before[i] >= 0 && candidates[i].cpu_ms() - before[i] >= 30) return candidates[i];
-    }
-    return {};
-  }
-  bool found() const { return !dir_.empty(); }
-  // CPU time of all its threads in ms, or -1.
-  double cpu_ms() const {
-    if (dir_.empty()) return -1;
-    double ns = 0;
-    bool any = false;
-    for (const std::string& task : entries(dir_ + "\\task")) {
-      if (!std::isdigit(static_cast<unsigned char>(task[0]))) continue;
-      const std::string text = read(dir_ + "\\task\\" + task + "\\schedstat");
-      if (text.empty()) continue;
-      ns += std::atof(text.c_str());
-      any = true;
-    }
-    return any ? ns / 1e6 : -1;
-  }
-  size_t threads() const {
-    size_t n = 0;
-    for (const std::string& task : entries(dir_ + "\\task")) n += std::isdigit(static_cast<unsigned char>(task[0])) != 0;
-    return n;
-  }
-  // Private memory (Linux's RssAnon plus swapped pages) in KB, or -1.
-  double private_kb() const {
-    const std::string status = read(dir_ + "\\status");
-    double kb = -1;
-    for (const char* field : {"RssAnon:", "VmSwap:"}) {
-      const size_t at = status.find(field);
-      if (at == std::string::npos) continue;
-      kb = (kb < 0 ? 0 : kb) + std::atof(status.c_str() + at + std::strlen(field));
-    }
-    return kb;
-  }
+using e2e::LinuxProcess;
 
- private:
-  static std::vector<LinuxProcess> all(const std::vector<std::string>& parts, const std::vector<std::string>& unless) {
-    std::vector<LinuxProcess> found;
-    for (const std::string& pid : entries("Z:\\proc")) {
-      if (!std::isdigit(static_cast<unsigned char>(pid[0]))) continue;
-      const std::string dir = "Z:\\proc\\" + pid;
-      std::string cmdline = read(dir + "\\cmdline");
-      for (auto& c : cmdline) c = c ? static_cast<char>(std::tolower(static_cast<unsigned char>(c))) : ' ';
-      auto holds = [&](const std::string& part) { return cmdline.find(lower(part)) != std::string::npos; };
-      bool ok = !cmdline.empty();
-      for (const auto& part : parts) ok = ok && holds(part);
-      for (const auto& part : unless) ok = ok && !holds(part);
-      if (ok) {
-        LinuxProcess p;
-        p.dir_ = dir;
-        found.push_back(p);
-      }
+// ---- the command line: "--name=V" or "--name V" options, "--name" flags ----
+
+// The text of option `name`, or nullptr.
+inline const char* option_text(int argc, char** argv, const char* name) {
+  const size_t n = std::strlen(name);
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], name, n) != 0) continue;
+    if (argv[i][n] == '=') return argv[i] + n + 1;
+    if (argv[i][n] == '\0' && i + 1 < argc) return argv[i + 1];
+  }
+  return nullptr;
+}
+
+// The number of option `name`, or the fallback.
+inline long arg(int argc, char** argv, const char* name, long fallback) {
+  const char* text = option_text(argc, argv, name);
+  return text ? std::atol(text) : fallback;
+}
+
+inline bool flag(int argc, char** argv, const char* name) {
+  for (int i = 1; i < argc; ++i)
+    if (!std::strcmp(argv[i], name)) return true;
+  return false;
+}
+
+// False, with the usage printed, when an argument is none of these options and flags.
+inline bool arguments_known(int argc, char** argv, std::initializer_list<const char*> options,
+                            std::initializer_list<const char*> flags, const char* usage) {
+  for (int i = 1; i < argc; ++i) {
+    bool known = false;
+    for (const char* f : flags) known = known || !std::strcmp(argv[i], f);
+    for (const char* o : options) {
+      const size_t n = std::strlen(o);
+      if (std::strncmp(argv[i], o, n) != 0) continue;
+      if (argv[i][n] == '=') known = true;
+      if (argv[i][n] == '\0' && i + 1 < argc) known = true, ++i;
     }
-    return found;
+    if (!known) {
+      std::fprintf(stderr, "usage: %s\n", usage);
+      return false;
+    }
   }
-  static std::string lower(std::string s) {
-    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-  }
-  static std::vector<std::string> entries(const std::string& dir) {
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA entry;
-    HANDLE find = FindFirstFileA((dir + "\\*").c_str(), &entry);
-    if (find == INVALID_HANDLE_VALUE) return names;
-    do names.emplace_back(entry.cFileName);
-    while (FindNextFileA(find, &entry));
-    FindClose(find);
-    return names;
-  }
-  static std::string read(const std::string& path) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return {};
-    std::string text;
-    char buffer[4096];
-    DWORD got = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) text.append(buffer, got);
-    CloseHandle(file);
-    return text;
-  }
-  std::string dir_;
+  return true;
+}
+
+// make bench QUICK=1: shorter runs, the same figures.
+inline bool quick() {
+  const char* q = std::getenv("QZR_BENCH_QUICK");
+  return q && *q && std::strcmp(q, "0") != 0;
+}
+
+// ---- a sample ----
+
+// The q-quantile of a sorted sample (0: the least, 0.5: the median, 1: the greatest), linear
+// between the two nearest ranks; NaN for an empty sample.
+inline double quantile_of_sorted(const std::vector<double>& sorted, double q) {
+  if (sorted.empty()) return NAN;
+  const double at = q * static_cast<double>(sorted.size() - 1);
+  const size_t below = static_cast<size_t>(at);
+  if (below + 1 >= sorted.size()) return sorted.back();
+  return sorted[below] + (at - static_cast<double>(below)) * (sorted[below + 1] - sorted[below]);
+}
+
+struct Spread {
+  double min = NAN, median = NAN, p90 = NAN, p99 = NAN, max = NAN, mean = NAN;
 };
 
-// The path of this executable, in the form a command line holds it.
+inline Spread spread(std::vector<double> v) {
+  Spread s;
+  if (v.empty()) return s;
+  std::sort(v.begin(), v.end());
+  s.min = v.front();
+  s.median = quantile_of_sorted(v, 0.5);
+  s.p90 = quantile_of_sorted(v, 0.9);
+  s.p99 = quantile_of_sorted(v, 0.99);
+  s.max = v.back();
+  double sum = 0;
+  for (double x : v) sum += x;
+  s.mean = sum / static_cast<double>(v.size());
+  return s;
+}
+
+// ---- CPU time and processes ----
+
+// GetProcessTimes, user + kernel, in ms; -1 when it fails. Under Wine it moves in scheduler
+// ticks, and for another process it comes from tick sampling: Linux's count is the one to quote.
+inline double process_times_ms(HANDLE process) {
+  FILETIME created, exited, kernel, user;
+  if (!process || !GetProcessTimes(process, &created, &exited, &kernel, &user)) return -1;
+  auto ms = [](const FILETIME& t) {
+    return static_cast<double>((static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 10000.0;
+  };
+  return ms(kernel) + ms(user);
+}
+
+// The file name of this executable, as a command line holds it.
 inline std::string own_exe_name() {
   char path[MAX_PATH];
   GetModuleFileNameA(nullptr, path, MAX_PATH);
@@ -129,19 +126,24 @@ inline std::string own_exe_name() {
   return slash == std::string::npos ? s : s.substr(slash + 1);
 }
 
-// make bench QUICK=1: shorter runs, the same figures.
-// The value of a "--name=N" argument, or the fallback.
-inline long arg(int argc, char** argv, const char* name, long fallback) {
-  const size_t n = std::strlen(name);
-  for (int i = 1; i < argc; ++i)
-    if (std::strncmp(argv[i], name, n) == 0 && argv[i][n] == '=') return std::atol(argv[i] + n + 1);
-  return fallback;
+// The real QZR.exe (the build's, or QZR_E2E_PROGRAM) started in a folder of its own with these
+// files, once its start-up has finished; nullptr, with the reason printed, when it does not
+// get there.
+inline std::unique_ptr<e2e::QzrProcess> start_qzr(const char* bench, const std::vector<e2e::ProgramFile>& files = {}) {
+  try {
+    auto qzr = std::make_unique<e2e::QzrProcess>(files);
+    if (qzr->wait_ready()) {
+      qzr->linux_process();  // looked up now, before anything is timed
+      return qzr;
+    }
+    std::printf("%s: QZR.exe did not finish its start-up: %s\n", bench, qzr->state().c_str());
+  } catch (const std::exception& e) {
+    std::printf("%s: %s\n", bench, e.what());
+  }
+  return nullptr;
 }
 
-inline bool quick() {
-  const char* q = std::getenv("QZR_BENCH_QUICK");
-  return q && *q && std::strcmp(q, "0") != 0;
-}
+// ---- the summary ----
 
 // One line of the summary (tools/bench.sh collects them):
 //   goal NAME: VALUE (limit L, ratio R) met   /   ... not met

@@ -13,20 +13,24 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cwchar>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "driver/input.h"
+#include "driver/wait_until.h"
+#include "driver/windows_of.h"
 #include "measure.h"
-#include "qzr_run.h"
+#include "platform/win32/wide.h"
 
 namespace {
 
+using namespace std::chrono_literals;
 using qzr::bench::LinuxProcess;
-using qzr::bench::QzrRun;
+using qzr::e2e::visible_top_level_window;
+using qzr::e2e::wait_until;
 constexpr wchar_t kMinimalClass[] = L"QzrMemoryBenchMinimal";
 
 LRESULT CALLBACK minimal_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
@@ -75,32 +79,6 @@ void print_row(const char* what, const Figure& f, const Figure& minimal) {
               (f.private_kb - minimal.private_kb) / 1024, f.working_set_kb / 1024);
 }
 
-struct WindowQuery {
-  DWORD pid;
-  const wchar_t* cls;
-  HWND found;
-};
-
-// A static function: a 32-bit lambda is not CALLBACK (stdcall).
-BOOL CALLBACK match_window(HWND w, LPARAM p) {
-  auto& q = *reinterpret_cast<WindowQuery*>(p);
-  DWORD owner = 0;
-  GetWindowThreadProcessId(w, &owner);
-  wchar_t name[64] = {};
-  GetClassNameW(w, name, 64);
-  if (owner == q.pid && IsWindowVisible(w) && std::wcscmp(name, q.cls) == 0) {
-    q.found = w;
-    return FALSE;
-  }
-  return TRUE;
-}
-
-HWND visible_window_of(DWORD pid, const wchar_t* cls) {
-  WindowQuery q{pid, cls, nullptr};
-  EnumWindows(match_window, reinterpret_cast<LPARAM>(&q));
-  return q.found;
-}
-
 // Lets the process settle: its figure no longer grows over half a second.
 Figure settled(const LinuxProcess& p, HANDLE process) {
   Figure last = measure(p, process);
@@ -132,8 +110,8 @@ int main(int argc, char** argv) {
   }
   CloseHandle(minimal.hThread);
   HWND minimal_window = nullptr;
-  qzr::bench::wait_for([&] { return (minimal_window = visible_window_of(minimal.dwProcessId, kMinimalClass)) != nullptr; },
-                       std::chrono::seconds(20));
+  wait_until([&] { return (minimal_window = visible_top_level_window(minimal.dwProcessId, kMinimalClass)) != nullptr; },
+             20s);
   const LinuxProcess minimal_linux = LinuxProcess::find({qzr::bench::own_exe_name(), "--minimal"});
   if (!minimal_window || !minimal_linux.found()) {
     std::printf("memory_bench: the minimal program shows no window or its Linux process is not found\n");
@@ -150,16 +128,17 @@ int main(int argc, char** argv) {
   for (long i = 0; i < frames; ++i)
     script += "[" + std::to_string(i) + "]\r\nx=" + std::to_string(100 + i % 400) + "\r\ny=" + std::to_string(100 + i % 300) + "\r\n";
   script += "[all]\r\nvalue=" + std::to_string(frames) + "\r\n";
-  QzrRun qzr({{L"option.ini", "[start]\r\nZ=SHIFT\r\nD=F2\r\n[stop]\r\nZ=CTRL\r\nD=B\r\n"}, {L"jb_rec.ini", script}});
-  const std::string marker = qzr::bench::fs::path(qzr.folder()).filename().string();
-  LinuxProcess program;
-  qzr::bench::wait_for([&] { return (program = LinuxProcess::find({marker, "qzr.exe"})).found(); },
-                       std::chrono::seconds(10));
+  const auto run = qzr::bench::start_qzr(
+      "memory_bench",
+      {{"option.ini", "[start]\r\nZ=SHIFT\r\nD=F2\r\n[stop]\r\nZ=CTRL\r\nD=B\r\n"}, {"jb_rec.ini", script}});
+  if (!run) return 1;
+  auto& qzr = *run;
+  const LinuxProcess program = qzr.linux_process();
   if (!program.found()) {
     std::printf("memory_bench: the program's Linux process is not found\n");
     return 1;
   }
-  const Figure started = settled(program, qzr.process());
+  const Figure started = settled(program, qzr.handle());
 
   std::printf("Private memory, MB (Linux: anonymous resident + swapped), beside a minimal Win32 program\n\n");
   std::printf("| %-40s | %8s | %8s | %8s |\n", "process, state", "private", "vs min.", "work set");
@@ -175,44 +154,39 @@ int main(int argc, char** argv) {
                  {"SpeedButton2", L"TForm_addjb"}, {"SpeedButton3", L"TForm_readjb"}};
   double largest_open = started.private_kb;
   for (const auto& w : windows) {
-    HWND button = nullptr;
-    try {
-      button = qzr.control(w.button);
-    } catch (const std::exception&) {
-    }
+    HWND button = qzr.control(w.button);
     HWND window = nullptr;
     if (button) {
       PostMessageW(button, BM_CLICK, 0, 0);  // posted: a modal window's button returns when it closes
-      qzr::bench::wait_for([&] { return (window = visible_window_of(GetProcessId(qzr.process()), w.cls)) != nullptr; },
-                           std::chrono::seconds(10));
+      wait_until([&] { return (window = visible_top_level_window(qzr.pid(), w.cls)) != nullptr; });
     }
     const std::string name = "QZR with " + qzr::win32::narrow(w.cls) + " open";
     if (!window) {
       std::printf("| %-40s | not opened |\n", name.c_str());
       continue;
     }
-    const Figure open = settled(program, qzr.process());
+    const Figure open = settled(program, qzr.handle());
     print_row(name.c_str(), open, base);
     largest_open = std::max(largest_open, open.private_kb);
     PostMessageW(window, WM_CLOSE, 0, 0);
-    qzr::bench::wait_for([&] { return !IsWindow(window) || !IsWindowVisible(window); }, std::chrono::seconds(10));
+    wait_until([&] { return !IsWindow(window) || !IsWindowVisible(window); });
   }
-  print_row("QZR after every window was opened", settled(program, qzr.process()), base);
+  print_row("QZR after every window was opened", settled(program, qzr.handle()), base);
 
   // Playing the whole script at the fastest pace.
   HWND speed = qzr.control("TrackBar_main");
   SendMessageW(speed, TBM_SETPOS, TRUE, 20);
-  qzr::bench::press_hotkey(MOD_SHIFT, VK_F2);
+  qzr::e2e::press_hotkey(MOD_SHIFT, VK_F2);
   Sleep(5000);
-  Figure playing = measure(program, qzr.process());
+  Figure playing = measure(program, qzr.handle());
   for (int i = 0; i < 4; ++i) {
     Sleep(1000);
-    const Figure now = measure(program, qzr.process());
+    const Figure now = measure(program, qzr.handle());
     if (now.private_kb > playing.private_kb) playing = now;
   }
   const std::string playing_name = "QZR playing " + std::to_string(frames) + " frames (largest)";
   print_row(playing_name.c_str(), playing, base);
-  qzr::bench::press_hotkey(MOD_CONTROL, 'B');
+  qzr::e2e::press_hotkey(MOD_CONTROL, 'B');
 
   constexpr double kLimitKb = 8 * 1024;
   const double above = started.private_kb - base.private_kb;

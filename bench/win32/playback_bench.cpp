@@ -16,13 +16,15 @@
 #include <string>
 #include <vector>
 
-#include "../../tests/e2e/driver/target_window.h"
+#include "driver/input.h"
+#include "driver/settle.h"
+#include "driver/target_window.h"
+#include "driver/wait_until.h"
 #include "measure.h"
-#include "qzr_run.h"
 
 namespace {
 
-using qzr::bench::QzrRun;
+using namespace std::chrono_literals;
 using qzr::e2e::TargetWindow;
 
 constexpr int kColumns = 30, kSpacing = 12;
@@ -38,12 +40,6 @@ std::string script(const TargetWindow& target, int frames) {
     text += "[" + std::to_string(i) + "]\r\nx=" + std::to_string(p.x) + "\r\ny=" + std::to_string(p.y) + "\r\n";
   }
   return text + "[all]\r\nvalue=" + std::to_string(frames) + "\r\n";
-}
-
-bool hotkey_taken(UINT modifiers, UINT vk) {
-  if (!RegisterHotKey(nullptr, 0x7001, modifiers, vk)) return true;
-  UnregisterHotKey(nullptr, 0x7001);
-  return false;
 }
 
 struct Result {
@@ -93,14 +89,21 @@ int main(int argc, char** argv) {
   qzr::e2e::TargetOptions options;
   options.bounds = {20, 20, 20 + 20 + kSpacing * kColumns, 20 + 20 + kSpacing * (frames / kColumns + 1)};
   TargetWindow target(options);
-  QzrRun qzr({{L"option.ini", "[start]\r\nZ=SHIFT\r\nD=F2\r\n[stop]\r\nZ=CTRL\r\nD=B\r\n"},
-              {L"jb_rec.ini", script(target, frames)}});
-  if (!qzr::bench::wait_for([] { return hotkey_taken(MOD_SHIFT, VK_F2); }, std::chrono::seconds(10))) {
+  const auto started = qzr::bench::start_qzr(
+      "playback_bench", {{"option.ini", "[start]\r\nZ=SHIFT\r\nD=F2\r\n[stop]\r\nZ=CTRL\r\nD=B\r\n"},
+                         {"jb_rec.ini", script(target, frames)}});
+  if (!started) return 1;
+  auto& qzr = *started;
+  if (!qzr::e2e::wait_until([] { return !qzr::e2e::hotkey_free(MOD_SHIFT, VK_F2); })) {
     std::printf("QZR holds no Shift+F2\n");
     return 1;
   }
   HWND count = qzr.control("Edit_playt");
   HWND speed = qzr.control("TrackBar_main");
+  if (!count || !speed) {
+    std::printf("QZR shows no Edit_playt or TrackBar_main\n");
+    return 1;
+  }
   SendMessageW(count, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"0"));  // endless
 
   std::vector<Result> results;
@@ -114,8 +117,8 @@ int main(int argc, char** argv) {
     target.clear();
     Result r;
     r.position = p;
-    qzr::bench::press_hotkey(MOD_SHIFT, VK_F2);
-    if (!qzr::bench::wait_for([&] { return target.move_count() > 0; }, std::chrono::seconds(10))) {
+    qzr::e2e::press_hotkey(MOD_SHIFT, VK_F2);
+    if (!qzr::e2e::wait_until([&] { return target.move_count() > 0; }, 10s, 10ms)) {
       std::printf("the playback does not start\n");
       return 1;
     }
@@ -126,20 +129,9 @@ int main(int argc, char** argv) {
     const int64_t to = qzr::e2e::qpc_now();
     r.seconds = qzr::e2e::qpc_ms(from, to) / 1000;
     r.cpu_ms = cpu_to - cpu_from;
-    qzr::bench::press_hotkey(MOD_CONTROL, 'B');
+    qzr::e2e::press_hotkey(MOD_CONTROL, 'B');
     // Ended once no move arrives for half a second.
-    size_t seen = 0;
-    qzr::bench::wait_for(
-        [&] {
-          const size_t now = target.move_count();
-          if (now != seen) {
-            seen = now;
-            return false;
-          }
-          Sleep(500);
-          return target.move_count() == seen;
-        },
-        std::chrono::seconds(10));
+    qzr::e2e::wait_settled([&] { return target.move_count(); }, 500ms);
     analyse(target, frames, from, to, r);
     results.push_back(r);
   }

@@ -13,12 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "driver/input.h"
+#include "driver/script_file.h"
+#include "driver/wait_until.h"
 #include "measure.h"
-#include "qzr_run.h"
 
 namespace {
 
-using qzr::bench::QzrRun;
+using namespace std::chrono_literals;
 
 struct Sample {
   double t_ms;  // since the first frame appeared
@@ -43,33 +45,30 @@ long frames_in(const std::string& script) {
   return script.compare(at, 5, "[all]") == 0 ? -1 : last + 1;
 }
 
-bool hotkey_taken(UINT modifiers, UINT vk) {
-  if (!RegisterHotKey(nullptr, 0x7001, modifiers, vk)) return true;
-  UnregisterHotKey(nullptr, 0x7001);
-  return false;
-}
+std::string read_whole(const std::wstring& path) { return qzr::e2e::read_bytes(path).value_or(""); }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const long seconds = qzr::bench::arg(argc, argv, "--seconds", qzr::bench::quick() ? 20 : 65);
   const long window_s = qzr::bench::arg(argc, argv, "--window", 5);
-  QzrRun qzr;
+  const auto started = qzr::bench::start_qzr("recording_bench");
+  if (!started) return 1;
+  auto& qzr = *started;
   const std::wstring script = qzr.folder() + L"\\jb_rec.ini";
-  if (!qzr::bench::wait_for([] { return hotkey_taken(MOD_CONTROL, 'Q'); }, std::chrono::seconds(10))) {
+  if (!qzr::e2e::wait_until([] { return !qzr::e2e::hotkey_free(MOD_CONTROL, 'Q'); })) {
     std::printf("QZR holds no Ctrl+Q\n");
     return 1;
   }
   SetCursorPos(300, 300);
 
-  qzr::bench::press_hotkey(MOD_CONTROL, 'Q');
-  if (!qzr::bench::wait_for([&] { return frames_in(qzr::bench::read_whole(script)) > 0; },
-                            std::chrono::seconds(10))) {
+  qzr::e2e::press_hotkey(MOD_CONTROL, 'Q');
+  if (!qzr::e2e::wait_until([&] { return frames_in(read_whole(script)) > 0; }, 10s, 10ms)) {
     std::printf("the recording writes no frame\n");
     return 1;
   }
   const double t0 = now_ms();
-  std::vector<Sample> samples{{0, frames_in(qzr::bench::read_whole(script)), 0, qzr.cpu_ms()}};
+  std::vector<Sample> samples{{0, frames_in(read_whole(script)), 0, qzr.cpu_ms()}};
   // Between the looks at the file this process waits with plain 20 ms sleeps: the pure wait,
   // timed beside the recording on the same machine at the same time.
   std::vector<double> pure_waits;
@@ -80,13 +79,12 @@ int main(int argc, char** argv) {
       pure_waits.push_back(now_ms() - start);
     }
     while (now_ms() - t0 < s * 1000.0) Sleep(1);
-    const std::string bytes = qzr::bench::read_whole(script);
+    const std::string bytes = read_whole(script);
     samples.push_back({now_ms() - t0, frames_in(bytes), bytes.size(), qzr.cpu_ms()});
   }
-  qzr::bench::press_hotkey(MOD_CONTROL, 'W');
+  qzr::e2e::press_hotkey(MOD_CONTROL, 'W');
   std::string final_bytes;
-  qzr::bench::wait_for([&] { return frames_in(final_bytes = qzr::bench::read_whole(script)) == -1; },
-                       std::chrono::seconds(20));
+  qzr::e2e::wait_until([&] { return frames_in(final_bytes = read_whole(script)) == -1; }, 20s, 10ms);
   const size_t all = final_bytes.rfind("value=");
   const long total = all == std::string::npos ? -1 : std::atol(final_bytes.c_str() + all + 6);
 

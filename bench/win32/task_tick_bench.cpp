@@ -140,10 +140,6 @@ int pixels_only(qzr::Desktop& desktop, const std::vector<std::string>& list) {
   return off_screen;
 }
 
-struct Timing {
-  double mean = 0, median = 0, p99 = 0, max = 0;  // milliseconds per tick
-};
-
 // Per-tick times of one kind of loop, gathered over the rounds.
 struct Samples {
   std::vector<double> ms;
@@ -157,25 +153,8 @@ struct Samples {
     }
   }
 
-  Timing timing() const {
-    std::vector<double> sorted = ms;
-    std::sort(sorted.begin(), sorted.end());
-    Timing t;
-    for (double v : sorted) t.mean += v;
-    t.mean /= static_cast<double>(sorted.size());
-    t.median = sorted[sorted.size() / 2];
-    t.p99 = sorted[std::min(sorted.size() - 1, sorted.size() * 99 / 100)];
-    t.max = sorted.back();
-    return t;
-  }
+  qzr::bench::Spread timing() const { return qzr::bench::spread(ms); }  // milliseconds per tick
 };
-
-int option(int argc, char** argv, const char* name, int fallback) {
-  const size_t n = std::strlen(name);
-  for (int i = 1; i < argc; ++i)
-    if (std::strncmp(argv[i], name, n) == 0 && argv[i][n] == '=') return std::atoi(argv[i] + n + 1);
-  return fallback;
-}
 
 struct Config {
   int tasks, padding;
@@ -206,7 +185,7 @@ struct Setup {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int visits = option(argc, argv, "--visits", qzr::bench::quick() ? 2000 : 5000);
+  const int visits = static_cast<int>(qzr::bench::arg(argc, argv, "--visits", qzr::bench::quick() ? 2000 : 5000));
 
   wchar_t temp[MAX_PATH];
   GetTempPathW(MAX_PATH, temp);
@@ -285,7 +264,7 @@ int main(int argc, char** argv) {
     Config config;
     size_t ticks;
     double open_ms;
-    Timing tick, reads, pixels, api_reads;
+    qzr::bench::Spread tick, reads, pixels, api_reads;
     double stamp_us, attributes_us;
     double slices_per_sweep;
   };

@@ -19,6 +19,7 @@ class ChildProcess {
   ChildProcess& operator=(ChildProcess&& other) noexcept;
 
   DWORD pid() const { return pid_; }
+  HANDLE handle() const { return handle_; }
   bool alive() const;
   bool wait_exit(std::chrono::milliseconds timeout = kDefaultTimeout) const;
   DWORD exit_code() const;

@@ -43,6 +43,13 @@ void press_hotkey(UINT modifiers, UINT vk) {
   send(events);
 }
 
+bool hotkey_free(UINT modifiers, UINT vk) {
+  constexpr int kProbeId = 0x7F01;
+  if (!RegisterHotKey(nullptr, kProbeId, modifiers, vk)) return false;
+  UnregisterHotKey(nullptr, kProbeId);
+  return true;
+}
+
 void move_pointer(POINT to) {
   // Absolute coordinates are 0..65535 over the primary screen.
   const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);

@@ -12,6 +12,10 @@ inline constexpr UINT kAlt = MOD_ALT, kCtrl = MOD_CONTROL, kShift = MOD_SHIFT;
 // Modifiers down, key down and up, modifiers up.
 void press_hotkey(UINT modifiers, UINT vk);
 
+// Free when this process can register the combination for itself: the system refuses one
+// that any window of the desktop holds.
+bool hotkey_free(UINT modifiers, UINT vk);
+
 // A single key, as typed.
 inline void press_key(UINT vk, UINT modifiers = 0) { press_hotkey(modifiers, vk); }
 

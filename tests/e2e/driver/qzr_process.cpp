@@ -27,8 +27,13 @@ std::wstring fresh_folder() {
   static std::atomic<int> counter{0};
   wchar_t temp[MAX_PATH];
   GetTempPathW(MAX_PATH, temp);
-  const fs::path folder = fs::path(temp) / (L"qzr-e2e-" + std::to_wstring(GetCurrentProcessId()) +
-                                            L"-" + std::to_wstring(++counter));
+  // A time beside this process's identifier and the count: identifiers repeat in the Wine
+  // prefixes of other runs on this machine, and Linux lists their programs beside ours.
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  const fs::path folder =
+      fs::path(temp) / (L"qzr-e2e-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                        std::to_wstring(++counter) + L"-" + std::to_wstring(now.QuadPart));
   fs::remove_all(folder);
   fs::create_directories(folder);
   return folder.wstring();
@@ -88,6 +93,15 @@ HWND QzrProcess::main_window() {
 bool QzrProcess::wait_ready() {
   HWND window = main_window();
   return window && wait_until([&] { return tray_icon_registered(window, kTrayIconId); });
+}
+
+const LinuxProcess& QzrProcess::linux_process() {
+  if (!linux_looked_up_) {
+    linux_looked_up_ = true;
+    const std::string command = win32::narrow(fs::path(folder_).filename().wstring()) + "\\qzr.exe";
+    wait_until([&] { return (linux_ = LinuxProcess::find({command})).found() || !alive(); });
+  }
+  return linux_;
 }
 
 std::string QzrProcess::state() {

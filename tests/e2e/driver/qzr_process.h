@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "driver/child_process.h"
+#include "driver/linux_process.h"
 #include "driver/message_box.h"
 
 namespace qzr::e2e {
@@ -34,12 +35,20 @@ class QzrProcess {
   QzrProcess& operator=(const QzrProcess&) = delete;
 
   DWORD pid() const { return process_.pid(); }
+  HANDLE handle() const { return process_.handle(); }
   bool alive() const { return process_.alive(); }
   bool wait_exit(std::chrono::milliseconds timeout = kDefaultTimeout) const {
     return process_.wait_exit(timeout);
   }
   const std::wstring& folder() const { return folder_; }
   std::wstring program() const { return folder_ + L"\\QZR.exe"; }
+
+  // The program's Wine process as Linux sees it, found by its folder in its command line; not
+  // found() when it does not show in time.
+  const LinuxProcess& linux_process();
+  // The program's CPU time so far, user and kernel, ended threads included, in ms (Linux's
+  // count in steps of 10 ms: Wine reads 0 for another process); -1 when it is not found.
+  double cpu_ms() { return linux_process().process_cpu_ms(); }
 
   // The main window once it has been shown; nullptr when it does not appear in time, or when
   // the program shows a message box (a start-up error) or ends before it.
@@ -77,6 +86,8 @@ class QzrProcess {
   std::wstring folder_;
   ChildProcess process_;
   HWND main_ = nullptr;
+  LinuxProcess linux_;
+  bool linux_looked_up_ = false;
 };
 
 }  // namespace qzr::e2e

@@ -3,8 +3,6 @@
 // pumps messages, logs every button event and pointer move it receives with its screen
 // position, a QueryPerformanceCounter time and the message's own time, and paints itself in a
 // chosen colour.
-//
-// Header only, so that the benchmarks under bench/win32 compile it in as well.
 #include <windows.h>
 
 #include <atomic>

@@ -4,11 +4,12 @@
 
 namespace qzr::e2e {
 
-bool wait_until(const std::function<bool()>& cond, std::chrono::milliseconds timeout) {
+bool wait_until(const std::function<bool()>& cond, std::chrono::milliseconds timeout,
+                std::chrono::milliseconds look) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (!cond()) {
     if (std::chrono::steady_clock::now() >= deadline) return cond();
-    Sleep(20);
+    Sleep(static_cast<DWORD>(look.count()));
   }
   return true;
 }
