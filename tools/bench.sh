@@ -55,7 +55,8 @@ echo
 echo "== summary"
 goals=(file_read file_write recording_pace playback_pace wait_quiet wait_busy watcher_tick clicker memory)
 for g in "${goals[@]}"; do
-  line="$(grep -a "^goal $g:" "$log" | tail -1 || true)"
+  # Wine's console ends its lines with CR LF.
+  line="$(grep -a "^goal $g:" "$log" | tail -1 | tr -d '\r' || true)"
   [ -n "$line" ] || line="goal $g: no figure (no benchmark of this run measured it) not met"
   echo "$line"
   [[ "$line" == *" not met" ]] && status=1
