@@ -37,13 +37,7 @@ struct Combination {
   const char* name;
 };
 
-// Free when this process can register it for itself.
-bool free_to_register(const Combination& c) {
-  constexpr int kProbeId = 0x7002;
-  if (!RegisterHotKey(nullptr, kProbeId, c.modifiers, c.vk)) return false;
-  UnregisterHotKey(nullptr, kProbeId);
-  return true;
-}
+bool free_to_register(const Combination& c) { return hotkey_free(c.modifiers, c.vk); }
 
 const Combination kStoredCombinations[] = {
     {kAlt, 'P', "Alt+P"}, {kCtrl, 'B', "Ctrl+B"}, {0, VK_F9, "F9"}, {0, VK_F10, "F10"}};

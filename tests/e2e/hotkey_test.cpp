@@ -14,13 +14,7 @@ struct Combination {
   UINT vk;
 };
 
-// A combination is free when this process can register it for itself.
-bool free_to_register(const Combination& c) {
-  constexpr int kProbeId = 0x7001;
-  if (!RegisterHotKey(nullptr, kProbeId, c.modifiers, c.vk)) return false;
-  UnregisterHotKey(nullptr, kProbeId);
-  return true;
-}
+bool free_to_register(const Combination& c) { return hotkey_free(c.modifiers, c.vk); }
 
 const char kHotkeyOptions[] =
     "[start]\r\nZ=SHIFT\r\nD=F2\r\n[stop]\r\nZ=CTRL\r\nD=B\r\n[ma]\r\na=F9\r\n[mo]\r\na=F10\r\n";

@@ -38,14 +38,7 @@ void set_text(HWND edit, const std::string& text) {
   SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(win32::widen(text).c_str()));
 }
 
-// Ctrl+5 is free when this process can register it for itself (the system refuses a
-// combination that any window of the desktop holds).
-bool capture_key_free() {
-  constexpr int kProbeId = 0x7005;
-  if (!RegisterHotKey(nullptr, kProbeId, MOD_CONTROL, '5')) return false;
-  UnregisterHotKey(nullptr, kProbeId);
-  return true;
-}
+bool capture_key_free() { return hotkey_free(MOD_CONTROL, '5'); }
 
 COLORREF screen_pixel(POINT p) {
   HDC dc = GetDC(nullptr);
