@@ -143,13 +143,15 @@ class Clicker : public testing::Test {
     return out;
   }
   // Waits for the pointer to show up at the target near `at`, after the move_count-th move.
-  bool wait_moved_to(POINT at, size_t after) {
-    return wait_until([&] {
-      const auto moves = target_.moves();
-      for (size_t i = after; i < moves.size(); ++i)
-        if (within_a_pixel(moves[i].at, at)) return true;
-      return false;
-    });
+  bool wait_moved_to(POINT at, size_t after, std::chrono::milliseconds timeout = kDefaultTimeout) {
+    return wait_until(
+        [&] {
+          const auto moves = target_.moves();
+          for (size_t i = after; i < moves.size(); ++i)
+            if (within_a_pixel(moves[i].at, at)) return true;
+          return false;
+        },
+        timeout);
   }
 
   TargetWindow target_;
@@ -314,17 +316,24 @@ TEST_F(Clicker, StopKeyEndsARunWaitingMinutes) {
   ASSERT_TRUE(wait_until([&] { return qzr_->message_boxes().empty(); })) << qzr_->state();
 
   const size_t moves = target_.move_count();
-  const DWORD stopped = GetTickCount();
   press_stop();
-  press_play();
-  ASSERT_TRUE(wait_moved_to(frame, moves)) << "no playback after the stop key; " << qzr_->state()
-                                           << log_of(target_);
+  // The playback key right after. A loaded Wine can lose its Shift (see press_hotkey): pressed
+  // again only when the pointer did not come to the frame within 3 s, where a taken press moves
+  // it within a frame; a refused one would show its message box instead.
+  DWORD pressed = 0;
+  bool moved = false;
+  for (int press = 0; press < 3 && !moved && qzr_->message_boxes().empty(); ++press) {
+    pressed = GetTickCount();
+    press_play();
+    moved = wait_moved_to(frame, moves, 3s);
+  }
+  ASSERT_TRUE(moved) << "no playback after the stop key; " << qzr_->state() << log_of(target_);
   DWORD played = 0;
   const auto seen = target_.moves();
   for (size_t i = seen.size(); i-- > moves;)
     if (within_a_pixel(seen[i].at, frame)) played = seen[i].time;  // the first arrival after the stop
   // At once, by the move's own time stamp: not minutes later.
-  EXPECT_LT(tick_ms(stopped, played), 5000);
+  EXPECT_LT(tick_ms(pressed, played), 5000);
   EXPECT_TRUE(qzr_->message_boxes().empty()) << qzr_->state();
   EXPECT_EQ(target_.button_count(), 2u) << "a click after the stop key";
 }

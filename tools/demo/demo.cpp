@@ -156,11 +156,12 @@ class Demo {
     return std::nullopt;
   }
 
+  bool frame_at(POINT p) const {
+    auto f = last_frame();
+    return f && *f->integer("x") == p.x && *f->integer("y") == p.y;
+  }
   bool sampled_at(POINT p) const {
-    return wait_until([&] {
-      auto f = last_frame();
-      return f && *f->integer("x") == p.x && *f->integer("y") == p.y;
-    });
+    return wait_until([&] { return frame_at(p); });
   }
   // Complete frames (x and y written) that hold the event.
   size_t recorded_events(const std::string& kp) const {
@@ -217,8 +218,8 @@ class Demo {
     const auto started = e2e::qpc_now();
     const std::vector<POINT> corners = star();
     require(e2e::place_pointer(corners[0]), "the pointer does not stay on the canvas");
-    e2e::press_hotkey(e2e::kCtrl, 'Q');
-    require(sampled_at(corners[0]), "Ctrl+Q records no frames");
+    // Ctrl+Q once more only when no frame came for seconds (see press_hotkey_until).
+    require(e2e::press_hotkey_until(e2e::kCtrl, 'Q', [&] { return frame_at(corners[0]); }), "Ctrl+Q records no frames");
     const double double_click_ms = GetDoubleClickTime();
     int64_t last_down = 0;
     for (size_t i = 0; i < corners.size(); ++i) {
@@ -238,9 +239,8 @@ class Demo {
       require(wait_until([&] { return recorded_events("WM_LBUTTONUP") > ups; }),
               [&] { return "a release is not recorded: " + recorded_kps(); });
     }
-    e2e::press_hotkey(e2e::kCtrl, 'W');
     std::optional<int> frames;
-    require(wait_until([&] { return (frames = scratch().frame_count()).has_value(); }),
+    require(e2e::press_hotkey_until(e2e::kCtrl, 'W', [&] { return (frames = scratch().frame_count()).has_value(); }),
             "Ctrl+W does not end the recording");
     const size_t clicks = recorded_events("WM_LBUTTONDOWN");
     require(clicks == corners.size(), std::to_string(clicks) + " clicks in the file, drawn " +
@@ -286,7 +286,14 @@ class Demo {
     const size_t before = canvas_->click_count();
     set_text(qzr_->control("Edit_playt"), "2");
     const auto started = e2e::qpc_now();
-    e2e::press_hotkey(e2e::kAlt, '1');
+    // A playback's first frames put the pointer on the first corner, away from the last one
+    // where it rests: Alt+1 is pressed again only when it did not move for seconds.
+    const POINT first = star().front();
+    require(e2e::press_hotkey_until(e2e::kAlt, '1', [&] {
+              POINT p{};
+              return canvas_->click_count() > before || (GetCursorPos(&p) && p.x == first.x && p.y == first.y);
+            }),
+            "Alt+1 plays nothing");
     const size_t want = 2 * recorded_.size();
     require(wait_until([&] { return canvas_->click_count() >= before + want; }, 60s),
             "Alt+1 plays " + std::to_string(canvas_->click_count() - before) + " of " + std::to_string(want) + " clicks");
@@ -391,8 +398,8 @@ class Demo {
     const auto clicks = canvas_->clicks();
     const double latency = e2e::qpc_ms(turned, clicks[before].qpc) / 1000.0;
     canvas_->set_patch(kGrey);
-    e2e::press_hotkey(e2e::kAlt, 'F');
-    require(wait_until([&] { return qzr_->panel(2) == "任务:未启"; }), "Alt+F does not stop the watcher");
+    require(e2e::press_hotkey_until(e2e::kAlt, 'F', [&] { return qzr_->panel(2) == "任务:未启"; }),
+            "Alt+F does not stop the watcher");
     require(e2e::wait_settled([&] { return canvas_->click_count(); }, 2s, 30s), "the task goes on playing");
     for (size_t i = 0; i < recorded_.size(); ++i)
       require(close_to(clicks[before + i].at, recorded_[i], 2), "a click of the task missed its point");

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "driver/wait_until.h"
 #include "platform/win32/wide.h"
 
 namespace qzr::e2e {
@@ -41,6 +42,15 @@ void press_hotkey(UINT modifiers, UINT vk) {
   events.push_back(key_event(static_cast<WORD>(vk), true));
   for (auto it = mods.rbegin(); it != mods.rend(); ++it) events.push_back(key_event(*it, true));
   send(events);
+}
+
+bool press_hotkey_until(UINT modifiers, UINT vk, const std::function<bool()>& taken,
+                        std::chrono::milliseconds patience, int presses) {
+  for (int press = 0; press < presses; ++press) {
+    press_hotkey(modifiers, vk);
+    if (wait_until(taken, patience)) return true;
+  }
+  return false;
 }
 
 bool hotkey_free(UINT modifiers, UINT vk) {

@@ -2,6 +2,8 @@
 // Real input, synthesized with SendInput as a user's keyboard and mouse would produce it.
 #include <windows.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
 
 namespace qzr::e2e {
@@ -10,7 +12,19 @@ namespace qzr::e2e {
 inline constexpr UINT kAlt = MOD_ALT, kCtrl = MOD_CONTROL, kShift = MOD_SHIFT;
 
 // Modifiers down, key down and up, modifiers up.
+//
+// Under Wine an injected modifier can be lost: whenever the X server reports its keyboard
+// (after the pointer enters another top-level window, or a window gets the focus), Wine
+// releases the modifiers that X never saw pressed, and a key that follows comes alone. A probe
+// (Alt down, a pointer crossing or a focus change, T) saw 1 hotkey in 10; without the crossing,
+// 10 in 10. A loaded machine widens the gap in which that report can land.
 void press_hotkey(UINT modifiers, UINT vk);
+
+// Presses a hotkey until taken() shows its effect, at most `presses` times. Only for a key
+// whose effect shows well within `patience` once the program took it: a second press then never
+// follows a first one that was taken (which matters for a toggle, or a key that starts a run).
+bool press_hotkey_until(UINT modifiers, UINT vk, const std::function<bool()>& taken,
+                        std::chrono::milliseconds patience = std::chrono::seconds(5), int presses = 3);
 
 // Free when this process can register the combination for itself: the system refuses one
 // that any window of the desktop holds.
