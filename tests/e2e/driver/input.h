@@ -13,11 +13,13 @@ inline constexpr UINT kAlt = MOD_ALT, kCtrl = MOD_CONTROL, kShift = MOD_SHIFT;
 
 // Modifiers down, key down and up, modifiers up.
 //
-// Under Wine an injected modifier can be lost: whenever the X server reports its keyboard
-// (after the pointer enters another top-level window, or a window gets the focus), Wine
-// releases the modifiers that X never saw pressed, and a key that follows comes alone. A probe
-// (Alt down, a pointer crossing or a focus change, T) saw 1 hotkey in 10; without the crossing,
-// 10 in 10. A loaded machine widens the gap in which that report can land.
+// Under Wine an injected modifier can be lost: whenever its X driver handles the X server's
+// keyboard report (a focus change, the pointer entering another top-level window) or a pointer
+// event (which carries X's modifier state), Wine releases the modifiers that X never saw
+// pressed, and a key that follows comes alone. Probes: Alt down, then a crossing or a focus
+// change, then T: 1 hotkey in 10 (10 in 10 without); Alt held 100 ms while another thread moves
+// the pointer inside the window every 20 ms, as a playback does: 0 in 10, Alt released every
+// time. Sent at once, as here, the keys leave only a short gap, which a loaded machine widens.
 void press_hotkey(UINT modifiers, UINT vk);
 
 // Presses a hotkey until taken() shows its effect, at most `presses` times. Only for a key
