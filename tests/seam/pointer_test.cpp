@@ -58,18 +58,24 @@ TEST(Pointer, AButtonAtAPlacementLandsThereWhereAPlainButtonFollowsThePointer) {
   EXPECT_EQ(button_points(target), (std::vector<e2e::Xy>{xy(placed), xy(placed)}));
 
   // A plain button lands where the pointer is when the system takes it: at the point of the
-  // window's last move before it. (Where that is, a loaded Wine decides: the place asked for,
-  // or for a while the one it left.)
+  // window's last move before it, or where the system has the pointer right after it. (Where
+  // that is, a loaded Wine decides: the place asked for, or the one it left; it can take the
+  // pointer back to the placement without a move reaching the window first, and did so once in
+  // a stress run.)
   SetCursorPos(elsewhere.x, elsewhere.y);
   rests_at(elsewhere);
   desktop.mouse_button(MOUSEEVENTF_RIGHTDOWN);
   ASSERT_TRUE(wait_buttons(target, 3));
+  POINT now{};
+  GetCursorPos(&now);
   const auto press = target.buttons()[2];
   std::optional<e2e::Xy> last_move;
   for (const auto& m : target.moves())
     if (m.qpc <= press.qpc) last_move = xy(m.at);
   ASSERT_TRUE(last_move) << "no move reached the window";
-  EXPECT_EQ(xy(press.at), *last_move);
+  EXPECT_TRUE(xy(press.at) == *last_move || xy(press.at) == xy(now))
+      << "at " << press.at.x << "," << press.at.y << "; the last move " << last_move->first << ","
+      << last_move->second << ", the pointer " << now.x << "," << now.y;
   desktop.mouse_button(MOUSEEVENTF_RIGHTUP);
 }
 
