@@ -109,41 +109,27 @@ class Playback : public testing::Test {
   // the press prove it lost, and only then is the key pressed again. A toggle such as Alt+T is
   // never pressed twice where the first press may have been taken.
   //
-  // Alt+T until the playback is held: no new event for a second.
-  bool hold_with_pause() {
-    for (int press = 0; press < 3; ++press) {
-      const DWORD pressed = GetTickCount();
-      press_pause();
-      bool lost = false;
-      if (wait_settled([&] { return events(); }, 1s, 20s, [&] { return lost = moves_from(pressed + 1000) >= 5; }))
-        return true;
-      if (!lost) return false;
-    }
-    return false;
-  }
-  // Alt+T again until the held playback moves on; a press that was taken moves it at once.
-  bool resume_with_pause() {
-    for (int press = 0; press < 3; ++press) {
-      const DWORD pressed = GetTickCount();
-      press_pause();
-      if (wait_until([&] { return moves_from(pressed) > 0; }, 10s)) return true;
-    }
-    return false;
-  }
-  // The stop hotkey until no new event for a second; pressed again only while frames go on
-  // a second after the press (a second stop would do no harm, but proves nothing either).
-  // `taken` receives the time of the press that ended it.
-  bool stop_until_quiet(DWORD* taken = nullptr) {
-    for (int press = 0; press < 3; ++press) {
+  // A key that ends the frames (Alt+T holds them, the stop key ends the run), pressed until no
+  // new event comes for a second; pressed again only while frames go on a second after the
+  // press. `taken` receives the time of the press that ended them.
+  bool press_until_quiet(void (*press)(), DWORD* taken = nullptr) {
+    for (int n = 0; n < 3; ++n) {
       const DWORD pressed = GetTickCount();
       if (taken) *taken = pressed;
-      press_stop();
+      press();
       bool lost = false;
       if (wait_settled([&] { return events(); }, 1s, 20s, [&] { return lost = moves_from(pressed + 1000) >= 5; }))
         return true;
       if (!lost) return false;
     }
     return false;
+  }
+  bool hold_with_pause() { return press_until_quiet(press_pause); }
+  bool stop_until_quiet(DWORD* taken = nullptr) { return press_until_quiet(press_stop, taken); }
+  // Alt+T again until the held playback moves on; a press that was taken moves it at once.
+  bool resume_with_pause() {
+    const DWORD start = GetTickCount();
+    return press_hotkey_until(kAlt, 'T', [&] { return moves_from(start) > 0; }, 10s);
   }
   // Once `at_least` frames are in, no new event for `quiet` (at this speed a frame
   // takes 20 ms; a second is fifty of them): the playback is held or over.
@@ -276,12 +262,8 @@ TEST_F(Playback, StopHotkeyEndsAnEndlessRunAfterTheFrameInHand) {
   ASSERT_TRUE(hold_with_pause()) << "Alt+T does not hold the playback";
   const size_t held_at = reached(path);
   // Held, nothing moves until the stop is taken: pressed again after 10 s of nothing.
-  bool played = false;
-  for (int press = 0; press < 3 && !played; ++press) {
-    press_stop();
-    played = wait_until([&] { return reached(path) > held_at; }, 10s);
-  }
-  ASSERT_TRUE(played) << "the frame in hand did not play";
+  ASSERT_TRUE(press_hotkey_until(kCtrl, 'B', [&] { return reached(path) > held_at; }, 10s))
+      << "the frame in hand did not play";
   ASSERT_TRUE(quiet_after(held_at + 1, path, 1s)) << "the endless run goes on";
   EXPECT_EQ(reached(path), held_at + 1);
   ASSERT_NO_FATAL_FAILURE(expect_fresh_run(path));
