@@ -14,6 +14,7 @@
 #include "driver/input.h"
 #include "driver/list_box.h"
 #include "driver/list_view.h"
+#include "driver/proven_press.h"
 #include "driver/qzr_process.h"
 #include "driver/script_file.h"
 #include "driver/settle.h"
@@ -28,8 +29,6 @@ namespace fs = std::filesystem;
 
 const std::string kHotkeys =
     "[start]\r\nZ=SHIFT\r\nD=F2\r\n[stop]\r\nZ=CTRL\r\nD=B\r\n[ma]\r\na=F9\r\n[mo]\r\na=F10\r\n";
-void press_play() { press_hotkey(kShift, VK_F2); }
-void press_stop() { press_hotkey(kCtrl, 'B'); }
 const char kPlayLabel[] = "开始播放SHIFT+F2";
 constexpr POINT kParked{1100, 700};
 constexpr POINT kCorner{0, 0};  // where a frame without a point goes
@@ -103,13 +102,22 @@ class Program {
   }
 };
 
+bool pointer_at(POINT at) {
+  POINT p;
+  return GetCursorPos(&p) && p.x == at.x && p.y == at.y;
+}
+
 bool pointer_goes_to(POINT at, std::chrono::milliseconds timeout = 20s) {
-  return wait_until(
-      [&] {
-        POINT p;
-        return GetCursorPos(&p) && p.x == at.x && p.y == at.y;
-      },
-      timeout);
+  return wait_until([&] { return pointer_at(at); }, timeout);
+}
+
+// The bounds a delivered press shows its effect in.
+constexpr auto kStartBound = 2s;
+constexpr auto kStopBound = 1s;
+
+// The playback key, taken once the pointer comes to `at`.
+bool play_to(POINT at) {
+  return press_until(kShift, VK_F2, [&] { return pointer_at(at); }, kStartBound);
 }
 
 // A playback is going on: the pointer put aside is taken back to the frames' point.
@@ -149,8 +157,7 @@ const std::vector<BadInput>& cases() {
        {{"option.ini", to_cp936(kHotkeys)}, {"jb_rec.ini", garbage(3, 64 * 1024) + "\r\n[all]\r\nvalue=3\r\n"}},
        [](Program&) {
          ASSERT_TRUE(place_pointer(kParked));
-         press_play();
-         EXPECT_TRUE(pointer_goes_to(kCorner)) << "the script does not play";
+         EXPECT_TRUE(play_to(kCorner)) << "the script does not play";
        },
        {"jb_rec.ini"}},
       {"TwentyMegabyteSettings",
@@ -166,8 +173,11 @@ const std::vector<BadInput>& cases() {
         {"jb_rec.ini", "[0]\r\nx=-99999999999\r\ny=4294967296\r\n[1]\r\nx=0\r\ny=-1\r\n[all]\r\nvalue=-5\r\n"}},
        [](Program& r) {
          EXPECT_EQ(r.qzr.panel(2), "任务:未启");
-         // A negative frame count plays nothing; the window goes on answering.
-         press_play();
+         // A negative frame count plays nothing: the pointer stays where it was put, for longer
+         // than a playback takes to start.
+         ASSERT_TRUE(place_pointer(kParked));
+         ASSERT_TRUE(press_delivered(kShift, VK_F2));
+         EXPECT_TRUE(holds_for([] { return pointer_at(kParked); }, kStartBound + 1s)) << "the script played";
        },
        {"option.ini", "jb_rec.ini"}},
       {"ColourOfTwentyDigits",
@@ -192,8 +202,7 @@ const std::vector<BadInput>& cases() {
          }
          ASSERT_TRUE(place_pointer(kParked));
          EXPECT_TRUE(pointer_goes_to(kCorner)) << "the task did not play the scratch recording";
-         press_hotkey(kAlt, 'F');
-         EXPECT_TRUE(wait_until([&] { return r.qzr.panel(2) == "任务:未启"; }));
+         EXPECT_TRUE(press_until(kAlt, 'F', [&] { return r.qzr.panel(2) == "任务:未启"; }, kStopBound));
          fs::remove(outside);
        },
        {"btask.ini", "jb_rec.ini"}},
@@ -202,17 +211,22 @@ const std::vector<BadInput>& cases() {
         {"jb_rec.ini", "[0]\r\nx=5\r\ny=5\r\n[1]\r\nx=6\r\ny=6\r\n[2]\r\nx=7\r\ny=7\r\n[all]\r\nvalue=1000000000\r\n"}},
        [](Program& r) {
          ASSERT_TRUE(place_pointer(kParked));
-         press_play();
-         ASSERT_TRUE(pointer_goes_to(kCorner)) << "the frames after the third do not play";
+         ASSERT_TRUE(play_to(kCorner)) << "the frames after the third do not play";
          // Playing, the window answers and its posted input is handled.
          EXPECT_TRUE(posts_handled(r.qzr)) << r.qzr.state();
          EXPECT_TRUE(still_playing());
-         // Stopped: the pointer put aside stays there. The stop is pressed again while it does
-         // not (a second stop is harmless): under load Wine can lose an injected Ctrl.
-         EXPECT_TRUE(wait_until([] { press_stop(); return place_pointer(kParked) && holds_for([] {
-                                                POINT p;
-                                                return GetCursorPos(&p) && p.x == kParked.x && p.y == kParked.y;
-                                              }, 2s); }, 20s))
+         // Stopped: the pointer put aside stays there. Put aside again whenever a frame took it
+         // back, it must rest for half a second from within the stop's bound on.
+         auto since = std::chrono::steady_clock::now();
+         const auto rests = [&] {
+           if (!pointer_at(kParked)) {
+             SetCursorPos(kParked.x, kParked.y);
+             since = std::chrono::steady_clock::now();
+           }
+           return std::chrono::steady_clock::now() - since >= 500ms;
+         };
+         ASSERT_TRUE(press_until(kCtrl, 'B', rests, kStopBound + 500ms)) << "the stop key does not end the playback";
+         EXPECT_TRUE(holds_for([] { return pointer_at(kParked); }, 2s))
              << "the stop key does not end the playback";
        },
        {"jb_rec.ini"}},

@@ -10,6 +10,7 @@
 #include "driver/combo_box.h"
 #include "driver/cp936.h"
 #include "driver/input.h"
+#include "driver/proven_press.h"
 #include "driver/qzr_process.h"
 #include "driver/script_file.h"
 #include "driver/settle.h"
@@ -22,9 +23,7 @@ namespace {
 
 const char kOptions[] =
     "[start]\r\nZ=SHIFT\r\nD=F2\r\n[stop]\r\nZ=CTRL\r\nD=B\r\n[ma]\r\na=F9\r\n[mo]\r\na=F10\r\n";
-void press_start() { press_key(VK_F9); }
-void press_stop() { press_key(VK_F10); }
-void press_play() { press_hotkey(kShift, VK_F2); }
+constexpr auto kStartBound = 2s;
 
 const char kClickingNoPlay[] = "鼠标点击正在运行无法播放！";
 
@@ -95,6 +94,13 @@ class Clicker : public testing::Test {
     SendMessageW(box, BM_CLICK, 0, 0);
     ASSERT_EQ(SendMessageW(box, BM_GETCHECK, 0, 0), want ? BST_CHECKED : BST_UNCHECKED);
   }
+  // The start key: the first click comes at once.
+  bool press_start() {
+    const size_t before = target_.button_count();
+    return press_until(0, VK_F9, [&] { return target_.button_count() > before; }, kStartBound);
+  }
+  // The stop key shows nothing by itself: the tests look for the clicks that do not come.
+  bool press_stop() { return press_delivered(0, VK_F10); }
   // Waits for the n-th button event since the last clear.
   bool wait_buttons(size_t n, std::chrono::milliseconds timeout = 5s) {
     return wait_until([&] { return target_.button_count() >= n; }, timeout);
@@ -169,11 +175,11 @@ TEST_F(Clicker, DefaultsClickLeftAtOnceThenEverySecondUntilTheStopKey) {
   ASSERT_EQ(xy(at), xy(target_.point(150, 120))) << "the pointer cannot be placed" << log_of(target_);
   target_.clear();
   const DWORD pressed = GetTickCount();
-  press_start();
+  ASSERT_TRUE(press_start()) << qzr_->state() << log_of(target_);
   ASSERT_TRUE(wait_buttons(4, 10s)) << target_.button_count() << " button events; " << qzr_->state()
                                     << log_of(target_);
   // The next click is due a second after the second one: the stop comes long before it.
-  press_stop();
+  ASSERT_TRUE(press_stop());
   auto clicks = target_.buttons();
   clicks.resize(4);
   EXPECT_EQ(names(clicks, 0, 4),
@@ -189,9 +195,9 @@ TEST_F(Clicker, DefaultsClickLeftAtOnceThenEverySecondUntilTheStopKey) {
   ASSERT_TRUE(holds_for([&] { return target_.button_count() == 4; }, 2s))
       << "clicks after the stop key: " << target_.button_count() - 4 << log_of(target_);
   const DWORD restarted = GetTickCount();
-  press_start();
-  ASSERT_TRUE(wait_buttons(6, 10s)) << "no clicks after the start key again" << log_of(target_);
-  press_stop();
+  ASSERT_TRUE(press_start()) << "no clicks after the start key again" << log_of(target_);
+  ASSERT_TRUE(wait_buttons(6, 10s)) << log_of(target_);
+  ASSERT_TRUE(press_stop());
   const auto all = target_.buttons();
   for (size_t i = 4; i < 6; ++i)
     EXPECT_GE(tick_ms(restarted, all[i].time), 0) << "a click after the stop key" << log_of(target_);
@@ -219,7 +225,7 @@ TEST_F(Clicker, ClicksTheKindShownAtEachCycle) {
   const POINT at = place_pointer(target_.point(200, 150));
   ASSERT_EQ(xy(at), xy(target_.point(200, 150))) << "the pointer cannot be placed" << log_of(target_);
   target_.clear();
-  press_start();
+  ASSERT_TRUE(press_start()) << qzr_->state();
 
   size_t begin = 0;
   for (size_t k = 0; k < std::size(kinds); ++k) {
@@ -243,7 +249,7 @@ TEST_F(Clicker, ClicksTheKindShownAtEachCycle) {
     }
     begin = end;
   }
-  press_stop();
+  ASSERT_TRUE(press_stop());
   // Well past the next cycle's time, nothing: the interval is 1.5 s.
   EXPECT_TRUE(holds_for([&] { return target_.button_count() == begin; }, 3s))
       << "clicks after the stop key: " << target_.button_count() - begin;
@@ -258,7 +264,7 @@ TEST_F(Clicker, FixedPositionHoldsWhileThePointerIsMovedAway) {
   const POINT fixed = place_pointer(target_.point(60, 60));
   ASSERT_EQ(xy(fixed), xy(target_.point(60, 60))) << "the pointer cannot be placed" << log_of(target_);
   target_.clear();
-  press_start();
+  ASSERT_TRUE(press_start()) << qzr_->state();
   auto wait_lefts = [&](size_t n) {
     return wait_until([&] { return left_buttons().size() >= n; }, 5s);
   };
@@ -289,7 +295,7 @@ TEST_F(Clicker, FixedPositionHoldsWhileThePointerIsMovedAway) {
   ASSERT_EQ(xy(loose), xy(target_.point(250, 90))) << "the pointer cannot be placed" << log_of(target_);
   seen = next_click() - 2;
   ASSERT_TRUE(wait_lefts(seen + 2));
-  press_stop();
+  ASSERT_TRUE(press_stop());
   const auto events = left_buttons();
   EXPECT_EQ(names(events, seen, seen + 2), (std::vector<std::string>{"WM_LBUTTONDOWN", "WM_LBUTTONUP"}));
   for (size_t i = seen; i < seen + 2; ++i)
@@ -304,11 +310,12 @@ TEST_F(Clicker, StopKeyEndsARunWaitingMinutes) {
   ASSERT_NO_FATAL_FAILURE(set_interval("5", "分"));
   place_pointer(target_.point(100, 200));
   target_.clear();
-  press_start();
+  ASSERT_TRUE(press_start()) << qzr_->state();
   ASSERT_TRUE(wait_buttons(2)) << qzr_->state();
 
   // Still running: the playback key is refused.
-  press_play();
+  ASSERT_TRUE(press_until(kShift, VK_F2, [&] { return !qzr_->message_boxes().empty(); }, kStartBound))
+      << qzr_->state();
   auto refusal = qzr_->wait_message_box_with(kClickingNoPlay, 5s);
   ASSERT_TRUE(refusal) << qzr_->state();
   EXPECT_EQ(refusal->caption, "提醒！");
@@ -316,25 +323,21 @@ TEST_F(Clicker, StopKeyEndsARunWaitingMinutes) {
   ASSERT_TRUE(wait_until([&] { return qzr_->message_boxes().empty(); })) << qzr_->state();
 
   const size_t moves = target_.move_count();
-  press_stop();
-  // The playback key right after. A loaded Wine can lose its Shift (see press_hotkey): pressed
-  // again only when the pointer did not come to the frame within 3 s, where a taken press moves
-  // it within a frame; a refused one would show its message box instead.
-  DWORD pressed = 0;
-  bool moved = false;
-  for (int press = 0; press < 3 && !moved && qzr_->message_boxes().empty(); ++press) {
-    pressed = GetTickCount();
-    press_play();
-    moved = wait_moved_to(frame, moves, 3s);
-  }
-  ASSERT_TRUE(moved) << "no playback after the stop key; " << qzr_->state() << log_of(target_);
+  ASSERT_TRUE(press_stop());
+  // The playback key right after: taken, it moves the pointer to the frame within the bound;
+  // a run still waiting would refuse it with its box instead.
+  PressProof play;
+  ASSERT_TRUE(press_until(kShift, VK_F2, [&] { return wait_moved_to(frame, moves, 0ms) || !qzr_->message_boxes().empty(); },
+                          kStartBound, &play))
+      << "no playback after the stop key; " << qzr_->state() << log_of(target_);
+  ASSERT_TRUE(qzr_->message_boxes().empty()) << "the playback key was refused after the stop key; " << qzr_->state();
+  const DWORD pressed = play.sent_at;
   DWORD played = 0;
   const auto seen = target_.moves();
   for (size_t i = seen.size(); i-- > moves;)
     if (within_a_pixel(seen[i].at, frame)) played = seen[i].time;  // the first arrival after the stop
   // At once, by the move's own time stamp: not minutes later.
-  EXPECT_LT(tick_ms(pressed, played), 5000);
-  EXPECT_TRUE(qzr_->message_boxes().empty()) << qzr_->state();
+  EXPECT_LT(tick_ms(pressed, played), 2000);
   EXPECT_EQ(target_.button_count(), 2u) << "a click after the stop key";
 }
 

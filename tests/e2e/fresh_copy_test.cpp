@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "driver/input.h"
+#include "driver/proven_press.h"
 #include "driver/qzr_process.h"
 #include "driver/script_file.h"
 #include "driver/settle.h"
@@ -91,10 +92,10 @@ TEST(FreshCopy, ShippedSettingsRunTheClickerAndThePlaybackOnTheirDefaultKeys) {
   set_text(qzr.control("E_delay"), "100");
   const POINT spot = target.point(200, 150);
   ASSERT_TRUE(place_for_clicks(target, spot)) << "clicks do not land where the pointer is";
-  press_key(VK_F8);
-  ASSERT_TRUE(wait_until([&] { return target.button_count() >= 6; })) << "F8 starts no clicking";
-  press_key(VK_F9);
-  ASSERT_TRUE(wait_settled([&] { return target.button_count(); }, 1s)) << "F9 does not stop the clicking";
+  ASSERT_TRUE(press_until(0, VK_F8, [&] { return target.button_count() > 0; }, 2s)) << "F8 starts no clicking";
+  ASSERT_TRUE(wait_until([&] { return target.button_count() >= 6; })) << "F8 clicks only once";
+  ASSERT_TRUE(press_until_settled(0, VK_F9, [&] { return target.button_count(); }, 1s, 1s))
+      << "F9 does not stop the clicking";
   const Buttons click = {{"WM_LBUTTONDOWN", xy(spot)}, {"WM_LBUTTONUP", xy(spot)}};
   const Buttons clicks = buttons_of(target);
   EXPECT_TRUE(repeats(clicks, click)) << clicks.size() << " button events, not all left clicks at the spot";
@@ -102,10 +103,11 @@ TEST(FreshCopy, ShippedSettingsRunTheClickerAndThePlaybackOnTheirDefaultKeys) {
   // The playback: endless until Alt+2.
   set_text(qzr.control("Edit_playt"), "0");
   target.clear();
-  press_hotkey(kAlt, '1');
+  ASSERT_TRUE(press_until(kAlt, '1', [&] { return target.button_count() > 0; }, 2s)) << "Alt+1 plays nothing";
   ASSERT_TRUE(wait_until([&] { return target.button_count() >= 8; })) << "Alt+1 plays no two passes";
-  press_hotkey(kAlt, '2');
-  ASSERT_TRUE(wait_settled([&] { return target.button_count(); }, 2s)) << "Alt+2 does not stop the playback";
+  // The script's passes click for a few frames, then move for a few: quiet for 2 s is stopped.
+  ASSERT_TRUE(press_until_settled(kAlt, '2', [&] { return target.button_count(); }, 1s, 2s))
+      << "Alt+2 does not stop the playback";
   const Buttons pass = {{"WM_LBUTTONDOWN", xy(a)},
                         {"WM_LBUTTONUP", xy(a)},
                         {"WM_RBUTTONDOWN", xy(b)},

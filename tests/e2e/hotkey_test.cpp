@@ -3,6 +3,7 @@
 
 #include "driver/cp936.h"
 #include "driver/input.h"
+#include "driver/proven_press.h"
 #include "driver/qzr_process.h"
 
 namespace qzr::e2e {
@@ -45,8 +46,7 @@ TEST(Hotkeys, AltFStopsTheTaskWatcher) {
   QzrProcess qzr({{"option.ini", to_cp936("[autotask]\r\nx=1\r\n")}});
   ASSERT_TRUE(qzr.wait_ready()) << qzr.state();
   ASSERT_EQ(qzr.panel(2), "任务:已启");
-  press_hotkey(kAlt, 'F');
-  EXPECT_TRUE(wait_until([&] { return qzr.panel(2) == "任务:未启"; })) << qzr.panel(2);
+  EXPECT_TRUE(press_until(kAlt, 'F', [&] { return qzr.panel(2) == "任务:未启"; }, 1s)) << qzr.panel(2);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "driver/cp936.h"
 #include "driver/input.h"
+#include "driver/proven_press.h"
 #include "driver/qzr_process.h"
 #include "driver/windows_of.h"
 #include "platform/win32/wide.h"
@@ -56,8 +57,7 @@ TEST(ManyTasks, AltFEndsTheWatcherAtOnceAndTheTaskWindowOpensQuickly) {
   const double answer_ms = ms_since(start);
 
   start = std::chrono::steady_clock::now();
-  press_hotkey(kAlt, 'F');
-  ASSERT_TRUE(wait_until([&] { return qzr.panel(2) == kTaskOff; }, 30s)) << "Alt+F does not stop the watcher";
+  ASSERT_TRUE(press_until(kAlt, 'F', [&] { return qzr.panel(2) == kTaskOff; }, 1s)) << "Alt+F does not stop the watcher";
   const double stop_ms = ms_since(start);
   std::printf("with %d tasks: ready in %.0f ms, the main window answered in %.0f ms, Alt+F stopped the watcher in %.0f ms\n",
               kTasks, ready_ms, answer_ms, stop_ms);

@@ -9,6 +9,7 @@
 #include "driver/cp936.h"
 #include "driver/input.h"
 #include "driver/pointer_hook.h"
+#include "driver/proven_press.h"
 #include "driver/qzr_process.h"
 #include "driver/script_file.h"
 #include "driver/settle.h"
@@ -20,9 +21,6 @@ namespace qzr::e2e {
 namespace {
 
 const char kHotkeys[] = "[start]\r\nZ=SHIFT\r\nD=F2\r\n[stop]\r\nZ=CTRL\r\nD=B\r\n";
-void press_play() { press_hotkey(kShift, VK_F2); }
-void press_stop() { press_hotkey(kCtrl, 'B'); }
-void press_pause() { press_hotkey(kAlt, 'T'); }
 
 // Away from the target, so that the pointer's own arrival there is not taken for a frame.
 constexpr POINT kParked{1200, 760};
@@ -102,34 +100,24 @@ class Playback : public testing::Test {
     return static_cast<size_t>(std::count_if(moves.begin(), moves.end(),
                                              [&](const HookEvent& m) { return static_cast<LONG>(m.time - from) >= 0; }));
   }
-  // Under load Wine can lose an injected hotkey: when it brings its modifier state in line
-  // with the X server's keyboard (which never saw the injected Alt or Ctrl) between the
-  // modifier and the key, the key comes alone. The player handles its messages between
-  // frames, so a press it took shows within a frame or two: frames still coming a second after
-  // the press prove it lost, and only then is the key pressed again. A toggle such as Alt+T is
-  // never pressed twice where the first press may have been taken.
-  //
-  // A key that ends the frames (Alt+T holds them, the stop key ends the run), pressed until no
-  // new event comes for a second; pressed again only while frames go on a second after the
-  // press. `taken` receives the time of the press that ended them.
-  bool press_until_quiet(void (*press)(), DWORD* taken = nullptr) {
-    for (int n = 0; n < 3; ++n) {
-      const DWORD pressed = GetTickCount();
-      if (taken) *taken = pressed;
-      press();
-      bool lost = false;
-      if (wait_settled([&] { return events(); }, 1s, 20s, [&] { return lost = moves_from(pressed + 1000) >= 5; }))
-        return true;
-      if (!lost) return false;
-    }
-    return false;
+  // The bounds a press must show its effect in once it was delivered (driver/proven_press.h).
+  static constexpr auto kStartBound = 2s;
+  static constexpr auto kStopBound = 1s;
+  // Starts the playback: its first frame comes within the bound.
+  bool play(const std::vector<POINT>& path) {
+    return press_until(kShift, VK_F2, [&] { return reached(path) > 0; }, kStartBound);
   }
-  bool hold_with_pause() { return press_until_quiet(press_pause); }
-  bool stop_until_quiet(DWORD* taken = nullptr) { return press_until_quiet(press_stop, taken); }
-  // Alt+T again until the held playback moves on; a press that was taken moves it at once.
+  // Alt+T holds the frames, or the stop key ends them: no new event for a second, from within
+  // the bound on. `proof` receives the press that was taken.
+  bool press_until_quiet(UINT modifiers, UINT vk, PressProof* proof = nullptr) {
+    return press_until_settled(modifiers, vk, [&] { return events(); }, kStopBound, 1s, proof);
+  }
+  bool hold_with_pause() { return press_until_quiet(kAlt, 'T'); }
+  bool stop_until_quiet(PressProof* proof = nullptr) { return press_until_quiet(kCtrl, 'B', proof); }
+  // Alt+T again: the held playback moves on.
   bool resume_with_pause() {
     const DWORD start = GetTickCount();
-    return press_hotkey_until(kAlt, 'T', [&] { return moves_from(start) > 0; }, 10s);
+    return press_until(kAlt, 'T', [&] { return moves_from(start) > 0; }, kStopBound);
   }
   // Once `at_least` frames are in, no new event for `quiet` (at this speed a frame
   // takes 20 ms; a second is fifty of them): the playback is held or over.
@@ -146,7 +134,7 @@ class Playback : public testing::Test {
     const Xy rest = xy(path[before - 1]);
     hook_->clear();
     target_.clear();
-    press_play();
+    ASSERT_TRUE(play(path)) << "no new run";
     ASSERT_TRUE(wait_until([&] { return reached(path) >= 3; }, 20s)) << "no new run";
     const auto moves = hook_->moves();
     // Wine's brief return to the point just left carries a time stamp just before the move.
@@ -177,8 +165,11 @@ TEST_F(Playback, PlaysEachFrameAtItsPointWithItsButtonsOncePerPass) {
   ASSERT_NO_FATAL_FAILURE(start(script_text(frames, extra), "3", false));
 
   const auto path = passes(frames, 3);
-  const DWORD t0 = GetTickCount();
-  press_play();
+  PressProof pressed;
+  ASSERT_TRUE(press_until(kShift, VK_F2, [&] { return target_.move_count() + target_.button_count() > 0; },
+                          kStartBound, &pressed))
+      << "no frame came";
+  const DWORD t0 = pressed.sent_at;
   constexpr size_t kButtonsPerPass = 8;
   ASSERT_TRUE(wait_until([&] { return target_.button_count() >= 3 * kButtonsPerPass; }, 20s))
       << target_.button_count() << " button events";
@@ -220,7 +211,7 @@ TEST_F(Playback, AltTHoldsThePlaybackUntilPressedAgain) {
   const auto path = passes(frames, 2);  // a second pass would show up on it
   ASSERT_NO_FATAL_FAILURE(start(script_text(frames), "1"));
 
-  press_play();
+  ASSERT_TRUE(play(path)) << "no frame came";
   ASSERT_TRUE(wait_until([&] { return reached(path) >= 15; }, 20s)) << reached(path) << " frames";
   ASSERT_TRUE(hold_with_pause()) << "Alt+T does not hold the playback";
   const size_t held_at = reached(path);
@@ -257,12 +248,12 @@ TEST_F(Playback, StopHotkeyEndsAnEndlessRunAfterTheFrameInHand) {
   ASSERT_NO_FATAL_FAILURE(start(script_text(frames), "0"));
 
   // Stopped while paused: the pause ends, the frame it held plays, and nothing after it.
-  press_play();
+  ASSERT_TRUE(play(path)) << "no frame came";
   ASSERT_TRUE(wait_until([&] { return reached(path) >= 10; }, 20s)) << reached(path) << " frames";
   ASSERT_TRUE(hold_with_pause()) << "Alt+T does not hold the playback";
   const size_t held_at = reached(path);
-  // Held, nothing moves until the stop is taken: pressed again after 10 s of nothing.
-  ASSERT_TRUE(press_hotkey_until(kCtrl, 'B', [&] { return reached(path) > held_at; }, 10s))
+  // Held, nothing moves until the stop is taken.
+  ASSERT_TRUE(press_until(kCtrl, 'B', [&] { return reached(path) > held_at; }, kStopBound))
       << "the frame in hand did not play";
   ASSERT_TRUE(quiet_after(held_at + 1, path, 1s)) << "the endless run goes on";
   EXPECT_EQ(reached(path), held_at + 1);
@@ -271,12 +262,12 @@ TEST_F(Playback, StopHotkeyEndsAnEndlessRunAfterTheFrameInHand) {
   // Stopped while playing: the run ends soon after the key, long before the end of its first
   // pass (four seconds of frames), and the next run starts afresh.
   ASSERT_TRUE(wait_until([&] { return reached(path) >= 10; }, 20s)) << reached(path) << " frames";
-  DWORD stopped = 0;
+  PressProof stopped;
   ASSERT_TRUE(stop_until_quiet(&stopped)) << "the endless run goes on";
   std::vector<DWORD> times;
   const size_t ran_to = reached(path, &times);
   EXPECT_LT(ran_to, static_cast<size_t>(kFrames));
-  EXPECT_LE(tick_ms(stopped, times.back()), 1500) << "frames went on " << ran_to << " frames in";
+  EXPECT_LE(tick_ms(stopped.sent_at, times.back()), 1000) << "frames went on " << ran_to << " frames in";
   ASSERT_NO_FATAL_FAILURE(expect_fresh_run(path));
   EXPECT_TRUE(stop_until_quiet()) << "the last run goes on";
 }

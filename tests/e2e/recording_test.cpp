@@ -7,6 +7,7 @@
 #include <regex>
 
 #include "driver/input.h"
+#include "driver/proven_press.h"
 #include "driver/qzr_process.h"
 #include "driver/script_file.h"
 #include "driver/settle.h"
@@ -37,11 +38,21 @@ std::vector<Frame> frames_of(const ScriptContents& script) {
 }
 
 // The latest frame shows the pointer at p: the recorder has sampled it there.
+bool sampled_at(QzrProcess& qzr, POINT p) {
+  auto frames = frames_of(scratch_script(qzr));
+  return !frames.empty() && frames.back().at == xy(p);
+}
 bool wait_sampled(QzrProcess& qzr, POINT p) {
-  return wait_until([&] {
-    auto frames = frames_of(scratch_script(qzr));
-    return !frames.empty() && frames.back().at == xy(p);
-  });
+  return wait_until([&] { return sampled_at(qzr, p); });
+}
+
+// Ctrl+Q: the first frame, at the pointer, comes within the bound of a start.
+bool start_recording(QzrProcess& qzr, POINT at) {
+  return press_until(kCtrl, 'Q', [&] { return sampled_at(qzr, at); }, 2s);
+}
+// Ctrl+W: the frame count closes the file within the bound of a stop.
+bool end_recording(QzrProcess& qzr) {
+  return press_until(kCtrl, 'W', [&] { return scratch_script(qzr).frame_count().has_value(); }, 1s);
 }
 
 // A frame that holds the event has been sampled, so the next event goes to a later frame.
@@ -84,8 +95,7 @@ TEST(Recording, WritesThePointersPathAndItsButtonsFrameByFrame) {
   const POINT start = target.point(30, 30);
   ASSERT_TRUE(place_pointer(start));
   const auto began = std::chrono::steady_clock::now();
-  press_hotkey(kCtrl, 'Q');
-  ASSERT_TRUE(wait_sampled(qzr, start)) << "no frame at the starting point";
+  ASSERT_TRUE(start_recording(qzr, start)) << "no frame at the starting point";
 
   // Each button goes down and up in frames of its own, the left one at `left`, the right
   // one at `right`.
@@ -111,9 +121,7 @@ TEST(Recording, WritesThePointersPathAndItsButtonsFrameByFrame) {
   ASSERT_TRUE(place_pointer(last));
   ASSERT_TRUE(wait_sampled(qzr, last));
 
-  press_hotkey(kCtrl, 'W');
-  ASSERT_TRUE(wait_until([&] { return scratch_script(qzr).frame_count().has_value(); }))
-      << "the recording did not end with its frame count";
+  ASSERT_TRUE(end_recording(qzr)) << "the recording did not end with its frame count";
   const auto elapsed_ms =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began).count();
 
@@ -176,8 +184,7 @@ TEST(Recording, TakesADoubleClickAndGoesOnSampling) {
   // point the pointer left, and both downs fall inside the double-click rectangle.
   const POINT at = target.point(150, 120);
   ASSERT_TRUE(place_pointer(at) && place_pointer(at));
-  press_hotkey(kCtrl, 'Q');
-  ASSERT_TRUE(wait_sampled(qzr, at)) << "no frame at the starting point";
+  ASSERT_TRUE(start_recording(qzr, at)) << "no frame at the starting point";
 
   // Down, up, down in one batch: the pair is inside the double-click time however slow the
   // machine, and the double click is the last event before the release.
@@ -198,9 +205,7 @@ TEST(Recording, TakesADoubleClickAndGoesOnSampling) {
       if (is_button_text(f.kp)) last = f.kp;
     return last == "WM_LBUTTONUP";
   })) << "the release is not recorded after the double click";
-  press_hotkey(kCtrl, 'W');
-  ASSERT_TRUE(wait_until([&] { return scratch_script(qzr).frame_count().has_value(); }))
-      << "the recording did not end with its frame count";
+  ASSERT_TRUE(end_recording(qzr)) << "the recording did not end with its frame count";
 
   const ScriptContents script = scratch_script(qzr);
   const std::vector<Frame> frames = frames_of(script);

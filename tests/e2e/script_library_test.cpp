@@ -11,6 +11,7 @@
 
 #include "driver/input.h"
 #include "driver/list_view.h"
+#include "driver/proven_press.h"
 #include "driver/qzr_process.h"
 #include "driver/script_file.h"
 #include "driver/settle.h"
@@ -58,18 +59,20 @@ class ScriptLibrary : public testing::Test {
 
   // Records a few frames and returns their number.
   int record() {
-    press_hotkey(kCtrl, 'Q');
-    auto frames = [&] {
+    auto script = [&] {
       auto bytes = read_bytes(scratch().wstring());
-      return bytes ? parse_script(*bytes).sections.size() : 0;
+      return bytes ? parse_script(*bytes) : ScriptContents{};
     };
-    EXPECT_TRUE(wait_until([&] { return frames() >= 5; })) << "the recording writes no frames";
-    press_hotkey(kCtrl, 'W');
+    // A recording under way has frames and no frame count yet.
+    auto recording = [&](size_t frames) {
+      const ScriptContents s = script();
+      return !s.frame_count() && s.sections.size() >= frames;
+    };
+    EXPECT_TRUE(press_until(kCtrl, 'Q', [&] { return recording(1); }, 2s)) << "Ctrl+Q starts no recording";
+    EXPECT_TRUE(wait_until([&] { return recording(5); })) << "the recording writes no frames";
     std::optional<int> n;
-    EXPECT_TRUE(wait_until([&] {
-      auto bytes = read_bytes(scratch().wstring());
-      return bytes && (n = parse_script(*bytes).frame_count());
-    })) << "the recording does not end";
+    EXPECT_TRUE(press_until(kCtrl, 'W', [&] { return (n = script().frame_count()).has_value(); }, 1s))
+        << "the recording does not end";
     return n.value_or(-1);
   }
 

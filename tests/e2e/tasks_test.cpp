@@ -9,8 +9,10 @@
 
 #include "driver/combo_box.h"
 #include "driver/cp936.h"
+#include "driver/handled.h"
 #include "driver/input.h"
 #include "driver/list_box.h"
+#include "driver/proven_press.h"
 #include "driver/qzr_process.h"
 #include "driver/script_file.h"
 #include "driver/settle.h"
@@ -95,16 +97,14 @@ class TaskWindow {
   }
 
   // Ctrl+5 with the pointer at rest at `at`: returns where the pointer rested, once Label_xy
-  // shows that point. The hotkey is registered right after the question closes, so a press
-  // that comes first is repeated.
+  // shows that point. The hotkey is registered by the click that asked the question, once it
+  // has been answered: the press waits for that handler to finish.
   POINT capture_at(POINT at) {
     const POINT rest = move_pointer_settled(at);
     const std::string want = point_text(rest);
-    wait_until([&] {
-      press_hotkey(kCtrl, '5');
-      return wait_until([&] { return text("Label_xy") == want; }, 2s);
-    });
-    EXPECT_EQ(text("Label_xy"), want) << "Ctrl+5 captures nothing";
+    EXPECT_TRUE(posts_handled(qzr_)) << qzr_.state();
+    EXPECT_TRUE(press_until(kCtrl, '5', [&] { return text("Label_xy") == want; }, 2s))
+        << "Ctrl+5 captures nothing: " << text("Label_xy");
     return rest;
   }
 
@@ -295,8 +295,7 @@ TEST_F(Watcher, PlaysTheScriptOnceThePointShowsTheColourUntilStopped) {
   first_play.resize(4);
   EXPECT_EQ(first_play, plays(1));
 
-  press_hotkey(kAlt, 'F');
-  EXPECT_TRUE(wait_until([&] { return qzr.panel(2) == kTaskOff; })) << qzr.panel(2);
+  EXPECT_TRUE(press_until(kAlt, 'F', [&] { return qzr.panel(2) == kTaskOff; }, 1s)) << qzr.panel(2);
   ASSERT_TRUE(quiet()) << "the watcher goes on after Alt+F";
   // A playback under way runs to its end: whole playbacks only, and still the point is green.
   const size_t after_alt_f = target_.button_count();

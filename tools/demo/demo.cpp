@@ -21,8 +21,10 @@
 #include "canvas.h"
 #include "driver/combo_box.h"
 #include "driver/cp936.h"
+#include "driver/handled.h"
 #include "driver/input.h"
 #include "driver/list_box.h"
+#include "driver/proven_press.h"
 #include "driver/qzr_process.h"
 #include "driver/script_file.h"
 #include "driver/settle.h"
@@ -218,8 +220,7 @@ class Demo {
     const auto started = e2e::qpc_now();
     const std::vector<POINT> corners = star();
     require(e2e::place_pointer(corners[0]), "the pointer does not stay on the canvas");
-    // Ctrl+Q once more only when no frame came for seconds (see press_hotkey_until).
-    require(e2e::press_hotkey_until(e2e::kCtrl, 'Q', [&] { return frame_at(corners[0]); }), "Ctrl+Q records no frames");
+    require(e2e::press_until(e2e::kCtrl, 'Q', [&] { return frame_at(corners[0]); }, 2s), "Ctrl+Q records no frames");
     const double double_click_ms = GetDoubleClickTime();
     int64_t last_down = 0;
     for (size_t i = 0; i < corners.size(); ++i) {
@@ -240,7 +241,7 @@ class Demo {
               [&] { return "a release is not recorded: " + recorded_kps(); });
     }
     std::optional<int> frames;
-    require(e2e::press_hotkey_until(e2e::kCtrl, 'W', [&] { return (frames = scratch().frame_count()).has_value(); }),
+    require(e2e::press_until(e2e::kCtrl, 'W', [&] { return (frames = scratch().frame_count()).has_value(); }, 1s),
             "Ctrl+W does not end the recording");
     const size_t clicks = recorded_events("WM_LBUTTONDOWN");
     require(clicks == corners.size(), std::to_string(clicks) + " clicks in the file, drawn " +
@@ -287,12 +288,12 @@ class Demo {
     set_text(qzr_->control("Edit_playt"), "2");
     const auto started = e2e::qpc_now();
     // A playback's first frames put the pointer on the first corner, away from the last one
-    // where it rests: Alt+1 is pressed again only when it did not move for seconds.
+    // where it rests.
     const POINT first = star().front();
-    require(e2e::press_hotkey_until(e2e::kAlt, '1', [&] {
+    require(e2e::press_until(e2e::kAlt, '1', [&] {
               POINT p{};
               return canvas_->click_count() > before || (GetCursorPos(&p) && p.x == first.x && p.y == first.y);
-            }),
+            }, 2s),
             "Alt+1 plays nothing");
     const size_t want = 2 * recorded_.size();
     require(wait_until([&] { return canvas_->click_count() >= before + want; }, 60s),
@@ -318,7 +319,7 @@ class Demo {
     require(e2e::select_combo_item(qzr_->control("CB_s"), "毫秒"), "no unit 毫秒");
     const size_t before = canvas_->click_count();
     require(e2e::place_pointer(canvas_->point(40, 480)), "the pointer does not stay on the canvas");
-    e2e::press_key(VK_F8);
+    require(e2e::press_until(0, VK_F8, [&] { return canvas_->click_count() > before; }, 2s), "F8 does not click");
     constexpr int kStops = 8, kClicksEach = 4;
     for (int i = 1; i <= kStops; ++i) {
       require(wait_until([&] { return canvas_->click_count() >= before + i * kClicksEach; }),
@@ -327,8 +328,8 @@ class Demo {
       const POINT next = canvas_->point(40 + 40 * i, 480 - 12 * i);
       if (i < kStops) SetCursorPos(next.x, next.y);
     }
-    e2e::press_key(VK_F9);
-    require(e2e::wait_settled([&] { return canvas_->click_count(); }, 1500ms), "F9 does not stop the clicker");
+    require(e2e::press_until_settled(0, VK_F9, [&] { return canvas_->click_count(); }, 1s, 1500ms),
+            "F9 does not stop the clicker");
     const auto all = canvas_->clicks();
     std::vector<double> intervals;
     for (size_t i = before + 1; i < all.size(); ++i) intervals.push_back(e2e::qpc_ms(all[i - 1].qpc, all[i].qpc));
@@ -365,11 +366,10 @@ class Demo {
 
     const POINT at = e2e::move_pointer_settled(canvas_->patch_centre());
     const std::string want_xy = "x" + std::to_string(at.x) + "y" + std::to_string(at.y);
-    // Ctrl+5 is registered just after the question closes: a press that came first is repeated.
-    require(wait_until([&] {
-              e2e::press_hotkey(e2e::kCtrl, '5');
-              return wait_until([&] { return e2e::window_text(control("Label_xy")) == want_xy; }, 2s);
-            }),
+    // Ctrl+5 is registered by the click that asked, once the question is answered: its handler
+    // has finished once a marker posted behind it is handled.
+    require(e2e::posts_handled(*qzr_), "the task window does not answer");
+    require(e2e::press_until(e2e::kCtrl, '5', [&] { return e2e::window_text(control("Label_xy")) == want_xy; }, 2s),
             "Ctrl+5 captures nothing");
     const std::string colour = e2e::window_text(control("Label_getcolor"));
     require(colour == "00C800", "Ctrl+5 took the colour " + colour);
@@ -398,7 +398,7 @@ class Demo {
     const auto clicks = canvas_->clicks();
     const double latency = e2e::qpc_ms(turned, clicks[before].qpc) / 1000.0;
     canvas_->set_patch(kGrey);
-    require(e2e::press_hotkey_until(e2e::kAlt, 'F', [&] { return qzr_->panel(2) == "任务:未启"; }),
+    require(e2e::press_until(e2e::kAlt, 'F', [&] { return qzr_->panel(2) == "任务:未启"; }, 1s),
             "Alt+F does not stop the watcher");
     require(e2e::wait_settled([&] { return canvas_->click_count(); }, 2s, 30s), "the task goes on playing");
     for (size_t i = 0; i < recorded_.size(); ++i)

@@ -1,15 +1,13 @@
 #include "driver/input.h"
 
+#include <utility>
 #include <vector>
 
-#include "driver/wait_until.h"
 #include "platform/win32/wide.h"
 
 namespace qzr::e2e {
 
-namespace {
-
-INPUT key_event(WORD vk, bool up) {
+INPUT key_input(WORD vk, bool up) {
   INPUT in{};
   in.type = INPUT_KEYBOARD;
   in.ki.wVk = vk;
@@ -18,6 +16,20 @@ INPUT key_event(WORD vk, bool up) {
   return in;
 }
 
+std::vector<WORD> modifier_keys(UINT modifiers) {
+  std::vector<WORD> mods;
+  if (modifiers & MOD_CONTROL) mods.push_back(VK_CONTROL);
+  if (modifiers & MOD_SHIFT) mods.push_back(VK_SHIFT);
+  if (modifiers & MOD_ALT) mods.push_back(VK_MENU);
+  return mods;
+}
+
+void send_inputs(std::vector<INPUT> events) {
+  SendInput(static_cast<UINT>(events.size()), events.data(), sizeof(INPUT));
+}
+
+namespace {
+
 INPUT mouse_event_of(DWORD flags) {
   INPUT in{};
   in.type = INPUT_MOUSE;
@@ -25,32 +37,18 @@ INPUT mouse_event_of(DWORD flags) {
   return in;
 }
 
-void send(std::vector<INPUT> events) {
-  SendInput(static_cast<UINT>(events.size()), events.data(), sizeof(INPUT));
-}
+void send(std::vector<INPUT> events) { send_inputs(std::move(events)); }
 
 }  // namespace
 
 void press_hotkey(UINT modifiers, UINT vk) {
-  std::vector<WORD> mods;
-  if (modifiers & MOD_CONTROL) mods.push_back(VK_CONTROL);
-  if (modifiers & MOD_SHIFT) mods.push_back(VK_SHIFT);
-  if (modifiers & MOD_ALT) mods.push_back(VK_MENU);
+  const std::vector<WORD> mods = modifier_keys(modifiers);
   std::vector<INPUT> events;
-  for (WORD m : mods) events.push_back(key_event(m, false));
-  events.push_back(key_event(static_cast<WORD>(vk), false));
-  events.push_back(key_event(static_cast<WORD>(vk), true));
-  for (auto it = mods.rbegin(); it != mods.rend(); ++it) events.push_back(key_event(*it, true));
+  for (WORD m : mods) events.push_back(key_input(m, false));
+  events.push_back(key_input(static_cast<WORD>(vk), false));
+  events.push_back(key_input(static_cast<WORD>(vk), true));
+  for (auto it = mods.rbegin(); it != mods.rend(); ++it) events.push_back(key_input(*it, true));
   send(events);
-}
-
-bool press_hotkey_until(UINT modifiers, UINT vk, const std::function<bool()>& taken,
-                        std::chrono::milliseconds patience, int presses) {
-  for (int press = 0; press < presses; ++press) {
-    press_hotkey(modifiers, vk);
-    if (wait_until(taken, patience)) return true;
-  }
-  return false;
 }
 
 bool hotkey_free(UINT modifiers, UINT vk) {

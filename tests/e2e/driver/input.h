@@ -2,16 +2,16 @@
 // Real input, synthesized with SendInput as a user's keyboard and mouse would produce it.
 #include <windows.h>
 
-#include <chrono>
-#include <functional>
 #include <string>
+#include <vector>
 
 namespace qzr::e2e {
 
 // RegisterHotKey modifier values.
 inline constexpr UINT kAlt = MOD_ALT, kCtrl = MOD_CONTROL, kShift = MOD_SHIFT;
 
-// Modifiers down, key down and up, modifiers up.
+// Modifiers down, key down and up, modifiers up: no proof of delivery (the tests press
+// hotkeys with press_until, driver/proven_press.h).
 //
 // Under Wine an injected modifier can be lost: whenever its X driver handles the X server's
 // keyboard report (a focus change, the pointer entering another top-level window) or a pointer
@@ -22,11 +22,11 @@ inline constexpr UINT kAlt = MOD_ALT, kCtrl = MOD_CONTROL, kShift = MOD_SHIFT;
 // time. Sent at once, as here, the keys leave only a short gap, which a loaded machine widens.
 void press_hotkey(UINT modifiers, UINT vk);
 
-// Presses a hotkey until taken() shows its effect, at most `presses` times. Only for a key
-// whose effect shows well within `patience` once the program took it: a second press then never
-// follows a first one that was taken (which matters for a toggle, or a key that starts a run).
-bool press_hotkey_until(UINT modifiers, UINT vk, const std::function<bool()>& taken,
-                        std::chrono::milliseconds patience = std::chrono::seconds(5), int presses = 3);
+// The pieces of a press: one key's event, the virtual keys of RegisterHotKey modifiers in the
+// order they go down, and a batch sent in one SendInput call.
+INPUT key_input(WORD vk, bool up);
+std::vector<WORD> modifier_keys(UINT modifiers);
+void send_inputs(std::vector<INPUT> events);
 
 // Free when this process can register the combination for itself: the system refuses one
 // that any window of the desktop holds.
