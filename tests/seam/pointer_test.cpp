@@ -3,7 +3,7 @@
 // a moment after SetCursorPos.
 #include <gtest/gtest.h>
 
-#include <optional>
+#include <cstdio>
 #include <vector>
 
 #include "../e2e/driver/target_window.h"
@@ -21,16 +21,21 @@ std::vector<e2e::Xy> button_points(const TargetWindow& target) {
   return points;
 }
 
-// Right after SetCursorPos, Wine may report the point the pointer left for a while.
-bool rests_at(POINT p) {
+// Right after SetCursorPos, Wine may report the point the pointer left for a while, and on a
+// loaded machine it can take the pointer back for good: placed again until it rests there.
+bool place(POINT p) {
   const ULONGLONG until = GetTickCount64() + 10000;
-  ULONGLONG since = GetTickCount64();
   while (GetTickCount64() < until) {
-    POINT now{};
-    GetCursorPos(&now);
-    if (now.x != p.x || now.y != p.y) since = GetTickCount64();
-    else if (GetTickCount64() - since >= 300) return true;
-    Sleep(10);
+    SetCursorPos(p.x, p.y);
+    const ULONGLONG give_up = GetTickCount64() + 2000;
+    ULONGLONG since = GetTickCount64();
+    while (GetTickCount64() < give_up) {
+      POINT now{};
+      GetCursorPos(&now);
+      if (now.x != p.x || now.y != p.y) since = GetTickCount64();
+      else if (GetTickCount64() - since >= 300) return true;
+      Sleep(10);
+    }
   }
   return false;
 }
@@ -42,6 +47,15 @@ bool wait_buttons(const TargetWindow& target, size_t n) {
     Sleep(10);
   }
   return true;
+}
+
+// A click of this test's own, without a placement.
+void plain_click(DWORD down, DWORD up) {
+  INPUT in[2] = {};
+  in[0].type = in[1].type = INPUT_MOUSE;
+  in[0].mi.dwFlags = down;
+  in[1].mi.dwFlags = up;
+  SendInput(2, in, sizeof(INPUT));
 }
 
 TEST(Pointer, AButtonAtAPlacementLandsThereWhereAPlainButtonFollowsThePointer) {
@@ -57,26 +71,33 @@ TEST(Pointer, AButtonAtAPlacementLandsThereWhereAPlainButtonFollowsThePointer) {
   ASSERT_TRUE(wait_buttons(target, 2));
   EXPECT_EQ(button_points(target), (std::vector<e2e::Xy>{xy(placed), xy(placed)}));
 
-  // A plain button lands where the pointer is when the system takes it: at the point of the
-  // window's last move before it, or where the system has the pointer right after it. (Where
-  // that is, a loaded Wine decides: the place asked for, or the one it left; it can take the
-  // pointer back to the placement without a move reaching the window first, and did so once in
-  // a stress run.)
-  SetCursorPos(elsewhere.x, elsewhere.y);
-  rests_at(elsewhere);
-  desktop.mouse_button(MOUSEEVENTF_RIGHTDOWN);
-  ASSERT_TRUE(wait_buttons(target, 3));
-  POINT now{};
-  GetCursorPos(&now);
-  const auto press = target.buttons()[2];
-  std::optional<e2e::Xy> last_move;
-  for (const auto& m : target.moves())
-    if (m.qpc <= press.qpc) last_move = xy(m.at);
-  ASSERT_TRUE(last_move) << "no move reached the window";
-  EXPECT_TRUE(xy(press.at) == *last_move || xy(press.at) == xy(now))
-      << "at " << press.at.x << "," << press.at.y << "; the last move " << last_move->first << ","
-      << last_move->second << ", the pointer " << now.x << "," << now.y;
-  desktop.mouse_button(MOUSEEVENTF_RIGHTUP);
+  // A plain button lands where the pointer is. Under Wine's virtual desktop a plain button
+  // can land at the point the pointer was before the last placement even once it reports the
+  // new one, so a plain right click of this test's own, sent right before and right after,
+  // shows where the system puts plain buttons: the program's must land where both did. A try
+  // whose two probes disagree proves the pointer moved meanwhile, and only then is it made again.
+  bool judged = false;
+  for (int attempt = 1; attempt <= 5 && !judged; ++attempt) {
+    target.clear();
+    ASSERT_TRUE(place(elsewhere)) << "the pointer does not stay where it was put";
+    plain_click(MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
+    desktop.mouse_button(MOUSEEVENTF_LEFTDOWN);
+    desktop.mouse_button(MOUSEEVENTF_LEFTUP);
+    plain_click(MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
+    ASSERT_TRUE(wait_buttons(target, 6));
+    const auto points = button_points(target);
+    if (points[0] != points[4] || points[0] != xy(elsewhere)) {
+      std::printf("attempt %d: the probes landed at %ld,%ld and %ld,%ld; placing again\n", attempt,
+                  static_cast<long>(points[0].first), static_cast<long>(points[0].second),
+                  static_cast<long>(points[4].first), static_cast<long>(points[4].second));
+      continue;
+    }
+    judged = true;
+    EXPECT_EQ(points[2], xy(elsewhere)) << "the plain button did not land at the pointer";
+    EXPECT_EQ(points[3], xy(elsewhere)) << "the plain button did not land at the pointer";
+  }
+  // A plain button that carries a placement moves the pointer between the probes every time.
+  EXPECT_TRUE(judged) << "in every try the pointer left its place between the probes";
 }
 
 }  // namespace
