@@ -1,8 +1,10 @@
 // The waits of the long activities: qzr::delay on the Win32 clock and message pump, side by
 // side with the polling loop it replaces (GetTickCount, handle the messages, Sleep(1)). For
 // each: the real length of every wait on the performance counter, and the process's CPU time
-// per second of waiting; on a quiet queue also a plain Sleep, the least that any wait which
-// sleeps and wakes once costs. The pump's behaviour itself is tested by the seam's tests.
+// per second of waiting. The goal holds delay against the two plain waits a window that must
+// answer its messages could use instead (a bare MsgWaitForMultipleObjectsEx, and the same on
+// a high-resolution waitable timer); a plain Sleep, blind to messages, is shown beside them.
+// The pump's behaviour itself is tested by the seam's tests.
 //
 //   delay_bench [--count N] [--ms M] [--traffic P]
 //
@@ -299,9 +301,70 @@ void compare(Win32Clock& clock, Win32MessagePump& pump, int count, int ms, int t
               accurate ? "met" : "missed", frugal ? "met" : "missed");
 }
 
-// The goal: delay within 1 ms at least as often as a plain Sleep of the same length, at no more
-// than 1.5 times its CPU. The two take turns in blocks of a second, so that a change in the
-// machine's load falls on both; each block's CPU time is read around it, less what a reading
+// CREATE_WAITABLE_TIMER_HIGH_RESOLUTION (Windows 10 1803 and later); older SDK headers lack it.
+constexpr DWORD kHighResolutionTimerFlag = 0x00000002;
+
+// The timer of the timed reference wait: high-resolution where the system takes the flag, a
+// plain waitable timer where it refuses it.
+class ReferenceTimer {
+ public:
+  ReferenceTimer() {
+    handle_ = CreateWaitableTimerExW(nullptr, nullptr, kHighResolutionTimerFlag, TIMER_ALL_ACCESS);
+    high_resolution_ = handle_ != nullptr;
+    if (!handle_) handle_ = CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
+  }
+  ~ReferenceTimer() {
+    if (handle_) CloseHandle(handle_);
+  }
+  ReferenceTimer(const ReferenceTimer&) = delete;
+  ReferenceTimer& operator=(const ReferenceTimer&) = delete;
+  HANDLE handle() const { return handle_; }
+  bool high_resolution() const { return high_resolution_; }
+
+ private:
+  HANDLE handle_ = nullptr;
+  bool high_resolution_ = false;
+};
+
+// The two plain message-aware waits. A message that wakes either is handled and the wait goes
+// on to its time, as a window's wait must; on the quiet queue none comes (counted in
+// g_message_wakes); a timer that could not be set ends its wait at once (g_timer_failures).
+long g_message_wakes = 0;
+long g_timer_failures = 0;
+
+void bare_message_wait(Win32Clock& clock, int ms) {
+  const double deadline = clock.now_ms() + ms;
+  for (double left = ms; left > 0; left = deadline - clock.now_ms()) {
+    const DWORD woke = MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(std::ceil(left)),
+                                                   QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    if (woke == WAIT_TIMEOUT) return;
+    ++g_message_wakes;
+    handle_pending_messages();
+  }
+}
+
+void timer_message_wait(const ReferenceTimer& timer, int ms) {
+  HANDLE handle = timer.handle();
+  LARGE_INTEGER due;
+  due.QuadPart = -static_cast<LONGLONG>(ms) * 10000;  // relative, in 100 ns
+  if (!handle || !SetWaitableTimer(handle, &due, 0, nullptr, nullptr, FALSE)) {
+    ++g_timer_failures;
+    return;
+  }
+  // The time-out only guards against a timer that never fires.
+  const DWORD backstop = static_cast<DWORD>(ms) + 1000;
+  while (MsgWaitForMultipleObjectsEx(1, &handle, backstop, QS_ALLINPUT, MWMO_INPUTAVAILABLE) ==
+         WAIT_OBJECT_0 + 1) {
+    ++g_message_wakes;
+    handle_pending_messages();
+  }
+}
+
+// The goal, against the two message-aware references: delay within 1 ms at least as often as
+// the more accurate of them, at no more than 1.2 times the CPU of the cheaper of those at least
+// as accurate as delay, or, where neither is, 1.5 times the CPU of the more accurate one (the
+// cheaper where they tie). The four waits take turns in blocks of a second, so that a change in
+// the machine's load falls on all; each block's CPU time is read around it, less what a reading
 // itself costs.
 void compare_with_sleep(Win32Clock& clock, Win32MessagePump& pump, int count, int ms, bool busy) {
   const char* name = busy ? "wait_busy" : "wait_quiet";
@@ -322,13 +385,18 @@ void compare_with_sleep(Win32Clock& clock, Win32MessagePump& pump, int count, in
     qzr::delay(clock, pump, ms);
     Sleep(static_cast<DWORD>(ms));
   }
+  const ReferenceTimer timer;
+  for (int i = 0; i < 10; ++i) {
+    bare_message_wait(clock, ms);
+    timer_message_wait(timer, ms);
+  }
+  const long message_wakes_before = g_message_wakes, timer_failures_before = g_timer_failures;
   const int block = std::max(1, 1000 / ms);
-  // Beside them, one bare message-aware wait of the whole time per wait: the least that any
-  // wait which wakes on a message costs here (not a candidate: it overshoots).
-  Run ours, plain, bare;
+  Run ours, plain, bare, timed;
   for (int done = 0; done < count; done += block) {
     const int n = std::min(block, count - done);
-    for (auto [run, kind] : {std::pair{&ours, 0}, std::pair{&plain, 1}, std::pair{&bare, 2}}) {
+    for (auto [run, kind] :
+         {std::pair{&ours, 0}, std::pair{&plain, 1}, std::pair{&bare, 2}, std::pair{&timed, 3}}) {
       const double cpu = process_cpu_ms();
       const double wall = clock.now_ms();
       for (int i = 0; i < n; ++i) {
@@ -337,8 +405,10 @@ void compare_with_sleep(Win32Clock& clock, Win32MessagePump& pump, int count, in
           qzr::delay(clock, pump, ms);
         } else if (kind == 1) {
           Sleep(static_cast<DWORD>(ms));
+        } else if (kind == 2) {
+          bare_message_wait(clock, ms);
         } else {
-          MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(ms), QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+          timer_message_wait(timer, ms);
         }
         run->waits_ms.push_back(clock.now_ms() - start);
       }
@@ -346,23 +416,58 @@ void compare_with_sleep(Win32Clock& clock, Win32MessagePump& pump, int count, in
       run->cpu_ms += std::max(0.0, process_cpu_ms() - cpu - reading);
     }
   }
+  const char* timer_kind = timer.high_resolution() ? "high-resolution" : "plain, the flag refused";
   std::printf("  %-26s %7s %7s %7s %7s %7s %9s %8s\n", "wait (ms)", "min", "median", "p90", "p99", "max",
               "in 1 ms", "CPU ms/s");
   print_run("delay (message wait)", ours, ms);
   print_run("Sleep(ms), no messages", plain, ms);
-  print_run("bare MsgWaitForMultipleObj", bare, ms);
-  const double share = share_within_1ms(ours.waits_ms, ms), plain_share = share_within_1ms(plain.waits_ms, ms);
-  const double cpu = per_second(ours.cpu_ms, ours), plain_cpu = per_second(plain.cpu_ms, plain);
-  const double cpu_limit = 1.5 * plain_cpu;
-  // Above 1 when either falls short: Sleep's share over ours, our CPU over the limit.
-  const double share_ratio = share > 0 ? plain_share / share : INFINITY;
+  print_run("bare MsgWait", bare, ms);
+  print_run(timer.high_resolution() ? "MsgWait, high-res timer" : "MsgWait, plain timer", timed, ms);
+  const long timer_failures = g_timer_failures - timer_failures_before;
+  std::printf("  the timed wait's timer: %s%s; messages that woke a reference wait: %ld; timer not set: "
+              "%ld times\n",
+              timer_kind,
+              timer.high_resolution() ? " (CREATE_WAITABLE_TIMER_HIGH_RESOLUTION taken)"
+                                      : " (CREATE_WAITABLE_TIMER_HIGH_RESOLUTION refused)",
+              g_message_wakes - message_wakes_before, timer_failures);
+
+  struct Reference {
+    const char* name;
+    double share, cpu;
+  };
+  const Reference refs[] = {{"bare MsgWait", share_within_1ms(bare.waits_ms, ms), per_second(bare.cpu_ms, bare)},
+                            {timer.high_resolution() ? "MsgWait on the high-res timer" : "MsgWait on a plain timer",
+                             share_within_1ms(timed.waits_ms, ms), per_second(timed.cpu_ms, timed)}};
+  const double share = share_within_1ms(ours.waits_ms, ms), cpu = per_second(ours.cpu_ms, ours);
+  const double plain_share = share_within_1ms(plain.waits_ms, ms), plain_cpu = per_second(plain.cpu_ms, plain);
+  // Every run holds the same number of waits, so equal shares compare equal.
+  auto better = [](const Reference& a, const Reference& b) {
+    return a.share > b.share || (a.share == b.share && a.cpu < b.cpu);
+  };
+  const Reference& most_accurate = better(refs[0], refs[1]) ? refs[0] : refs[1];
+  const Reference* cheapest_as_accurate = nullptr;
+  for (const Reference& r : refs)
+    if (r.share >= share && (!cheapest_as_accurate || r.cpu < cheapest_as_accurate->cpu)) cheapest_as_accurate = &r;
+  const Reference& floor = cheapest_as_accurate ? *cheapest_as_accurate : most_accurate;
+  const double factor = cheapest_as_accurate ? 1.2 : 1.5;
+  const double cpu_limit = factor * floor.cpu;
+  std::printf("  CPU of delay / a plain Sleep's (shown, not the goal's floor): %.2f\n",
+              plain_cpu > 0 ? cpu / plain_cpu : INFINITY);
+  std::printf("  CPU of delay / %s: %.2f (limit %.1f)\n", floor.name, floor.cpu > 0 ? cpu / floor.cpu : INFINITY,
+              factor);
+  // Above 1 when either falls short: the best reference's share over ours, our CPU over the limit.
+  const double share_ratio = share > 0 ? most_accurate.share / share : INFINITY;
   const double cpu_ratio = cpu_limit > 0 ? cpu / cpu_limit : INFINITY;
   using qzr::bench::format;
+  std::string limit;
+  for (const Reference& r : refs) limit += r.name + format(" %.1f %%, %.2f ms/s; ", 100 * r.share, r.cpu);
+  limit += format("CPU %.1f x ", factor) + floor.name +
+           format(" = %.2f; Sleep %.1f %%, %.2f ms/s", cpu_limit, 100 * plain_share, plain_cpu);
   qzr::bench::print_goal(
-      name, format("delay(%.0f) %.1f %% within 1 ms, CPU %.2f ms/s", ms, 100 * share, cpu),
-      format("Sleep's %.1f %%, 1.5 x its %.2f ms/s", 100 * plain_share, plain_cpu),
+      name, format("delay(%.0f) %.1f %% within 1 ms, CPU %.2f ms/s", ms, 100 * share, cpu), limit,
       std::max(share_ratio, cpu_ratio),
-      share >= plain_share && cpu <= cpu_limit && !ours.waits_ms.empty() && (!busy || spin->running()));
+      share >= most_accurate.share && cpu <= cpu_limit && !ours.waits_ms.empty() && !bare.waits_ms.empty() &&
+          !timed.waits_ms.empty() && timer.handle() && timer_failures == 0 && (!busy || spin->running()));
 }
 
 }  // namespace
