@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <regex>
 
 #include "driver/input.h"
@@ -46,9 +47,20 @@ bool wait_sampled(QzrProcess& qzr, POINT p) {
   return wait_until([&] { return sampled_at(qzr, p); });
 }
 
-// Ctrl+Q: the first frame, at the pointer, comes within the bound of a start.
+// Ctrl+Q: a recording is under way within the bound of a start (frames, and no frame count
+// yet, which a file left from before has), and its latest frame comes to the pointer.
 bool start_recording(QzrProcess& qzr, POINT at) {
-  return press_until(kCtrl, 'Q', [&] { return sampled_at(qzr, at); }, 2s);
+  auto under_way = [&] {
+    const ScriptContents script = scratch_script(qzr);
+    return !script.frame_count() && !frames_of(script).empty();
+  };
+  if (!press_until(kCtrl, 'Q', under_way, 2s)) return false;
+  if (wait_sampled(qzr, at)) return true;
+  const auto frames = frames_of(scratch_script(qzr));
+  std::fprintf(stderr, "%zu frames recorded, the last at %ld,%ld\n", frames.size(),
+               frames.empty() ? -1L : static_cast<long>(frames.back().at.first),
+               frames.empty() ? -1L : static_cast<long>(frames.back().at.second));
+  return false;
 }
 // Ctrl+W: the frame count closes the file within the bound of a stop.
 bool end_recording(QzrProcess& qzr) {
@@ -95,7 +107,7 @@ TEST(Recording, WritesThePointersPathAndItsButtonsFrameByFrame) {
   const POINT start = target.point(30, 30);
   ASSERT_TRUE(place_pointer(start));
   const auto began = std::chrono::steady_clock::now();
-  ASSERT_TRUE(start_recording(qzr, start)) << "no frame at the starting point";
+  ASSERT_TRUE(start_recording(qzr, start)) << "Ctrl+Q starts no recording, or its frames do not come to the pointer";
 
   // Each button goes down and up in frames of its own, the left one at `left`, the right
   // one at `right`.
@@ -184,7 +196,7 @@ TEST(Recording, TakesADoubleClickAndGoesOnSampling) {
   // point the pointer left, and both downs fall inside the double-click rectangle.
   const POINT at = target.point(150, 120);
   ASSERT_TRUE(place_pointer(at) && place_pointer(at));
-  ASSERT_TRUE(start_recording(qzr, at)) << "no frame at the starting point";
+  ASSERT_TRUE(start_recording(qzr, at)) << "Ctrl+Q starts no recording, or its frames do not come to the pointer";
 
   // Down, up, down in one batch: the pair is inside the double-click time however slow the
   // machine, and the double click is the last event before the release.

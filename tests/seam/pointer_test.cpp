@@ -24,7 +24,7 @@ std::vector<e2e::Xy> button_points(const TargetWindow& target) {
 // Right after SetCursorPos, Wine may report the point the pointer left for a while, and on a
 // loaded machine it can take the pointer back for good: placed again until it rests there.
 bool place(POINT p) {
-  const ULONGLONG until = GetTickCount64() + 10000;
+  const ULONGLONG until = GetTickCount64() + 30000;
   while (GetTickCount64() < until) {
     SetCursorPos(p.x, p.y);
     const ULONGLONG give_up = GetTickCount64() + 2000;

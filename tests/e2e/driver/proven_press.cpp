@@ -118,6 +118,10 @@ Outcome attempt(UINT modifiers, UINT vk, const std::function<bool()>& effect,
     a.look();
     if (effect()) {
       if (proof) *proof = a.proof();
+      // Slow effects are worth seeing before they pass the bound on a loaded machine.
+      if (a.since_sent() > bound / 2)
+        std::fprintf(stderr, "press %s (%d): its effect came after %ld ms, of %ld\n", key.c_str(), number,
+                     ms(a.since_sent()), static_cast<long>(bound.count()));
       return Outcome::kTaken;
     }
     const PressProof& p = a.proof();
