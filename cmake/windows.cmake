@@ -5,12 +5,11 @@ add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WIN
 add_link_options(-static -static-libgcc -static-libstdc++)
 
 file(GLOB_RECURSE QZR_WIN32_SOURCES CONFIGURE_DEPENDS src/platform/win32/*.cpp)
-list(FILTER QZR_WIN32_SOURCES EXCLUDE REGEX "/entry/")
 add_library(qzr_win32 STATIC ${QZR_WIN32_SOURCES})
 target_link_libraries(qzr_win32 PUBLIC qzr_core user32 gdi32 comctl32 comdlg32 shell32 ole32 oleaut32
   uuid winmm shlwapi advapi32 psapi)
 
-add_executable(QZR WIN32 src/platform/win32/entry/qzr_main.cpp res/qzr.rc)
+add_executable(QZR WIN32 src/app/win32_main.cpp res/qzr.rc)
 # A long recording's script may need more than 2 GB of the address space on 64-bit Windows.
 target_link_options(QZR PRIVATE -municode -Wl,--large-address-aware)
 target_link_libraries(QZR PRIVATE qzr_win32)

@@ -1,5 +1,7 @@
 #pragma once
-// Files through the W functions of the Windows API.
+// Files through the W functions of the Windows API. One source per kind of operation:
+// file_reads, file_replace (the atomic replace and the copy), file_tail_write, file_stamps and
+// file_entries (a folder's entries).
 #include "platform/files.h"
 
 namespace qzr::win32 {

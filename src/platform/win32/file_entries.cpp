@@ -1,0 +1,44 @@
+// A folder's entries: whether a path is there and is a folder, removing a file, making a
+// folder, listing one.
+#include "platform/win32/files.h"
+
+#include <windows.h>
+
+#include "platform/win32/wide.h"
+
+namespace qzr::win32 {
+
+bool Win32FileSystem::exists(const std::string& path) {
+  return GetFileAttributesW(widen(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool Win32FileSystem::is_directory(const std::string& path) {
+  DWORD attributes = GetFileAttributesW(widen(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool Win32FileSystem::remove(const std::string& path) {
+  return DeleteFileW(widen(path).c_str()) != 0;
+}
+
+bool Win32FileSystem::create_directory(const std::string& path) {
+  return CreateDirectoryW(widen(path).c_str(), nullptr) != 0;
+}
+
+std::vector<std::string> Win32FileSystem::list(const std::string& folder) {
+  std::vector<std::string> names;
+  std::wstring pattern = widen(folder);
+  if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/') pattern += L'\\';
+  pattern += L'*';
+  WIN32_FIND_DATAW data;
+  HANDLE find = FindFirstFileW(pattern.c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do {
+    std::wstring name = data.cFileName;
+    if (name != L"." && name != L"..") names.push_back(narrow(name));
+  } while (FindNextFileW(find, &data));
+  FindClose(find);
+  return names;
+}
+
+}  // namespace qzr::win32
