@@ -32,11 +32,9 @@ fuzz-build:
 	cmake --build $(FUZZ) -j $(JOBS)
 
 # Unit tests natively, a short run of every fuzz target, then the Windows tests under Wine in a
-# virtual X server.
+# virtual X server; ends with the tests that were skipped (tools/test.sh).
 test: build fuzz-build
-	ctest --test-dir $(NATIVE) --output-on-failure -j $(JOBS)
-	bash tools/fuzz.sh $(FUZZ) $(FUZZ_TEST_SECONDS)
-	bash tools/with-wine.sh ctest --test-dir $(WIN32) --output-on-failure
+	bash tools/test.sh $(NATIVE) $(WIN32) $(FUZZ) $(FUZZ_TEST_SECONDS) $(JOBS)
 
 fuzz: deps fuzz-build
 	bash tools/fuzz.sh $(FUZZ) $(FUZZ_SECONDS)

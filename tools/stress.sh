@@ -16,15 +16,18 @@ rm -rf "$results"
 mkdir -p "$results"
 
 # The Wine suites as ctest knows them: every test whose command runs under Wine, with its
-# working directory.
+# working directory and its environment (ini_diff needs its code page). One line a suite:
+# name, folder, the number of variables, the variables, the command.
 mapfile -t suites < <(ctest --test-dir "$win32_build" --show-only=json-v1 | python3 -c '
 import json, sys
 for t in json.load(sys.stdin)["tests"]:
     cmd = t.get("command") or []
     if len(cmd) < 2 or not cmd[0].endswith("wine"):
         continue
-    cwd = next((p["value"] for p in t.get("properties", []) if p["name"] == "WORKING_DIRECTORY"), ".")
-    print("\t".join([t["name"], cwd] + cmd[1:]))
+    props = {p["name"]: p["value"] for p in t.get("properties", [])}
+    cwd = props.get("WORKING_DIRECTORY", ".")
+    env = props.get("ENVIRONMENT", [])
+    print("\t".join([t["name"], cwd, str(len(env))] + env + cmd[1:]))
 ')
 [ ${#suites[@]} -gt 0 ] || { echo "error: no Wine suites in $win32_build; build first" >&2; exit 1; }
 
@@ -40,22 +43,26 @@ for cpu in ${cpus//,/ }; do
 done
 
 # One copy: every suite in turn in this copy's prefix and X server, each writing an XML report.
+# with-wine.status: how with-wine.sh ended (it also fails when the home folder gained files).
 run_copy() {
-  local copy="$1" out="$2"
+  local copy="$1" out="$2" rc=0
   mkdir -p "$out"
   QZR_WINEPREFIX="$work/prefix-$copy" taskset -c "$cpus" bash "$root/tools/with-wine.sh" bash -c '
     out="$1"; shift
     status=0
     for line in "$@"; do
       IFS=$'"'"'\t'"'"' read -r -a f <<<"$line"
-      name="${f[0]}"; cwd="${f[1]}"
+      name="${f[0]}"; cwd="${f[1]}"; n="${f[2]}"
+      env_vars=("${f[@]:3:n}")
       xml="$(winepath -w "$out/$name.xml" 2>/dev/null)"
-      ( cd "$cwd" && wine "${f[@]:2}" --gtest_output="xml:$xml" ) >"$out/$name.log" 2>&1
+      ( cd "$cwd" && env "${env_vars[@]}" wine "${f[@]:3+n}" --gtest_output="xml:$xml" ) >"$out/$name.log" 2>&1
       rc=$?
       echo "$rc" >"$out/$name.rc"
       [ "$rc" -eq 0 ] || status=1
     done
-    exit $status' copy "$out" "${suites[@]}" >"$out/with-wine.log" 2>&1
+    exit $status' copy "$out" "${suites[@]}" >"$out/with-wine.log" 2>&1 || rc=$?
+  echo "$rc" >"$out/with-wine.status"
+  return "$rc"
 }
 
 passed=0
@@ -98,8 +105,16 @@ for rc_file in glob.glob(os.path.join(results, "round-*", "copy-*", "*.rc")):
     if not named:
         failures[f"{suite}: (the suite failed without a failed test; see its .log)"] += 1
 for copy in glob.glob(os.path.join(results, "round-*", "copy-*")):
-    if not glob.glob(os.path.join(copy, "*.rc")):
+    rcs = glob.glob(os.path.join(copy, "*.rc"))
+    if not rcs:
         failures["(a copy did not run its suites; see with-wine.log)"] += 1
+        continue
+    try:
+        copy_failed = open(os.path.join(copy, "with-wine.status")).read().strip() != "0"
+    except OSError:
+        copy_failed = False
+    if copy_failed and all(open(rc).read().strip() == "0" for rc in rcs):
+        failures["(a copy failed after its suites passed, e.g. new files in the home folder; see with-wine.log)"] += 1
 if failures:
     print("failed at least once:")
     width = max(len(k) for k in failures)

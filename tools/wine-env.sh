@@ -6,11 +6,36 @@ QZR_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 QZR_WINEPREFIX="${QZR_WINEPREFIX:-$QZR_ROOT/build/wineprefix}"
 export WINEPREFIX="$QZR_WINEPREFIX"
 export WINEDEBUG="${WINEDEBUG:--all}"
-# Debian ships no HTML engine; never offer to download one.
-export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mshtml=}"
+# Our overrides, whatever the user's WINEDLLOVERRIDES says about these two; its other entries stay.
+# mshtml: Debian ships no HTML engine; never offer to download one.
+# winemenubuilder: it would write menus, file associations, icons and .desktop files into the
+# home folder at every start of the prefix and for every shortcut the tests make.
+qzr_dll_overrides() {
+  local ours="mshtml=;winemenubuilder.exe=d" kept="" entry names mode name left
+  local -a entries list
+  IFS=';' read -r -a entries <<<"${1:-}"
+  for entry in "${entries[@]}"; do
+    [ -n "$entry" ] || continue
+    names="${entry%%=*}"
+    mode=""
+    if [[ "$entry" == *=* ]]; then mode="=${entry#*=}"; fi
+    left=""
+    IFS=',' read -r -a list <<<"$names"
+    for name in "${list[@]}"; do
+      case "${name,,}" in
+        mshtml | mshtml.dll | winemenubuilder | winemenubuilder.exe | "") ;;
+        *) left+="${left:+,}$name" ;;
+      esac
+    done
+    if [ -n "$left" ]; then kept+="$left$mode;"; fi
+  done
+  echo "$kept$ours"
+}
+export WINEDLLOVERRIDES="$(qzr_dll_overrides "${WINEDLLOVERRIDES:-}")"
 export WINEARCH=win64
 
-QZR_PREFIX_STAMP=".qzr-prefix-v3"
+# v4: made with the menu builder off; older prefixes were made with it on.
+QZR_PREFIX_STAMP=".qzr-prefix-v4"
 
 # A folder is ours when it carries one of our stamps (of any version) or the mark we leave
 # while making it; only such a folder, or an empty one, is ever deleted.

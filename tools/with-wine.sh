@@ -3,6 +3,26 @@
 set -euo pipefail
 source "$(dirname "$0")/wine-env.sh"
 
+# The folders of the home where Wine leaves menus, file associations, icons, shortcuts and the
+# Recycle Bin. A run must leave nothing new in them: what appears is listed and fails the run.
+home_folders() {
+  local data="${XDG_DATA_HOME:-$HOME/.local/share}" config="${XDG_CONFIG_HOME:-$HOME/.config}"
+  printf '%s\n' "$data/applications" "$data/mime" "$data/desktop-directories" "$data/icons" \
+    "$data/Trash" "$config/menus" "$HOME/Desktop"
+  # Wine's desktop folder is the XDG one when the user has moved it.
+  local desktop
+  desktop="$(sed -n 's/^XDG_DESKTOP_DIR="\(.*\)"$/\1/p' "$config/user-dirs.dirs" 2>/dev/null | tail -1)"
+  if [ -n "$desktop" ]; then printf '%s\n' "${desktop//\$HOME/$HOME}"; fi
+}
+home_snapshot() {
+  local dir
+  while IFS= read -r dir; do
+    if [ -e "$dir" ] || [ -L "$dir" ]; then find -H "$dir" 2>/dev/null || true; fi
+  done < <(home_folders) | LC_ALL=C sort -u
+}
+home_before="$(mktemp)"
+home_snapshot >"$home_before"
+
 # The server picks a free display itself and tells us which (-displayfd): no race with
 # another run looking for a free number at the same time.
 display_file="$(mktemp)"
@@ -13,7 +33,7 @@ wine_started=""
 cleanup() {
   if [ -n "$wine_started" ]; then wineserver -k >/dev/null 2>&1 || true; fi
   kill "$xvfb_pid" >/dev/null 2>&1 || true
-  rm -f "$display_file" "$xvfb_log"
+  rm -f "$display_file" "$xvfb_log" "$home_before"
 }
 trap cleanup EXIT
 display=""
@@ -35,4 +55,19 @@ wineserver -p >/dev/null 2>&1
 # Start the prefix's services now, detached from our output: started by the command below,
 # they would inherit its pipes and keep a caller such as ctest waiting for them to close.
 wine cmd /c exit >/dev/null 2>&1 </dev/null || true
-"$@"
+status=0
+"$@" || status=$?
+
+# Every Wine process ended first, so that nothing writes after the look.
+wineserver -k >/dev/null 2>&1 || true
+wineserver -w >/dev/null 2>&1 || true
+wine_started=""
+appeared="$(LC_ALL=C comm -13 "$home_before" <(home_snapshot))"
+if [ -n "$appeared" ]; then
+  echo "with-wine: this run left new files or folders in the home folder:" >&2
+  sed 's/^/  /' <<<"$appeared" | head -40 >&2
+  n="$(wc -l <<<"$appeared")"
+  if [ "$n" -gt 40 ]; then echo "  ... ($n in all)" >&2; fi
+  if [ "$status" -eq 0 ]; then status=1; fi
+fi
+exit "$status"

@@ -129,7 +129,10 @@ class IniDiff : public ::testing::Test {
   }
   void TearDown() override { RemoveDirectoryW(folder_.c_str()); }
 
-  bool chinese_code_page() const { return GetACP() == 936; }
+  // The A functions read the Chinese cases' bytes in the ANSI code page: in any other than 936
+  // they would compare the wrong text, so such a run fails them (ctest sets LC_ALL for it).
+  static constexpr const char* kNeedsCodePage936 =
+      "the ANSI code page must be 936: run under Wine with LC_ALL=zh_CN.UTF-8";
 
   // What the Windows API gives for one operation, as text to compare.
   std::string api(const Op& op, const std::string& path) {
@@ -365,7 +368,7 @@ TEST_F(IniDiff, CommentsAndBlankLines) {
 }
 
 TEST_F(IniDiff, ChineseNamesAndValues) {
-  if (!chinese_code_page()) GTEST_SKIP() << "the ANSI code page is " << GetACP() << ", not 936";
+  ASSERT_EQ(GetACP(), 936u) << kNeedsCodePage936;
   run({
       {"written and read", std::nullopt,
        {write("中文", "键", "值"), write("中文", "无", "CTRL"), write("枫铃", "x", "按键"),
@@ -379,7 +382,7 @@ TEST_F(IniDiff, ChineseNamesAndValues) {
 // encoding found. Windows itself recognises only the UTF-16LE mark; Wine recognises all three,
 // as we do.
 TEST_F(IniDiff, FilesWithAByteOrderMark) {
-  if (!chinese_code_page()) GTEST_SKIP() << "the ANSI code page is " << GetACP() << ", not 936";
+  ASSERT_EQ(GetACP(), 936u) << kNeedsCodePage936;
   using ini::FileEncoding;
   const std::string settings = "[start]\r\nZ=SHIFT\r\nD=F2\r\n[中文]\r\n键=值\r\n";
   for (FileEncoding e : {FileEncoding::Utf16LeBom, FileEncoding::Utf16BeBom, FileEncoding::Utf8Bom}) {
