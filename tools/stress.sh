@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Wine suites under the load that makes a test flaky: each round runs two copies of every
 # Wine suite at once, each copy in its own prefix and X server, both pinned to the same two
-# cores beside a busy loop on each core. Ends with every test that failed at least once and
-# the line "N passed, M failed" (copies of the suites). Exit status non-zero on any failure.
+# cores beside a busy loop on each core. Ends with every test that failed at least once, every
+# retry a test made with its evidence, every press whose effect took more than half its bound,
+# and the line "N passed, M failed" (copies of the suites). Exit status non-zero on any failure.
 #   RUNS=10 CPUS=0,1 WIN32_BUILD=build/win32 tools/stress.sh
 # Separate CPUS sets let several stress runs share a large machine without sharing cores.
 set -euo pipefail
@@ -120,6 +121,28 @@ if failures:
     width = max(len(k) for k in failures)
     for name, n in sorted(failures.items()):
         print(f"  {name.ljust(width)}  {n}x")
+EOF
+
+# Every retry the tests made, each with the evidence that its first try was lost, and every
+# press whose effect took more than half its bound.
+python3 - "$results" <<'EOF'
+import glob, os, re, sys
+results = sys.argv[1]
+retry = re.compile(r"^(press .*pressing again|attempt \d+: .*placing again)$")
+slow = re.compile(r"^press .*: its effect came after \d+ ms, of \d+$")
+found = {"retries": [], "slow presses": []}
+for log in sorted(glob.glob(os.path.join(results, "round-*", "copy-*", "*.log"))):
+    where = os.path.relpath(log, results)[:-4]
+    for line in open(log, errors="replace"):
+        line = line.rstrip("\r\n")
+        if retry.match(line):
+            found["retries"].append(f"  {where}: {line}")
+        elif slow.match(line):
+            found["slow presses"].append(f"  {where}: {line}")
+for title, lines in found.items():
+    print(f"{title}: {len(lines)}")
+    for line in lines:
+        print(line)
 EOF
 echo "$passed passed, $failed failed"
 echo "(logs in $results)"
