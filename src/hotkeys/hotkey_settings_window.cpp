@@ -98,12 +98,13 @@ void TForm_hkset::SpeedButton_openClick() {
     return;
   }
   IniFile& ini = *state_.option_ini;
-  ini.write_string("ma", "a", cb_ma->text());
-  ini.write_string("mo", "a", cb_mo->text());
-  ini.write_string("start", "Z", start_mod);
-  ini.write_string("start", "D", start_key);
-  ini.write_string("stop", "Z", stop_mod);
-  ini.write_string("stop", "D", stop_key);
+  // One replace of the file: a kill leaves every old key or every new one, a refusal none.
+  ini.write_entries({{"ma", "a", cb_ma->text()},
+                     {"mo", "a", cb_mo->text()},
+                     {"start", "Z", start_mod},
+                     {"start", "D", start_key},
+                     {"stop", "Z", stop_mod},
+                     {"stop", "D", stop_key}});
   view_.show_click_keys(ini.read_string("ma", "a", ""), ini.read_string("mo", "a", ""));
   release_configurable_hotkeys(platform_.desktop(), view_.form());
   view_.reg_hotkeys();

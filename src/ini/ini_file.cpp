@@ -1,5 +1,6 @@
 #include "ini/ini_file.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "core/errors.h"
@@ -535,10 +536,17 @@ void IniFile::write_string(const std::string& section, const std::string& key,
 }
 
 void IniFile::write_strings(const std::string& section, const std::vector<KeyWrite>& values) {
+  std::vector<Entry> entries;
+  entries.reserve(values.size());
+  for (const KeyWrite& v : values) entries.push_back({section, v.key, v.value});
+  write_entries(entries);
+}
+
+void IniFile::write_entries(const std::vector<Entry>& entries) {
   // A write that found another file in place of the one looked at starts again from a new look.
   for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
     try {
-      if (try_write_strings(section, values)) return;
+      if (try_write_entries(entries)) return;
     } catch (const FileMoved&) {
       index_->state = Index::State::Unknown;
     }
@@ -546,65 +554,117 @@ void IniFile::write_strings(const std::string& section, const std::vector<KeyWri
   refuse_write();
 }
 
-bool IniFile::try_write_strings(const std::string& section, const std::vector<KeyWrite>& texts) {
+namespace {
+
+// One entry in the file's bytes, with its names as lookups compare them.
+struct EncodedEntry {
+  std::string section, folded_section;
+  std::string key, folded_key;
+  std::string value;
+};
+
+// A change of the file's text: the bytes [begin, end) become `text`.
+struct Edit {
+  size_t begin = 0, end = 0;
+  std::string text;
+};
+
+std::string key_line(const EncodedEntry& e) { return e.key + "=" + e.value + "\r\n"; }
+
+// The entry's line reads back as its key with its value: no comment, section line or second
+// line, and no '=' that would end the name earlier.
+bool reads_back_as_written(const EncodedEntry& e) {
+  return (e.key.empty() || (e.key.front() != ';' && e.key.front() != '[')) &&
+         e.key.find_first_of("=\r\n") == std::string::npos && e.value.find_first_of("\r\n") == std::string::npos;
+}
+
+// A new section goes to the end of the file, after a line end if the last line lacks one.
+Edit new_section(const ini::ParsedFile& parsed, const std::string& section, const std::string& lines) {
+  const std::string& bytes = parsed.bytes();
+  const bool open_line = !bytes.empty() && bytes.back() != '\n' && bytes.back() != '\r';
+  return {bytes.size(), bytes.size(), (open_line ? "\r\n[" : "[") + section + "]\r\n" + lines};
+}
+
+// What write_string of the entry does to the text; nothing when the key already has that value.
+std::optional<Edit> edit_for(const ini::ParsedFile& parsed, const EncodedEntry& e) {
+  const ini::Section* s = parsed.find_section(e.folded_section);
+  if (!s) return new_section(parsed, e.section, key_line(e));
+  if (const ini::KeyLine* k = parsed.find_key(*s, e.folded_key)) {
+    // The line keeps the key's own spelling.
+    if (parsed.text(k->value_begin, k->value_end) == e.value) return std::nullopt;
+    return Edit{k->line_begin, k->text_end, std::string(parsed.text(k->name_begin, k->name_end)) + "=" + e.value};
+  }
+  // A new key goes to the end of its section.
+  return Edit{s->insert_at, s->insert_at, (s->insert_needs_break ? "\r\n" : "") + key_line(e)};
+}
+
+}  // namespace
+
+bool IniFile::try_write_entries(const std::vector<Entry>& entries) {
   sync(true);
   // The bytes depend on the file's encoding, known after the look.
-  const std::string section_bytes = trimmed(encode_for_write(section));
-  std::vector<KeyWrite> values;
-  values.reserve(texts.size());
-  for (const KeyWrite& v : texts)
-    values.push_back({trimmed(encode_for_write(v.key)), encode_for_write(v.value)});
+  std::vector<EncodedEntry> encoded;
+  encoded.reserve(entries.size());
+  for (const Entry& e : entries)
+    encoded.push_back({trimmed(encode_for_write(e.section)), {}, trimmed(encode_for_write(e.key)), {},
+                       encode_for_write(e.value)});
   Index& index = *index_;
   if (index.state == Index::State::Unreadable) refuse_write();
+  if (encoded.empty()) return true;
   const bool utf8 = index.parsed.utf8();
-  auto lines = [](const std::vector<KeyWrite>& kv) {
-    std::string text;
-    for (const KeyWrite& v : kv) text.append(v.key).append("=").append(v.value).append("\r\n");
-    return text;
-  };
-  const ini::Section* s = section_to_write(ini::fold_name(section_bytes, utf8));
-  std::vector<std::string> folded;
-  for (const KeyWrite& v : values) folded.push_back(ini::fold_name(v.key, utf8));
-  bool distinct = true;
-  for (size_t i = 0; i < folded.size(); ++i)
-    for (size_t j = i + 1; j < folded.size(); ++j) distinct = distinct && folded[i] != folded[j];
-  if (!s && distinct) {
-    // A new section goes to the end of the file, after a line end if the last line lacks one.
-    const std::string& bytes = index.parsed.bytes();
-    bool open_line = !bytes.empty() && bytes.back() != '\n' && bytes.back() != '\r';
-    std::string text = (open_line ? "\r\n[" : "[") + section_bytes + "]\r\n" + lines(values);
-    return write_range(bytes.size(), bytes.size(), text);
+  for (EncodedEntry& e : encoded) {
+    e.folded_section = ini::fold_name(e.section, utf8);
+    e.folded_key = ini::fold_name(e.key, utf8);
   }
-  bool all_new = s && distinct;
-  for (size_t i = 0; all_new && i < folded.size(); ++i) all_new = !index.parsed.find_key(*s, folded[i]);
-  if (all_new) {
-    // New keys go to the end of their section, in the order given.
-    std::string text = (s->insert_needs_break ? "\r\n" : "") + lines(values);
-    return write_range(s->insert_at, s->insert_at, text);
+  // Each section to change held in the index, so that every change is planned on one text.
+  for (const EncodedEntry& e : encoded) section_to_write(e.folded_section);
+  const ini::ParsedFile& parsed = index.parsed;
+
+  // The recorder's frame: new keys of one section, or a new section, as one insertion, where
+  // each line goes where the one before it would put the next.
+  bool one_section_new_keys = true;
+  for (size_t i = 0; i < encoded.size(); ++i) {
+    one_section_new_keys = one_section_new_keys && encoded[i].folded_section == encoded[0].folded_section &&
+                           reads_back_as_written(encoded[i]);
+    for (size_t j = i + 1; j < encoded.size(); ++j)
+      one_section_new_keys = one_section_new_keys && encoded[i].folded_key != encoded[j].folded_key;
   }
-  // Otherwise one key after the other, as separate writes would do; the index follows each
-  // write, so no new look is needed between them.
-  for (size_t i = 0; i < values.size(); ++i) {
-    s = section_to_write(ini::fold_name(section_bytes, utf8));
-    const ini::ParsedFile& parsed = index.parsed;
-    if (!s) {
-      const std::string& bytes = parsed.bytes();
-      bool open_line = !bytes.empty() && bytes.back() != '\n' && bytes.back() != '\r';
-      std::string text = (open_line ? "\r\n[" : "[") + section_bytes + "]\r\n" + lines({values[i]});
-      if (!write_range(bytes.size(), bytes.size(), text)) return false;
-      continue;
+  if (one_section_new_keys) {
+    const ini::Section* s = parsed.find_section(encoded[0].folded_section);
+    for (size_t i = 0; s && one_section_new_keys && i < encoded.size(); ++i)
+      one_section_new_keys = !parsed.find_key(*s, encoded[i].folded_key);
+    if (one_section_new_keys) {
+      std::string lines;
+      for (const EncodedEntry& e : encoded) lines += key_line(e);
+      const Edit edit = s ? Edit{s->insert_at, s->insert_at, (s->insert_needs_break ? "\r\n" : "") + lines}
+                          : new_section(parsed, encoded[0].section, lines);
+      return write_range(edit.begin, edit.end, edit.text);
     }
-    if (const ini::KeyLine* k = parsed.find_key(*s, folded[i])) {
-      // Nothing to do when the value is already that; the line keeps the key's own spelling.
-      if (parsed.text(k->value_begin, k->value_end) == values[i].value) continue;
-      std::string line = std::string(parsed.text(k->name_begin, k->name_end)) + "=" + values[i].value;
-      if (!write_range(k->line_begin, k->text_end, line)) return false;
-      continue;
-    }
-    std::string text = (s->insert_needs_break ? "\r\n" : "") + lines({values[i]});
-    if (!write_range(s->insert_at, s->insert_at, text)) return false;
   }
-  return true;
+
+  // Otherwise each entry is planned on the text the ones before it left, and the bytes between
+  // the first and the last change are written at once.
+  std::optional<Edit> only;
+  if (encoded.size() == 1) {
+    only = edit_for(parsed, encoded[0]);
+    return !only || write_range(only->begin, only->end, only->text);
+  }
+  ini::ParsedFile after = parsed;
+  size_t first = after.bytes().size();        // the bytes before it stay
+  size_t kept_at_end = after.bytes().size();  // and so many at the end
+  int changes = 0;
+  for (const EncodedEntry& e : encoded) {
+    std::optional<Edit> edit = edit_for(after, e);
+    if (!edit) continue;
+    first = std::min(first, edit->begin);
+    kept_at_end = std::min(kept_at_end, after.bytes().size() - edit->end);
+    after.replace_tail(edit->begin, edit->text + after.bytes().substr(edit->end));
+    if (++changes == 1) only = std::move(edit);
+  }
+  if (changes == 0) return true;
+  if (changes == 1) return write_range(only->begin, only->end, only->text);
+  const size_t new_end = after.bytes().size() - kept_at_end;
+  return write_range(first, parsed.bytes().size() - kept_at_end, after.bytes().substr(first, new_end - first));
 }
 
 void IniFile::write_integer(const std::string& section, const std::string& key, int32_t value) {

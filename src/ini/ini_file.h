@@ -68,9 +68,17 @@ class IniFile {
     std::string key;
     std::string value;
   };
-  // Leaves the file as write_string of each key in turn would, after one look at it; where every
-  // key is new to the section (or the section is new), in one write.
+  // Leaves the file as write_string of each key in turn would, after one look at it, in one write.
   void write_strings(const std::string& section, const std::vector<KeyWrite>& values);
+  struct Entry {
+    std::string section;
+    std::string key;
+    std::string value;
+  };
+  // The same for keys of several sections: the file as write_string of each entry in turn would
+  // leave it, in one write (an atomic replace, except at the end of a scratch recording), so that
+  // a kill leaves every entry or none and a refusal changes nothing.
+  void write_entries(const std::vector<Entry>& entries);
   // The first section of that name and all its lines go; a missing file is left empty (as
   // Windows does); a refusal throws as a write does.
   void erase_section(const std::string& section);
@@ -85,7 +93,7 @@ class IniFile {
   // or, before a tail write, left to the write to check on its own handle.
   void sync(bool for_tail_write);
   // False when the write found another file than the one looked at, and wrote nothing.
-  bool try_write_strings(const std::string& section, const std::vector<KeyWrite>& values);
+  bool try_write_entries(const std::vector<Entry>& entries);
   bool try_erase_section(const std::string& section);
   // The bytes of a name or value to write in the file's text (code page 936, or UTF-8 for a file
   // with a byte-order mark); AppError when code page 936 lacks a character.

@@ -277,7 +277,12 @@ const std::vector<BadInput>& cases() {
          ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY));
          HWND window = r.open("SpeedButton7", L"TForm_hkset");
          ASSERT_TRUE(window);
-         ASSERT_TRUE(select_combo_item(find_control(window, "cb_ma"), "F7"));
+         // Every key new, so that a save that stored some of them would show.
+         const std::pair<const char*, const char*> choices[] = {{"cb_ma", "F7"},        {"cb_mo", "F8"},
+                                                                {"ComboBox_sta", "ALT"}, {"ComboBox_a", "P"},
+                                                                {"ComboBox_sto", "ALT"}, {"ComboBox_o", "O"}};
+         for (const auto& [list, item] : choices)
+           ASSERT_TRUE(select_combo_item(find_control(window, list), item)) << list;
          ASSERT_NO_FATAL_FAILURE(r.press(window, "SpeedButton_open"));
          auto box = r.qzr.wait_message_box();
          ASSERT_TRUE(box) << "a refused write is not reported; " << r.qzr.state();
@@ -285,10 +290,16 @@ const std::vector<BadInput>& cases() {
          EXPECT_NE(box->text.find("option.ini"), std::string::npos) << box->text;
          box->answer(IDOK);
          ASSERT_TRUE(wait_until([&] { return r.qzr.message_boxes().empty(); }));
+         ASSERT_TRUE(posts_handled(r.qzr)) << r.qzr.state();
+         EXPECT_TRUE(IsWindowVisible(window)) << "the window closed after a refused save";
          EXPECT_TRUE(GetFileAttributesW(file.c_str()) & FILE_ATTRIBUTE_READONLY) << "lost its read-only attribute";
          ASSERT_NO_FATAL_FAILURE(r.close(window, "SpeedButton1"));
-         // Still on the stored keys.
+         // Still on the stored keys, and no temporary file of the refused replace is left.
          EXPECT_EQ(r.qzr.text("Label9"), "F9");
+         EXPECT_EQ(r.qzr.text("Label_hot1"), kPlayLabel);
+         EXPECT_FALSE(hotkey_free(kShift, VK_F2)) << "the stored playback key was released";
+         for (const auto& entry : fs::directory_iterator(r.path(L"")))
+           EXPECT_EQ(entry.path().filename().wstring().find(L".~qzr"), std::wstring::npos) << entry.path().string();
          SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
        },
        {"option.ini"}},

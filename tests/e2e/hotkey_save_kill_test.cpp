@@ -1,6 +1,6 @@
-// Killing the program at random moments of a save in the hotkey settings window: option.ini is
-// left as it was before one of the save's writes or after it, never torn, and no temporary file
-// of a cut-short replace survives the next start.
+// Killing the program at random moments of a save in the hotkey settings window, and while its
+// replace is under way: option.ini is left with every old key or every new one, never torn, and
+// no temporary file of a cut-short replace survives the next start.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -22,15 +22,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The save's six writes, in the order the window makes them, with the list that sets each.
-struct Write {
+// The save's six keys, in the order the window writes them, with the list that sets each.
+struct SavedKey {
   const char* section;
   const char* key;
   const char* list;
   const char* old_value;
   const char* new_value;
 };
-constexpr std::array<Write, 6> kWrites{{{"ma", "a", "cb_ma", "F9", "F7"},
+constexpr std::array<SavedKey, 6> kKeys{{{"ma", "a", "cb_ma", "F9", "F7"},
                                         {"mo", "a", "cb_mo", "F10", "F8"},
                                         {"start", "Z", "ComboBox_sta", "ALT", "SHIFT"},
                                         {"start", "D", "ComboBox_a", "P", "F2"},
@@ -38,7 +38,7 @@ constexpr std::array<Write, 6> kWrites{{{"ma", "a", "cb_ma", "F9", "F7"},
                                         {"stop", "D", "ComboBox_o", "B", "5"}}};
 
 // A settings file of about 2 MB (a long section of the user's own before the hotkeys), so that
-// each replace takes long enough under Wine for kills to land inside the save.
+// the replace takes long enough under Wine for kills to land while its temporary file exists.
 const std::string& filler() {
   static const std::string text = [] {
     std::string t = "[notes]\r\n";
@@ -48,9 +48,9 @@ const std::string& filler() {
   return text;
 }
 
-// option.ini after the first `applied` writes of the save.
-std::string option_ini_after(size_t applied) {
-  auto value = [&](size_t i) { return std::string(i < applied ? kWrites[i].new_value : kWrites[i].old_value); };
+// option.ini before the save (old) or after it.
+std::string option_ini(bool saved) {
+  auto value = [&](size_t i) { return std::string(saved ? kKeys[i].new_value : kKeys[i].old_value); };
   return to_cp936(filler() + "[start]\r\nZ=" + value(2) + "\r\nD=" + value(3) + "\r\n[stop]\r\nZ=" + value(4) +
                   "\r\nD=" + value(5) + "\r\n[ma]\r\na=" + value(0) + "\r\n[mo]\r\na=" + value(1) + "\r\n");
 }
@@ -69,6 +69,15 @@ std::vector<ProgramFile> temporaries_in(const std::wstring& folder) {
     found.push_back({win32::narrow(name), read_bytes(entry.path().wstring()).value_or("")});
   }
   return found;
+}
+
+// Cheaper than temporaries_in: for a look while the program writes.
+bool temporary_present(const std::wstring& folder) {
+  WIN32_FIND_DATAW found;
+  HANDLE find = FindFirstFileW((folder + L"\\*.~qzr*.tmp").c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) return false;
+  FindClose(find);
+  return true;
 }
 
 void kill(DWORD pid) {
@@ -92,25 +101,17 @@ HWND start_save(QzrProcess& qzr) {
   if (!window) return nullptr;
   // The lists take the stored choice in the show handler: choose after it.
   EXPECT_TRUE(posts_handled(qzr)) << qzr.state();
-  for (const auto& w : kWrites)
+  for (const auto& w : kKeys)
     EXPECT_TRUE(select_combo_item(find_control(window, w.list), w.new_value)) << w.list << " has no " << w.new_value;
   PostMessageW(find_control(window, "SpeedButton_open"), BM_CLICK, 0, 0);
   return window;
 }
 
-// The number of the save's writes that this file shows done; nullopt when it is none of the
-// files a write-by-write save can leave.
-std::optional<size_t> writes_done(const std::string& bytes) {
-  for (size_t k = 0; k <= kWrites.size(); ++k)
-    if (bytes == option_ini_after(k)) return k;
-  return std::nullopt;
-}
-
-TEST(HotkeySaveKill, AKillLeavesTheSettingsBeforeOrAfterEachWriteAndNoTemporarySurvives) {
-  // Not killed: the save takes every write, and its length sets the moments of the kills.
+TEST(HotkeySaveKill, AKillLeavesEveryOldKeyOrEveryNewOneAndNoTemporarySurvives) {
+  // Not killed: the save stores every key, and its length sets the moments of the kills.
   double save_ms = 0;
   {
-    QzrProcess qzr({{"option.ini", option_ini_after(0)}});
+    QzrProcess qzr({{"option.ini", option_ini(false)}});
     ASSERT_TRUE(qzr.wait_ready()) << qzr.state();
     HWND window = start_save(qzr);
     ASSERT_TRUE(window);
@@ -118,21 +119,24 @@ TEST(HotkeySaveKill, AKillLeavesTheSettingsBeforeOrAfterEachWriteAndNoTemporaryS
     ASSERT_TRUE(wait_until([&] { return !IsWindow(window) || !IsWindowVisible(window); }, 30s)) << qzr.state();
     save_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - posted).count();
     ASSERT_TRUE(posts_handled(qzr)) << qzr.state();
-    const auto after = read_bytes(qzr.folder() + L"\\option.ini");
-    ASSERT_TRUE(after);
-    ASSERT_EQ(writes_done(*after), std::optional<size_t>(kWrites.size())) << "the save did not write the new keys";
+    ASSERT_EQ(read_bytes(qzr.folder() + L"\\option.ini"), std::optional<std::string>(option_ini(true)))
+        << "the save did not store the new keys";
   }
 
   constexpr int kTrials = 50;
   const unsigned seed = std::random_device{}();
   std::mt19937 random(seed);
   std::uniform_real_distribution<double> moment(0.0, save_ms * 1.2);
-  std::array<int, kWrites.size() + 1> left{};
-  int temporaries_left = 0;
+  // What each kill found: the old file with no temporary file beside it (the replace had not
+  // begun), a temporary file (it was under way), the new file (it was done).
+  struct Landed {
+    int before = 0, during = 0, after = 0;
+  };
+  Landed at_random, aimed;
   std::vector<ProgramFile> carried;  // the temporaries the last kill left, for the next start
   for (int trial = 0; trial <= kTrials; ++trial) {
     SCOPED_TRACE(testing::Message() << "trial " << trial << ", seed " << seed);
-    std::vector<ProgramFile> files{{"option.ini", option_ini_after(0)}};
+    std::vector<ProgramFile> files{{"option.ini", option_ini(false)}};
     files.insert(files.end(), carried.begin(), carried.end());
     QzrProcess qzr(files);
     ASSERT_TRUE(qzr.wait_ready()) << qzr.state();
@@ -140,21 +144,38 @@ TEST(HotkeySaveKill, AKillLeavesTheSettingsBeforeOrAfterEachWriteAndNoTemporaryS
     for (const auto& t : temporaries_in(qzr.folder())) ADD_FAILURE() << t.name << " survived the start";
     if (trial == kTrials) break;
 
-    ASSERT_TRUE(start_save(qzr));
-    Sleep(static_cast<DWORD>(moment(random)));  // the moment of the kill, not a wait for a result
+    HWND window = start_save(qzr);
+    ASSERT_TRUE(window);
+    const bool random_moment = trial % 2 == 0;
+    if (random_moment) {
+      Sleep(static_cast<DWORD>(moment(random)));  // the moment of the kill, not a wait for a result
+    } else {
+      // The replace is a few milliseconds of the save, seldom met at a random moment: every
+      // other kill comes as soon as its temporary file shows (or the save has ended).
+      wait_until([&] { return temporary_present(qzr.folder()) || !IsWindowVisible(window); }, 30s, 0ms);
+    }
     ASSERT_NO_FATAL_FAILURE(kill(qzr.pid()));
     const auto bytes = read_bytes(qzr.folder() + L"\\option.ini");
     ASSERT_TRUE(bytes) << "option.ini is gone";
-    const auto done = writes_done(*bytes);
-    ASSERT_TRUE(done) << "a torn option.ini of " << bytes->size() << " bytes, settings part:\n"
-                      << (bytes->size() > filler().size() ? bytes->substr(filler().size()) : *bytes);
-    ++left[*done];
+    const bool saved = *bytes == option_ini(true);
+    ASSERT_TRUE(saved || *bytes == option_ini(false))
+        << "a torn option.ini of " << bytes->size() << " bytes, settings part:\n"
+        << (bytes->size() > filler().size() ? bytes->substr(filler().size()) : *bytes);
     carried = temporaries_in(qzr.folder());
-    temporaries_left += static_cast<int>(!carried.empty());
+    Landed& landed = random_moment ? at_random : aimed;
+    if (!carried.empty())
+      ++landed.during;
+    else if (saved)
+      ++landed.after;
+    else
+      ++landed.before;
   }
-  std::printf("save of %.0f ms, %d kills; writes done when killed:", save_ms, kTrials);
-  for (size_t k = 0; k < left.size(); ++k) std::printf(" %zu:%d", k, left[k]);
-  std::printf("; %d kills left a temporary file\n", temporaries_left);
+  for (const auto& [kind, landed] :
+       {std::pair{"at random moments", at_random}, {"on seeing the temporary file", aimed}})
+    std::printf("save of %.0f ms, kills %s: %d landed before the replace, %d while our temporary file existed, "
+                "%d after the replace\n",
+                save_ms, kind, landed.before, landed.during, landed.after);
+  EXPECT_GT(at_random.during + aimed.during, 0) << "no kill landed while the replace's temporary file existed";
 }
 
 }  // namespace

@@ -38,6 +38,15 @@ void write_file(const fs::path& path, const std::string& bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+// A temporary file of ours in the folder: a copy under way, or cut short by a kill.
+bool temporary_present(const fs::path& folder) {
+  WIN32_FIND_DATAW found;
+  HANDLE find = FindFirstFileW((folder / L"*.~qzr*.tmp").c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) return false;
+  FindClose(find);
+  return true;
+}
+
 void kill(DWORD pid) {
   HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid);
   ASSERT_TRUE(process);
@@ -64,28 +73,48 @@ void save_over_a(QzrProcess& qzr) {
 }
 
 TEST(SaveKill, AKillDuringTheSaveLeavesTheOldScriptOrTheNewOne) {
-  int old_left = 0, new_left = 0;
-  // Kills spread over the copy, which takes some tens of milliseconds here.
-  for (int trial = 0; trial < 10; ++trial) {
+  // What the kills left: the old script or the new one, and how often the copy's temporary file
+  // beside it (the kill landed while the copy was under way).
+  struct Landed {
+    int old_left = 0, new_left = 0, during_copy = 0;
+  };
+  Landed spread, aimed;
+  // Ten kills spread over the copy, which takes some tens of milliseconds here, then a few as
+  // soon as its temporary file shows, so that the copy is met whatever its length on this machine.
+  constexpr int kSpread = 10, kAimed = 4;
+  for (int trial = 0; trial < kSpread + kAimed; ++trial) {
     QzrProcess qzr({{"jb_rec.ini", long_recording()}});
     ASSERT_TRUE(qzr.wait_ready()) << qzr.state();
     const fs::path target = fs::path(qzr.folder()) / L"jb_rec" / L"a.ini";
     write_file(target, kOldScript);
     save_over_a(qzr);
     if (HasFatalFailure()) return;
-    Sleep(static_cast<DWORD>(trial * 8));  // the moment of the kill, not a wait for a result
+    Landed& landed = trial < kSpread ? spread : aimed;
+    if (trial < kSpread) {
+      Sleep(static_cast<DWORD>(trial * 8));  // the moment of the kill, not a wait for a result
+    } else {
+      std::error_code error;
+      wait_until(
+          [&] { return temporary_present(target.parent_path()) || fs::file_size(target, error) != kOldScript.size(); },
+          30s, 0ms);
+    }
     kill(qzr.pid());
+    landed.during_copy += temporary_present(target.parent_path());
     const auto bytes = read_bytes(target.wstring());
     ASSERT_TRUE(bytes) << "trial " << trial << ": the named script is gone";
     if (*bytes == kOldScript) {
-      ++old_left;
+      ++landed.old_left;
     } else {
       ASSERT_EQ(bytes->size(), long_recording().size()) << "trial " << trial << ": a torn script";
       ASSERT_TRUE(*bytes == long_recording()) << "trial " << trial << ": a torn script";
-      ++new_left;
+      ++landed.new_left;
     }
   }
-  std::printf("killed during the save: %d left the old script, %d the new one\n", old_left, new_left);
+  for (const auto& [kind, landed] :
+       {std::pair{"spread over the save", spread}, {"on seeing the temporary file", aimed}})
+    std::printf("kills %s: %d left the old script, %d the new one; %d landed while our temporary file existed\n", kind,
+                landed.old_left, landed.new_left, landed.during_copy);
+  EXPECT_GT(spread.during_copy + aimed.during_copy, 0) << "no kill landed while the copy's temporary file existed";
 
   // Not killed, the save replaces the script.
   QzrProcess qzr({{"jb_rec.ini", long_recording()}});

@@ -1,6 +1,6 @@
 // Every engine operation on any file bytes, in both write modes: no crash, and after every
-// change the object that made it agrees with a fresh object that parses the file anew, and a
-// written value reads back.
+// change the object that made it agrees with a fresh object that parses the file anew, a
+// written value reads back, and keys written together leave what key-by-key writes leave.
 #include <cstdint>
 #include <cstdlib>
 
@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t kept_whole = header & 8 ? 0 : IniFile::kKeptWholeUpTo;
   IniFile ini(files, codec, path, writes, kept_whole);
   for (int step = 0; step < 24 && !in.empty(); ++step) {
-    const uint8_t op = in.byte() % 6;
+    const uint8_t op = in.byte() % 7;
     const std::string section = word(in), key = word(in), value = word(in);
     try {
       switch (op) {
@@ -69,6 +69,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 5:
           ini.read_section_names();
           break;
+        case 6: {
+          // Keys of several sections at once: the bytes that key-by-key writes leave, in at most
+          // one write.
+          std::vector<IniFile::Entry> entries{{section, key, value}};
+          for (int more = in.byte() % 4; more > 0; --more) entries.push_back({word(in), word(in), word(in)});
+          fuzz::MemoryFiles model;
+          if (auto bytes = files.read(path)) model.files[path] = *bytes;
+          const uint64_t writes_before = files.writes;
+          ini.write_entries(entries);  // a text that cannot be held throws before any write
+          FUZZ_CHECK(files.writes - writes_before <= 1);
+          IniFile key_by_key(model, codec, path);
+          for (const IniFile::Entry& e : entries) key_by_key.write_string(e.section, e.key, e.value);
+          FUZZ_CHECK(model.read(path) == files.read(path));
+          break;
+        }
       }
     } catch (const AppError&) {
       // Text that code page 936 cannot hold, refused with a message.

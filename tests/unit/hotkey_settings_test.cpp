@@ -6,6 +6,7 @@
 #include "hotkeys/hotkey_settings_window.h"
 #include "ini/ini_file.h"
 #include "main_window_fixture.h"
+#include "platform/headless/posix_files.h"
 #include "state/program_state.h"
 
 namespace qzr::testing {
@@ -173,6 +174,91 @@ TEST_F(HotkeySettings, AWriteTheSystemRefusesIsReportedAndTheWindowStaysOpen) {
   EXPECT_EQ(last_box().text, "Unable to write to " + folder.path() + "/option.ini.");
   EXPECT_EQ(last_box().caption, "Qzr");
   EXPECT_FALSE(press(kModShift, 113));
+}
+
+// The save leaves the bytes that a write of each key in turn (clicker start and stop, then the
+// playback start and stop) leaves, whatever the file held before.
+TEST_F(HotkeySettings, ASaveLeavesTheBytesOfItsKeysWrittenOneByOne) {
+  const char* const befores[] = {
+      "<none>",
+      "[ma]\r\na=F8\r\n[mo]\r\na=F9\r\n[start]\r\nZ=ALT\r\nD=1\r\n[stop]\r\nZ=ALT\r\nD=2\r\n",
+      "[notes]\r\nn=1\r\n[start]\r\nZ=ALT\r\nD=P\r\n[stop]\r\nZ=CTRL\r\nD=B\r\n[ma]\r\na=F9\r\n[mo]\r\na=F10\r\n",
+      "[autotask]\r\nx=0\r\n[stop]\r\nd = B \r\n\r\n;kept\r\n[START]\r\nZ=ALT",
+      "[start]\r\nZ=ALT\r\nD=P\r\n[stop]\r\nZ=CTRL\r\nD=B\r\n[start]\r\nD=Q\r\n[ma]\r\na=F7\r\n",
+  };
+  const std::pair<std::pair<const char*, const char*>, const char*> keys[] = {
+      {{"ma", "a"}, "F7"},     {{"mo", "a"}, "F8"},   {{"start", "Z"}, "SHIFT"},
+      {{"start", "D"}, "F2"},  {{"stop", "Z"}, "CTRL"}, {{"stop", "D"}, "5"}};
+  start();
+  for (const char* before : befores) {
+    TempFolder model;
+    if (std::string(before) != "<none>") model.put("option.ini", before);
+    {
+      IniFile ini(platform().files(), platform().codec(), model.file("option.ini"));
+      for (const auto& [key, value] : keys) ini.write_string(key.first, key.second, value);
+    }
+
+    if (std::string(before) == "<none>")
+      std::filesystem::remove(folder.native("option.ini"));
+    else
+      folder.put("option.ini", before);
+    Choice c;
+    c.ma = key("F7");
+    c.mo = key("F8");
+    c.sta = mod("SHIFT");
+    c.a = key("F2");
+    c.sto = mod("CTRL");
+    c.o = key("5");
+    open_and_save(&c);
+    EXPECT_EQ(box_count(), 0u) << before;
+    EXPECT_EQ(folder.get("option.ini"), model.get("option.ini")) << before;
+  }
+}
+
+// The system takes only so many more replaces (a disk that fills up): a save that it refuses
+// is reported and changes nothing, and one it takes stores every key.
+TEST_F(HotkeySettings, ASaveStoresEveryKeyOrNone) {
+  class Replaces : public headless::PosixFileSystem {
+   public:
+    bool replace(const std::string& path, const std::string& bytes) override {
+      if (left == 0) return false;
+      --left;
+      return PosixFileSystem::replace(path, bytes);
+    }
+    int left = 0;
+  };
+  const std::string before = "[start]\r\nZ=ALT\r\nD=P\r\n[stop]\r\nZ=ALT\r\nD=O\r\n[ma]\r\na=F9\r\n[mo]\r\na=F10\r\n";
+  const std::string after = "[start]\r\nZ=SHIFT\r\nD=F2\r\n[stop]\r\nZ=CTRL\r\nD=5\r\n[ma]\r\na=F7\r\n[mo]\r\na=F8\r\n";
+  Replaces files;
+  platform().use_files(&files);
+  put_ini("option.ini", before);
+  start();
+  for (int left = 0; left <= 6; ++left) {
+    put_ini("option.ini", before);
+    files.left = left;
+    const size_t boxes = box_count();
+    Choice c;
+    c.ma = key("F7");
+    c.mo = key("F8");
+    c.sta = mod("SHIFT");
+    c.a = key("F2");
+    c.sto = mod("CTRL");
+    c.o = key("5");
+    open_and_save(&c);
+    if (left == 0) {
+      EXPECT_EQ(folder.get("option.ini"), before);
+      ASSERT_EQ(box_count(), boxes + 1);
+      EXPECT_EQ(last_box().text, "Unable to write to " + folder.path() + "/option.ini.");
+      EXPECT_EQ(last_box().caption, "Qzr");
+      // Still on the keys of the start.
+      EXPECT_TRUE(press(kModAlt, 'P'));
+      EXPECT_FALSE(press(kModShift, 113));
+    } else {
+      EXPECT_EQ(folder.get("option.ini"), after) << left << " replaces taken";
+      EXPECT_EQ(box_count(), boxes) << left << " replaces taken";
+      EXPECT_TRUE(press(kModShift, 113)) << left << " replaces taken";
+    }
+  }
 }
 
 struct FakeHotkeySettingsView final : HotkeySettingsView {

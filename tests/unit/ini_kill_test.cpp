@@ -116,9 +116,11 @@ TEST_F(IniKill, SettingsReadAsTheOldOrTheNewFile) {
     seen.insert(at);
     temporaries += start_and_count_temporaries();
   }
-  std::cout << "settings: " << kTrials << " kills, " << seen.size() << " of " << states.size()
-            << " states met, " << temporaries << " temporary files left by kills and removed\n";
+  std::cout << "settings: " << kTrials << " kills, " << seen.size() << " of " << states.size() << " states met; "
+            << temporaries << " kills landed while our temporary file existed (left by the kill, removed at the "
+            << "start)\n";
   EXPECT_EQ(seen.size(), states.size()) << "the kills should land in every step";
+  EXPECT_GT(temporaries, 0) << "no kill landed while a replace's temporary file existed";
 }
 
 // The recorder's frames, written without a flush: a kill leaves the frames before the one in
@@ -136,29 +138,40 @@ TEST_F(IniKill, ScratchRecordingReadsAsAPrefixOfItsFrames) {
     writes.push_back([=](IniFile& ini) { ini.write_integer(section, "y", i % 800); });
     return writes;
   };
-  // The model: where each frame starts, and every form its section takes.
+  // The model: where each frame starts, every form its section takes, and the forms it has
+  // between the cut and the write of a shorter end (the button events replacing each other).
   constexpr int kModelFrames = 5000;
   std::vector<size_t> frame_start;
-  std::vector<std::vector<std::string>> forms(kModelFrames);
+  std::vector<std::vector<std::string>> forms(kModelFrames), cut_forms(kModelFrames);
   {
     auto model = open_scratch("model.ini");
     size_t at = 0;
     for (int i = 0; i < kModelFrames; ++i) {
       frame_start.push_back(at);
+      files_.after_cut = [&] { cut_forms[static_cast<size_t>(i)].push_back(tail_of("model.ini", at)); };
       for (const auto& write : frame_writes(i)) {
         write(*model);
         forms[static_cast<size_t>(i)].push_back(tail_of("model.ini", at));
       }
       at += forms[static_cast<size_t>(i)].back().size();
     }
+    files_.after_cut = nullptr;
   }
+  ASSERT_FALSE(cut_forms[3].empty()) << "the model's frames never make the file shorter";
   const std::string stream = get("model.ini");
 
   std::mt19937 random(20240612);
-  size_t most_frames = 0, cut_inside = 0;
+  size_t most_frames = 0, cut_inside = 0, between_cut_and_write = 0;
   for (int trial = 0; trial < kTrials; ++trial) {
     run_and_kill(
         [&] {
+          // The cut and the write follow each other within microseconds; the writer dwells a
+          // little between them, so that more kills land there.
+          files_.after_cut = [] {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(10);
+            while (std::chrono::steady_clock::now() < until) {
+            }
+          };
           files_.remove(dir_.file("jb_rec.ini"));  // a new recording starts from nothing
           auto recorder = open_scratch("jb_rec.ini");
           for (int i = 0;; ++i)
@@ -179,6 +192,10 @@ TEST_F(IniKill, ScratchRecordingReadsAsAPrefixOfItsFrames) {
       prefix_of_a_form = prefix_of_a_form || form.compare(0, in_hand.size(), in_hand) == 0;
     ASSERT_TRUE(prefix_of_a_form) << "trial " << trial << ": frame " << index << " reads\n" << in_hand;
     if (!in_hand.empty() && in_hand.back() != '\n') ++cut_inside;
+    const auto& cuts = cut_forms[index];
+    if (std::find(forms[index].begin(), forms[index].end(), in_hand) == forms[index].end() &&
+        std::find(cuts.begin(), cuts.end(), in_hand) != cuts.end())
+      ++between_cut_and_write;
     most_frames = std::max(most_frames, index);
     // The frames before the one in hand read back as recorded.
     auto player = open("jb_rec.ini");
@@ -186,8 +203,9 @@ TEST_F(IniKill, ScratchRecordingReadsAsAPrefixOfItsFrames) {
       ASSERT_EQ(player->read_integer(std::to_string(i), "y", -1), static_cast<int>(i % 800)) << trial;
     start_and_count_temporaries();
   }
-  std::cout << "recording: " << kTrials << " kills, up to " << most_frames << " frames, "
-            << cut_inside << " cut inside a line\n";
+  std::cout << "recording: " << kTrials << " kills, up to " << most_frames << " frames; " << between_cut_and_write
+            << " kills landed between the cut and the write of a shorter end, " << cut_inside << " cut inside a line\n";
+  EXPECT_GT(between_cut_and_write, 0u) << "no kill landed between the cut and the write of a shorter end";
 }
 
 }  // namespace

@@ -78,6 +78,8 @@ TEST_F(IniRefusal, RefusedWriteThrowsAndLeavesTheFileByteIdentical) {
       {"new section", [](IniFile& i) { i.write_string("all", "value", "500"); }},
       {"erase a section", [](IniFile& i) { i.erase_section("7"); }},
       {"erase the last section", [](IniFile& i) { i.erase_section("last"); }},
+      {"keys of several sections",
+       [](IniFile& i) { i.write_entries({{"first", "key", "2"}, {"last", "kp", "k66"}, {"all", "value", "500"}}); }},
   };
   put(content);
   WriteProtection protection({dir_.path(), dir_.native("a.ini")});

@@ -142,6 +142,85 @@ TEST_F(IniWrite, OnlyTheScratchRecordingWritesItsEndInPlace) {
   }
 }
 
+// Counts the writes that reach the file: every replace and every write at its end.
+class CountedWrites : public headless::PosixFileSystem {
+ public:
+  bool replace(const std::string& path, const std::string& bytes) override {
+    ++writes;
+    return PosixFileSystem::replace(path, bytes);
+  }
+  TailWrite rewrite_tail_of(const std::string& path, const std::optional<FileStamp>& expected, uint64_t& identity,
+                            uint64_t keep_bytes, const std::string& tail) override {
+    ++writes;
+    return PosixFileSystem::rewrite_tail_of(path, expected, identity, keep_bytes, tail);
+  }
+  int writes = 0;
+};
+
+// Several keys of several sections: the bytes that write_string of each in turn leaves, in one
+// write (none where nothing changes), in both modes and whether or not the file is held whole.
+TEST_F(IniWrite, EntriesLeaveTheFileAsKeyByKeyWritesInOneWrite) {
+  const std::vector<IniFile::Entry> hotkeys = {{"ma", "a", "F7"},      {"mo", "a", "F8"},   {"start", "Z", "SHIFT"},
+                                               {"start", "D", "F2"},   {"stop", "Z", "CTRL"}, {"stop", "D", "5"}};
+  const std::string saved = "[ma]\r\na=F7\r\n[mo]\r\na=F8\r\n[start]\r\nZ=SHIFT\r\nD=F2\r\n[stop]\r\nZ=CTRL\r\nD=5\r\n";
+  struct Case {
+    const char* what;
+    std::string before;  // "<none>": no file
+    std::vector<IniFile::Entry> entries;
+  };
+  const Case cases[] = {
+      {"the shipped settings", "[ma]\r\na=F8\r\n[mo]\r\na=F9\r\n[start]\r\nZ=ALT\r\nD=1\r\n[stop]\r\nZ=ALT\r\nD=2\r\n",
+       hotkeys},
+      {"no file", "<none>", hotkeys},
+      {"other sections first and another order",
+       "[notes]\r\nn=1\r\n[start]\r\nZ=ALT\r\nD=P\r\n[stop]\r\nZ=CTRL\r\nD=B\r\n[ma]\r\na=F9\r\n[mo]\r\na=F10\r\n",
+       hotkeys},
+      {"keys and sections missing, no line end at the end", "[stop]\r\nD=B\r\n[start]\r\nZ=ALT", hotkeys},
+      {"every value there already", saved, hotkeys},
+      {"one value differs", "[ma]\r\na=F7\r\n[mo]\r\na=F8\r\n[start]\r\nZ=SHIFT\r\nD=F2\r\n[stop]\r\nZ=CTRL\r\nD=B\r\n",
+       hotkeys},
+      {"the first of duplicate sections", "[start]\r\nZ=ALT\r\n[stop]\r\n[start]\r\nD=P\r\n", hotkeys},
+      {"the same key twice", "[s]\r\na=0\r\n", {{"s", "a", "1"}, {"S", "A", "2"}, {"t", "x", "3"}}},
+      {"a key at the end of the section before the last, and a change in the last", "[a]\r\nx=1\r\n[b]\r\ny=2\r\n",
+       {{"a", "new", "3"}, {"b", "y", "4"}}},
+      {"a new section, then a key of it", "[a]\r\nx=1\r\n", {{"n", "k", "1"}, {"a", "x", "2"}, {"n", "j", "2"}}},
+      {"new keys where the first reads as a comment", "[y]\r\nx=1\r\n", {{"s", ";", "all"}, {"s", "a", "y"}}},
+      {"new keys where the first holds '='", "", {{"s", "a=b", "1"}, {"s", "a", "2"}}},
+      {"a UTF-8 file with its mark", "\xEF\xBB\xBF[中]\r\na=1\r\n", {{"中", "a", "键"}, {"新", "b", "2"}}},
+      {"Chinese text in code page 936", "<none>", {{"中文", "键", "无"}, {"ma", "a", "F7"}}},
+  };
+  for (IniFile::Writes writes : {IniFile::Writes::Atomic, IniFile::Writes::ScratchTail}) {
+    for (size_t kept_whole : {IniFile::kKeptWholeUpTo, size_t{0}}) {
+      for (const Case& c : cases) {
+        const std::string how = std::string(c.what) + (writes == IniFile::Writes::Atomic ? ", settings" : ", scratch") +
+                                (kept_whole == 0 ? ", not held whole" : "");
+        for (const char* name : {"model.ini", "a.ini"}) {
+          if (c.before == "<none>")
+            files_.remove(dir_.file(name));
+          else
+            put(c.before, name);
+        }
+        {
+          IniFile model(files_, codec_, dir_.file("model.ini"), writes, kept_whole);
+          for (const IniFile::Entry& e : c.entries) model.write_string(e.section, e.key, e.value);
+        }
+        const std::string expected = get("model.ini");
+        CountedWrites counted;
+        IniFile ini(counted, codec_, dir_.file("a.ini"), writes, kept_whole);
+        ini.write_entries(c.entries);
+        EXPECT_EQ(get(), expected) << how;
+        EXPECT_EQ(counted.writes, expected == c.before ? 0 : 1) << how;
+        // What the writer holds of the file afterwards is what a fresh look finds.
+        IniFile fresh(files_, codec_, dir_.file("a.ini"));
+        for (const IniFile::Entry& e : c.entries)
+          EXPECT_EQ(ini.read_string(e.section, e.key, "<none>"), fresh.read_string(e.section, e.key, "<none>"))
+              << how << ": " << e.section << "." << e.key;
+        EXPECT_EQ(ini.read_section_names(), fresh.read_section_names()) << how;
+      }
+    }
+  }
+}
+
 TEST_F(IniWrite, EraseSectionTakesItsLinesUpToTheNextSection) {
   const WriteCase cases[] = {
       {"middle section with comments and blanks", "[a]\r\nx=1\r\n[b]\r\ny=2\r\n;c\r\n\r\n[c]\r\nz=3\r\n",

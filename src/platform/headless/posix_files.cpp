@@ -272,9 +272,10 @@ TailWrite PosixFileSystem::rewrite_tail_of(const std::string& path, const std::o
   if (keep_bytes > static_cast<uint64_t>(st.st_size)) return TailWrite::kRefused;
   // A shorter end is cut first, then written (see the Win32 backend); a tail that reaches the
   // old end needs no cut.
-  if (keep_bytes + tail.size() < static_cast<uint64_t>(st.st_size) &&
-      ::ftruncate(fd.get(), static_cast<off_t>(keep_bytes)) != 0)
-    return TailWrite::kRefused;
+  if (keep_bytes + tail.size() < static_cast<uint64_t>(st.st_size)) {
+    if (::ftruncate(fd.get(), static_cast<off_t>(keep_bytes)) != 0) return TailWrite::kRefused;
+    if (after_cut) after_cut();
+  }
   if (::lseek(fd.get(), static_cast<off_t>(keep_bytes), SEEK_SET) < 0) return TailWrite::kRefused;
   if (!write_all(fd.get(), tail.data(), tail.size())) return TailWrite::kRefused;
   if (!fd.close()) return TailWrite::kRefused;

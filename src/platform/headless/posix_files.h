@@ -1,5 +1,7 @@
 #pragma once
 // Real files on a POSIX system, for the headless backend and the native tests.
+#include <functional>
+
 #include "platform/files.h"
 
 namespace qzr::headless {
@@ -23,6 +25,10 @@ class PosixFileSystem : public FileSystem {
   bool copy(const std::string& from, const std::string& to, bool fail_if_exists) override;
   bool create_directory(const std::string& path) override;
   std::vector<std::string> list(const std::string& folder) override;
+
+  // Runs between the cut and the write of a tail write that makes the file shorter, the moment
+  // a kill leaves the file cut; the kill tests dwell there. Unset, nothing runs.
+  std::function<void()> after_cut;
 };
 
 // The program's path with '/' for '\'.
