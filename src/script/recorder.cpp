@@ -17,6 +17,10 @@ constexpr int32_t kLeftWindowsKey = 91;
 constexpr int32_t kRightWindowsKey = 92;
 constexpr int32_t kSpaceKey = 32;
 
+// How long the removal of the old scratch script may stay pending, and how often it is looked at.
+constexpr int32_t kRemovalPatience = 2000;
+constexpr int32_t kRemovalLook = 20;
+
 constexpr const char* kMouseEventTexts[] = {"WM_LBUTTONDOWN", "WM_LBUTTONUP", "WM_RBUTTONDOWN",
                                             "WM_RBUTTONUP", "WM_LBUTTONDBLCLK"};
 
@@ -47,12 +51,21 @@ void Recorder::start() {
 
   // A scratch script that cannot be removed would mix the old recording into the new one, and
   // the failed recording's frame count would end up in it. A removal reported as done can still
-  // leave the file (a pending delete; Wine in a folder it may not change), so it must be gone.
+  // leave the file, so it must be gone: for a moment while another program has it open (a
+  // virus scanner, an editor: the removal waits for its close), for good in a folder Wine may
+  // not change.
   const std::string path = scratch_script_path(state_.app_path);
   FileSystem& files = platform_.files();
-  if (files.exists(path) && (!files.remove(path) || files.exists(path))) {
+  if (files.exists(path) && !files.remove(path)) {
     failed_ = true;
     return;
+  }
+  for (int32_t waited = 0; files.exists(path); waited += kRemovalLook) {
+    if (waited >= kRemovalPatience) {
+      failed_ = true;
+      return;
+    }
+    delay(platform_.clock(), platform_.pump(), kRemovalLook);
   }
   script_ini_ = std::make_unique<IniFile>(files, platform_.codec(), path, IniFile::Writes::ScratchTail);
   in_run_ = true;

@@ -107,7 +107,7 @@ TEST(Recording, WritesThePointersPathAndItsButtonsFrameByFrame) {
   const POINT start = target.point(30, 30);
   ASSERT_TRUE(place_pointer(start));
   const auto began = std::chrono::steady_clock::now();
-  ASSERT_TRUE(start_recording(qzr, start)) << "Ctrl+Q starts no recording, or its frames do not come to the pointer";
+  ASSERT_TRUE(start_recording(qzr, start)) << "Ctrl+Q starts no recording, or its frames do not come to the pointer; " << qzr.state();
 
   // Each button goes down and up in frames of its own, the left one at `left`, the right
   // one at `right`.
@@ -196,7 +196,7 @@ TEST(Recording, TakesADoubleClickAndGoesOnSampling) {
   // point the pointer left, and both downs fall inside the double-click rectangle.
   const POINT at = target.point(150, 120);
   ASSERT_TRUE(place_pointer(at) && place_pointer(at));
-  ASSERT_TRUE(start_recording(qzr, at)) << "Ctrl+Q starts no recording, or its frames do not come to the pointer";
+  ASSERT_TRUE(start_recording(qzr, at)) << "Ctrl+Q starts no recording, or its frames do not come to the pointer; " << qzr.state();
 
   // Down, up, down in one batch: the pair is inside the double-click time however slow the
   // machine, and the double click is the last event before the release.

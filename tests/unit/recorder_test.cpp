@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "ini/ini_file.h"
+#include "platform/headless/headless_platform.h"
 #include "platform/headless/posix_files.h"
 #include "script/recorder.h"
 #include "state/program_state.h"
@@ -227,6 +229,59 @@ TEST_F(Recording, ARecordingThatCannotStartLeavesTheOldScratchAsItWas) {
   ASSERT_EQ(box_count(), 1u);
   EXPECT_EQ(last_box().text, "脚本出错,请检查后再录制！");
   EXPECT_FALSE(flags().recording);
+  EXPECT_EQ(folder.get("jb_rec.ini"), old_bytes);
+}
+
+// Another program has the old scratch script open: its removal is reported done and the file
+// goes only once that program closes it, `held_ms` later.
+class HeldOpenElsewhere : public headless::PosixFileSystem {
+ public:
+  explicit HeldOpenElsewhere(headless::HeadlessPlatform& platform, double held_ms)
+      : platform_(platform), held_ms_(held_ms) {}
+  bool remove(const std::string& path) override {
+    platform_.at(platform_.now() + held_ms_, [this, path] { PosixFileSystem::remove(path); });
+    return true;
+  }
+
+ private:
+  headless::HeadlessPlatform& platform_;
+  double held_ms_;
+};
+
+// Ctrl+Q with the old scratch script held open elsewhere for `held_ms`, Ctrl+W 3 s later, the
+// pointer at 7,8 all along.
+class HeldScratch : public Recording {
+ protected:
+  void record_while_held(double held_ms) {
+    put_scratch({{1, 1}, {2, 2}, {3, 3}});
+    old_bytes = folder.get("jb_rec.ini");
+    files.emplace(platform(), held_ms);
+    platform().use_files(&*files);
+    start();
+    platform().set_cursor({7, 8});
+    platform().at(platform().now() + 3000, [this] { ctrl_w(); });
+    ASSERT_TRUE(ctrl_q());
+    EXPECT_FALSE(flags().recording);
+  }
+  std::string old_bytes;
+  std::optional<HeldOpenElsewhere> files;
+};
+
+TEST_F(HeldScratch, ARemovalPendingForAMomentIsWaitedFor) {
+  ASSERT_NO_FATAL_FAILURE(record_while_held(300));
+  EXPECT_EQ(box_count(), 0u);
+  // Frames from the removal on, nothing of the old file: 2.7 s of 20 ms frames.
+  const int frames = std::stoi(value("all", "value"));
+  EXPECT_GE(frames, 130);
+  EXPECT_LE(frames, 136);
+  EXPECT_EQ(value("0", "x"), "7");
+  EXPECT_EQ(value(std::to_string(frames - 1), "y"), "8");
+}
+
+TEST_F(HeldScratch, ARemovalPendingForSecondsRefusesTheRecording) {
+  ASSERT_NO_FATAL_FAILURE(record_while_held(2500));
+  ASSERT_EQ(box_count(), 1u);
+  EXPECT_EQ(last_box().text, "脚本出错,请检查后再录制！");
   EXPECT_EQ(folder.get("jb_rec.ini"), old_bytes);
 }
 
