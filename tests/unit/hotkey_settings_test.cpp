@@ -21,6 +21,17 @@ class HotkeySettings : public MainWindowTest {
     const auto& keys = hotkey_key_texts();
     return static_cast<int>(std::find(keys.begin(), keys.end(), text) - keys.begin());
   }
+  // A choice for every field of the window: F7, F8, Shift+F2, Ctrl+5.
+  static Choice every_key_changed() {
+    Choice c;
+    c.ma = key("F7");
+    c.mo = key("F8");
+    c.sta = mod("SHIFT");
+    c.a = key("F2");
+    c.sto = mod("CTRL");
+    c.o = key("5");
+    return c;
+  }
   static int mod(const std::string& text) {
     const char* mods[] = {"无", "CTRL", "SHIFT", "ALT"};
     for (int i = 0; i < 4; ++i)
@@ -202,13 +213,7 @@ TEST_F(HotkeySettings, ASaveLeavesTheBytesOfItsKeysWrittenOneByOne) {
       std::filesystem::remove(folder.native("option.ini"));
     else
       folder.put("option.ini", before);
-    Choice c;
-    c.ma = key("F7");
-    c.mo = key("F8");
-    c.sta = mod("SHIFT");
-    c.a = key("F2");
-    c.sto = mod("CTRL");
-    c.o = key("5");
+    Choice c = every_key_changed();
     open_and_save(&c);
     EXPECT_EQ(box_count(), 0u) << before;
     EXPECT_EQ(folder.get("option.ini"), model.get("option.ini")) << before;
@@ -237,13 +242,7 @@ TEST_F(HotkeySettings, ASaveStoresEveryKeyOrNone) {
     put_ini("option.ini", before);
     files.left = left;
     const size_t boxes = box_count();
-    Choice c;
-    c.ma = key("F7");
-    c.mo = key("F8");
-    c.sta = mod("SHIFT");
-    c.a = key("F2");
-    c.sto = mod("CTRL");
-    c.o = key("5");
+    Choice c = every_key_changed();
     open_and_save(&c);
     if (left == 0) {
       EXPECT_EQ(folder.get("option.ini"), before);
