@@ -105,9 +105,14 @@ long ms(Clock::duration d) {
 
 enum class Outcome { kTaken, kLost, kFailed };
 
+std::string held_still(std::chrono::milliseconds quiet) {
+  return quiet.count() > 0 ? " (then still for " + std::to_string(quiet.count()) + " ms)" : "";
+}
+
 // One attempt: waits for the effect, judged by the sentinel as the header describes.
-Outcome attempt(UINT modifiers, UINT vk, const std::function<bool()>& effect,
-                std::chrono::milliseconds bound, int number, PressProof* proof) {
+// `quiet`: how long the effect holds still before it shows, on top of the bound.
+Outcome attempt(UINT modifiers, UINT vk, const std::function<bool()>& effect, std::chrono::milliseconds bound,
+                std::chrono::milliseconds quiet, int number, PressProof* proof) {
   const std::string key = hotkey_name(modifiers, vk);
   Attempt a(modifiers, vk);
   if (!a.armed()) {
@@ -119,22 +124,22 @@ Outcome attempt(UINT modifiers, UINT vk, const std::function<bool()>& effect,
     if (effect()) {
       if (proof) *proof = a.proof();
       // Slow effects are worth seeing before they pass the bound on a loaded machine.
-      if (a.since_sent() > bound / 2)
+      if (a.since_sent() - quiet > bound / 2)
         std::fprintf(stderr, "press %s (%d): its effect came after %ld ms, of %ld\n", key.c_str(), number,
-                     ms(a.since_sent()), static_cast<long>(bound.count()));
+                     ms(a.since_sent() - quiet), static_cast<long>(bound.count()));
       return Outcome::kTaken;
     }
     const PressProof& p = a.proof();
-    if (p.delivered && a.since_delivered() > bound) {
-      std::fprintf(stderr, "press %s (%d): delivered (its sentinel arrived), but no effect within %ld ms\n",
-                   key.c_str(), number, static_cast<long>(bound.count()));
+    if (p.delivered && a.since_delivered() > bound + quiet) {
+      std::fprintf(stderr, "press %s (%d): delivered (its sentinel arrived), but no effect within %ld ms%s\n",
+                   key.c_str(), number, static_cast<long>(bound.count()), held_still(quiet).c_str());
       return Outcome::kFailed;
     }
-    if (!p.delivered && p.handled && a.since_sent() > bound) {
+    if (!p.delivered && p.handled && a.since_sent() > bound + quiet) {
       std::fprintf(stderr,
                    "press %s (%d): lost (the end marker arrived without the sentinel: a modifier "
-                   "was dropped) and no effect within %ld ms; pressing again\n",
-                   key.c_str(), number, static_cast<long>(bound.count()));
+                   "was dropped) and no effect within %ld ms%s; pressing again\n",
+                   key.c_str(), number, static_cast<long>(bound.count()), held_still(quiet).c_str());
       return Outcome::kLost;
     }
     if (!p.handled && !p.delivered && a.since_sent() > kHandlePatience) {
@@ -144,6 +149,21 @@ Outcome attempt(UINT modifiers, UINT vk, const std::function<bool()>& effect,
     }
     Sleep(5);
   }
+}
+
+// press_until and press_until_settled: `quiet` is how long the effect must hold still once the
+// press brought it about within `bound`.
+bool press_with(UINT modifiers, UINT vk, const std::function<bool()>& effect, std::chrono::milliseconds bound,
+                std::chrono::milliseconds quiet, PressProof* proof, int presses) {
+  for (int n = 1; n <= presses; ++n) {
+    switch (attempt(modifiers, vk, effect, bound, quiet, n, proof)) {
+      case Outcome::kTaken: return true;
+      case Outcome::kFailed: return false;
+      case Outcome::kLost: break;
+    }
+  }
+  std::fprintf(stderr, "press %s: all %d presses lost\n", hotkey_name(modifiers, vk).c_str(), presses);
+  return false;
 }
 
 }  // namespace
@@ -167,15 +187,7 @@ std::string hotkey_name(UINT modifiers, UINT vk) {
 
 bool press_until(UINT modifiers, UINT vk, const std::function<bool()>& effect,
                  std::chrono::milliseconds bound, PressProof* proof, int presses) {
-  for (int n = 1; n <= presses; ++n) {
-    switch (attempt(modifiers, vk, effect, bound, n, proof)) {
-      case Outcome::kTaken: return true;
-      case Outcome::kFailed: return false;
-      case Outcome::kLost: break;
-    }
-  }
-  std::fprintf(stderr, "press %s: all %d presses lost\n", hotkey_name(modifiers, vk).c_str(), presses);
-  return false;
+  return press_with(modifiers, vk, effect, bound, std::chrono::milliseconds(0), proof, presses);
 }
 
 bool press_until_settled(UINT modifiers, UINT vk, const std::function<size_t()>& count,
@@ -191,8 +203,7 @@ bool press_until_settled(UINT modifiers, UINT vk, const std::function<size_t()>&
     }
     return Clock::now() - changed >= quiet;
   };
-  // The quiet stretch is part of what the press must bring about within the bound.
-  return press_until(modifiers, vk, settled, bound + quiet, proof, presses);
+  return press_with(modifiers, vk, settled, bound, quiet, proof, presses);
 }
 
 bool press_delivered(UINT modifiers, UINT vk, PressProof* proof, int presses) {
