@@ -22,17 +22,29 @@ std::vector<e2e::Xy> button_points(const TargetWindow& target) {
 }
 
 // Right after SetCursorPos, Wine may report the point the pointer left for a while, and on a
-// loaded machine it can take the pointer back for good: placed again until it rests there.
-bool place(POINT p) {
+// loaded machine it can take the pointer back for good: placed again until it rests there, by
+// turns with SetCursorPos and with an injected move (which reaches the X server's pointer by
+// another way). `seen` receives where the pointer was last reported.
+bool place(POINT p, POINT* seen) {
   const ULONGLONG until = GetTickCount64() + 30000;
-  while (GetTickCount64() < until) {
-    SetCursorPos(p.x, p.y);
+  for (int attempt = 0; GetTickCount64() < until; ++attempt) {
+    if (attempt % 2 == 0) {
+      SetCursorPos(p.x, p.y);
+    } else {
+      // Absolute input is in 1/65536 of the screen, rounded down to a pixel: rounded up here.
+      const long w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+      INPUT in{};
+      in.type = INPUT_MOUSE;
+      in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+      in.mi.dx = (p.x * 65536 + w - 1) / w;
+      in.mi.dy = (p.y * 65536 + h - 1) / h;
+      SendInput(1, &in, sizeof in);
+    }
     const ULONGLONG give_up = GetTickCount64() + 2000;
     ULONGLONG since = GetTickCount64();
     while (GetTickCount64() < give_up) {
-      POINT now{};
-      GetCursorPos(&now);
-      if (now.x != p.x || now.y != p.y) since = GetTickCount64();
+      GetCursorPos(seen);
+      if (seen->x != p.x || seen->y != p.y) since = GetTickCount64();
       else if (GetTickCount64() - since >= 300) return true;
       Sleep(10);
     }
@@ -79,7 +91,9 @@ TEST(Pointer, AButtonAtAPlacementLandsThereWhereAPlainButtonFollowsThePointer) {
   bool judged = false;
   for (int attempt = 1; attempt <= 5 && !judged; ++attempt) {
     target.clear();
-    ASSERT_TRUE(place(elsewhere)) << "the pointer does not stay where it was put";
+    POINT seen{};
+    ASSERT_TRUE(place(elsewhere, &seen)) << "the pointer does not stay where it was put: it shows at " << seen.x
+                                         << "," << seen.y;
     plain_click(MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
     desktop.mouse_button(MOUSEEVENTF_LEFTDOWN);
     desktop.mouse_button(MOUSEEVENTF_LEFTUP);
