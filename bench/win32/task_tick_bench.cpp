@@ -31,6 +31,7 @@
 #include "measure.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/win32_platform.h"
+#include "script/playback.h"
 #include "state/program_state.h"
 #include "tasks/color.h"
 #include "tasks/task_watcher.h"
@@ -83,14 +84,12 @@ void put(const std::string& path, const std::string& bytes) {
 
 using Read = std::function<std::string(const std::string&, const std::string&, const std::string&)>;
 
-// The main window as the watcher sees it: the task list in memory, the watcher timer's interval
-// recorded, the watcher on. A task that matched would play: the player and the watcher both ask
-// whether the watcher is still on afterwards, which no sweep without a match does.
-class ListView : public qzr::TaskWatcherView {
+// The main window as the watcher sees it: the task list in memory, the watcher on. A task that
+// matched would play: the player asks whether the watcher is still on afterwards, which no
+// sweep without a match does.
+class ListView : public qzr::TaskWatcherView, public qzr::PlayerView {
  public:
   std::vector<std::string> names;
-  int interval_ms = qzr::kWatcherPeriodMs;
-  int interval_changes = 0;
   int watcher_asked = 0;
 
   int speed() override { return 10; }
@@ -100,23 +99,31 @@ class ListView : public qzr::TaskWatcherView {
   }
   int task_count() override { return static_cast<int>(names.size()); }
   std::string task_name(int index) override { return names[static_cast<size_t>(index)]; }
-  int tick_interval_ms() override { return interval_ms; }
-  void set_tick_interval_ms(int ms) override {
-    interval_ms = ms;
-    ++interval_changes;
-  }
+  void show_watching(bool) override {}
+};
+
+// The watcher's timer with its interval only recorded: the ticks are the bench's calls.
+class RecordedTimer : public qzr::Timer {
+ public:
+  bool enabled() override { return true; }
+  void set_enabled(bool) override {}
+  int interval_ms() override { return interval_; }
+  void set_interval_ms(int ms) override { interval_ = ms; }
+
+ private:
+  int interval_ = qzr::kWatcherPeriodMs;
 };
 
 // One whole sweep through the real timer handler: its calls until the sweep begins again at the
 // first task. Returns what should be 0: the times a task played, and a sweep that did not end
 // with the timer back at its period.
-int sweep(qzr::Platform& platform, qzr::ProgramState& state, ListView& view, long& slices) {
+int sweep(qzr::TaskWatcher& watcher, ListView& view, long& slices) {
   const int asked = view.watcher_asked;
   do {
-    qzr::Timer_taskTimer(platform, state, view);
+    watcher.Timer_taskTimer();
     ++slices;
-  } while (state.task_next != 0);
-  return (view.watcher_asked - asked) + (view.interval_ms != qzr::kWatcherPeriodMs);
+  } while (watcher.next_task() != 0);
+  return (view.watcher_asked - asked) + (watcher.tick_interval_ms() != qzr::kWatcherPeriodMs);
 }
 
 // The same reads without the pixel.
@@ -174,6 +181,8 @@ struct Setup {
   std::string path;
   qzr::ProgramState state;
   ListView view;
+  std::unique_ptr<qzr::Playback> playback;
+  std::unique_ptr<qzr::TaskWatcher> watcher;
   Read ours, api;
   int ticks = 0;  // per round
   long slices = 0;  // timer calls of all the sweeps
@@ -212,6 +221,9 @@ int main(int argc, char** argv) {
     put(u.path, task_file(c.tasks, c.padding));
     for (int t = 0; t < c.tasks; ++t) u.view.names.push_back(task_name(t));
     u.state.task_ini = std::make_unique<qzr::IniFile>(platform.files(), platform.codec(), u.path);
+    u.playback = std::make_unique<qzr::Playback>(platform, u.state);
+    u.watcher = std::make_unique<qzr::TaskWatcher>(platform, u.state, *u.playback, u.view, u.view,
+                                                   std::make_unique<RecordedTimer>());
     u.ours = [ini = u.state.task_ini.get()](const std::string& s, const std::string& k, const std::string& d) {
       return ini->read_string(s, k, d);
     };
@@ -230,7 +242,7 @@ int main(int argc, char** argv) {
     for (auto& setup : setups) {
       Setup& u = *setup;
       const std::vector<std::string>& list = u.view.names;
-      u.tick.run([&] { return sweep(platform, u.state, u.view, u.slices); }, u.ticks);
+      u.tick.run([&] { return sweep(*u.watcher, u.view, u.slices); }, u.ticks);
       u.reads.run([&] { return reads_only(u.ours, list); }, u.ticks);
       u.pixels.run([&] { return pixels_only(desktop, list); }, u.ticks);
       u.api_reads.run([&] { return reads_only(u.api, list); }, std::max(1, u.ticks / 5));

@@ -1,10 +1,11 @@
-// on_hotkey: every global hotkey arrives here. Stops only change flags; starts that the guards
-// allow run their activity right here, nested inside whatever loop was running.
+// on_hotkey: every global hotkey arrives here and asks the rules between the activities
+// (state/activity_rules.h). Stops only change the owners' state; starts that the rules allow
+// run their activity right here, nested inside whatever loop was running.
+#include <optional>
+
 #include "app/main_texts.h"
 #include "app/main_window.h"
-#include "core/int_conv.h"
 #include "hotkeys/hotkey_ids.h"
-#include "script/player.h"
 #include "state/remind.h"
 #include "tasks/task_window.h"
 
@@ -12,82 +13,93 @@ namespace qzr {
 
 namespace t = main_texts;
 
-void TForm_mainb::on_hotkey(int32_t id) {
-  RunState& f = flags();
+namespace {
+
+std::optional<Ask> ask_of(int32_t id) {
   switch (id) {
     case kHotkeyRecordStart:
-      if (state.clicking) {
-        remind(platform_.ui(), t::kClickingNoRecord);
-      } else if (task_watcher_on()) {
-        remind(platform_.ui(), t::kTaskRunning, MbButtons::Ok, nullptr, kRemindAsciiCaption);
-      } else if (!f.recording) {
-        rec();
-      }
-      break;
+      return Ask::Record;
     case kHotkeyRecordStop:
-      f.recording = false;
-      break;
+      return Ask::EndRecord;
     case kHotkeyClickStart:
-      if (fixed_position()) {
-        // Taken before the guard, so a refused start still moves the fixed position.
-        Point p = platform_.desktop().cursor_pos();
-        state.fix_x = p.x;
-        state.fix_y = p.y;
-      }
-      if (f.recording) {
-        remind(platform_.ui(), t::kRecordingNoClick);
-      } else {
-        state.clicking = true;
-        // However the loop ends (the stop's silent abort, a conversion error), it ends stopped.
-        struct StopAfter {
-          bool& clicking;
-          ~StopAfter() { clicking = false; }
-        } stop_after{state.clicking};
-        murun(platform_, state, *this);
-      }
-      break;
+      return Ask::Click;
     case kHotkeyClickStop:
-      state.clicking = false;
-      break;
+      return Ask::EndClick;
     case kHotkeyPlayStart:
-      if (state.clicking) {
-        remind(platform_.ui(), t::kClickingNoPlay);
-      } else if (task_watcher_on()) {
-        remind(platform_.ui(), t::kTaskRunning, MbButtons::Ok, nullptr, kRemindAsciiCaption);
-      } else {
-        repeat_run();
-      }
-      break;
+      return Ask::Play;
     case kHotkeyPlayStop:
-      f.recording = false;
-      f.play_pause = false;
-      f.play_stop = true;
-      break;
+      return Ask::EndPlay;
     case kHotkeyPause:
-      f.play_pause = !f.play_pause;
-      break;
+      return Ask::Pause;
     case kHotkeyTaskStop:
-      set_task_watcher(false);
+      return Ask::EndWatch;
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace
+
+void TForm_mainb::on_hotkey(int32_t id) {
+  if (id == kHotkeyColorCapture) {
+    if (task_window) task_window->capture();
+    return;
+  }
+  const std::optional<Ask> asked = ask_of(id);
+  if (!asked) return;
+  const Ask ask = *asked;
+  // Taken before the rules are asked, so a refused start still moves the fixed position.
+  if (ask == Ask::Click && clicker_fields_->fixed_position())
+    clicker_.take_fixed_position(platform_.desktop().cursor_pos());
+
+  const Outcome outcome = decide(ask, running());
+  if (outcome.refusal != Refusal::None) {
+    refuse(outcome.refusal);
+    return;
+  }
+  end_what(outcome);
+  if (outcome.toggle_pause) playback_.toggle_pause();
+  if (!outcome.start) return;
+  if (outcome.clear_stop) playback_.clear_stop();
+  switch (ask) {
+    case Ask::Record:
+      recorder_->rec();
       break;
-    case kHotkeyColorCapture:
-      if (task_window) task_window->capture();
+    case Ask::Click:
+      clicker_.run(*clicker_fields_);
+      break;
+    case Ask::Play:
+      playback_.repeat(*playback_fields_);
       break;
     default:
       break;
   }
 }
 
-void TForm_mainb::repeat_run() {
-  RunState& f = flags();
-  f.play_stop = false;
-  const std::string count = Edit_playt->text();
-  f.play_count = count == "0" ? 0 : int64_t{str_to_int(count)} + 2;
-  while (f.play_count >= 3 || f.play_count == 0) {
-    // An endless run ends once the count field holds another number.
-    if (f.play_count == 0 && str_to_int(Edit_playt->text()) != 0) break;
-    play_jb(platform_, state, *this, state.jb_name, 0);
-    if (f.play_count != 0) --f.play_count;
-    if (f.play_stop) break;
+void TForm_mainb::end_what(const Outcome& outcome) {
+  if (outcome.end_recording) recorder_->stop();
+  if (outcome.end_playback) playback_.stop();
+  if (outcome.end_clicking) clicker_.stop();
+  if (outcome.end_watching) watcher_->stop();
+}
+
+void TForm_mainb::refuse(Refusal refusal) {
+  Ui& ui = platform_.ui();
+  switch (refusal) {
+    case Refusal::ClickingNoRecord:
+      remind(ui, t::kClickingNoRecord);
+      break;
+    case Refusal::WatcherNoRecordOrPlay:
+      remind(ui, t::kTaskRunning, MbButtons::Ok, nullptr, kRemindAsciiCaption);
+      break;
+    case Refusal::RecordingNoClick:
+      remind(ui, t::kRecordingNoClick);
+      break;
+    case Refusal::ClickingNoPlay:
+      remind(ui, t::kClickingNoPlay);
+      break;
+    case Refusal::None:
+      break;
   }
 }
 

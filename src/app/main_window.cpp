@@ -2,10 +2,10 @@
 
 #include "app/main_texts.h"
 #include "core/text.h"
-#include "hotkeys/registration.h"
 #include "resource_ids.h"
 #include "options/options_window.h"
 #include "options/shell_commands.h"
+#include "script/load_window.h"
 #include "script/save_window.h"
 #include "script/script_paths.h"
 #include "state/remind.h"
@@ -26,15 +26,28 @@ TForm_mainb::TForm_mainb(Platform& platform) : platform_(platform) {
   form_ = platform_.ui().create_form(spec);
   build_layout();
 
-  Timer_main = platform_.ui().create_timer(*form_, 200, false);
-  Timer_task = platform_.ui().create_timer(*form_, kWatcherPeriodMs, false);
-  Timer1 = platform_.ui().create_timer(*form_, 1000, true);
-  Timer_main->on_timer = [this] { Timer_mainTimer(); };
-  Timer_task->on_timer = [this] { Timer_taskTimer(platform_, state, *this); };
-  Timer1->on_timer = [this] { Timer1Timer(state, *this); };
-  PageControl1->events.on_change = [this] { PageControl1Change(state, *this); };
-  wb_gg1->events.on_document_complete = [this] { WB_ggDocumentComplete(*this); };
-  WB_gg->events.on_document_complete = [this] { WB_ggDocumentComplete(*this); };
+  Ui& ui = platform_.ui();
+  tray_ = std::make_unique<TrayIcon>(ui, *form_);
+  Timer_main = ui.create_timer(*form_, 200, false);
+  std::unique_ptr<Timer> task_timer = ui.create_timer(*form_, kWatcherPeriodMs, false);
+  Timer1 = ui.create_timer(*form_, 1000, true);
+
+  recording_display_ = std::make_unique<RecordingDisplay>(*SB_main, *Panel_time, *Timer_main, *tray_);
+  playback_fields_ = std::make_unique<PlaybackFields>(*TrackBar_main, *Edit_playt);
+  clicker_fields_ = std::make_unique<ClickerFields>(*CB_me, *CB_s, *E_delay, *CB1);
+  task_list_ = std::make_unique<TaskListDisplay>(*ListBox_task, *SB_main);
+  hotkeys_ = std::make_unique<HotkeyDisplay>(platform_.desktop(), state, *form_, *Label9, *Label11, *Label_hot1,
+                                             *Label_hot2);
+  web_panes_ = std::make_unique<WebPaneControls>(*PageControl1, *wb_gg1, *WB_gg, *Timer1);
+  watcher_ = std::make_unique<TaskWatcher>(platform_, state, playback_, *playback_fields_, *task_list_,
+                                           std::move(task_timer));
+  playback_fields_->watch(*watcher_);
+
+  Timer_main->on_timer = [this] { recording_display_->blink(); };
+  Timer1->on_timer = [this] { Timer1Timer(state, *web_panes_); };
+  PageControl1->events.on_change = [this] { PageControl1Change(state, *web_panes_); };
+  wb_gg1->events.on_document_complete = [this] { WB_ggDocumentComplete(*web_panes_); };
+  WB_gg->events.on_document_complete = [this] { WB_ggDocumentComplete(*web_panes_); };
 
   form_->events.on_close_query = [this] { return close_query(); };
   form_->events.on_destroy = [this] { FormDestroy(); };
@@ -74,16 +87,21 @@ void TForm_mainb::FormCreate() {
   state.task_ini = std::make_unique<IniFile>(platform_.files(), platform_.codec(), state.app_path + "btask.ini");
   state.option_ini =
       std::make_unique<IniFile>(platform_.files(), platform_.codec(), state.app_path + "option.ini");
-  reg_hotkeys();
-  recorder_ = std::make_unique<Recorder>(platform_, state, *this);
+  hotkeys_->reg_hotkeys();
+  recorder_ = std::make_unique<Recorder>(platform_, state, *form_, *recording_display_);
 }
 
-void TForm_mainb::rec() { recorder_->rec(); }
+Running TForm_mainb::running() const {
+  return {.recording = recorder_->recording(),
+          .clicking = clicker_.clicking(),
+          .watching = watcher_->running(),
+          .playing = playback_.playing()};
+}
 
-void TForm_mainb::SpeedButton1Click() { TForm_hkset(platform_, state, *this).show_modal(); }
+void TForm_mainb::SpeedButton1Click() { TForm_hkset(platform_, state, *form_, *hotkeys_).show_modal(); }
 
 void TForm_mainb::sbu_taskClick() {
-  TForm_task window(platform_, state, *this);
+  TForm_task window(platform_, state, *form_, *watcher_, *task_list_);
   task_window = &window;
   window.on_closed = [this] { task_window = nullptr; };
   window.show_modal();
@@ -91,7 +109,7 @@ void TForm_mainb::sbu_taskClick() {
 
 void TForm_mainb::SpeedButton2Click() { TForm_addjb(platform_, state, *form_).show_modal(); }
 
-void TForm_mainb::SpeedButton3Click() { TForm_readjb(platform_, state, *this).show_modal(); }
+void TForm_mainb::SpeedButton3Click() { TForm_readjb(platform_, state, *form_, *recording_display_).show_modal(); }
 
 void TForm_mainb::FormShow() {
   if (shown_once_) return;
@@ -102,45 +120,32 @@ void TForm_mainb::FormShow() {
   CB_me->set_selected_index(0);
   CB_s->set_selected_index(0);
 
-  RunState& f = flags();
-  f.play_stop = false;
-  state.clicking = false;
-  f.play_pause = false;
-  Timer_task->set_enabled(false);
-  f.playing = false;
+  playback_.reset();
+  clicker_.stop();
+  watcher_->halt();
 
   ListBox_task->set_items(state.task_ini->read_section_names());
 
-  if (state.option_ini->read_integer("autotask", "x", 0) == 1) set_task_watcher(true);
+  if (state.option_ini->read_integer("autotask", "x", 0) == 1) watcher_->start();
 
-  show_click_keys(state.option_ini->read_string("ma", "a", ""), state.option_ini->read_string("mo", "a", ""));
+  hotkeys_->show_click_keys(state.option_ini->read_string("ma", "a", ""), state.option_ini->read_string("mo", "a", ""));
 
   if (form_->minimized()) form_->restore();
 
-  tray_data.id = kTrayIconId;
-  tray_data.callback_message = kTrayCallbackMessage;
-  tray_data.image = TrayImage::Normal;
-  tray_data.tip = t::kTrayTip;
-  platform_.ui().tray_add(*form_, tray_data);
-}
-
-void TForm_mainb::set_task_watcher(bool on) {
-  if (!on) restart_task_sweep(state, *this);
-  Timer_task->set_enabled(on);
-  SB_main->set_panel_text(2, on ? t::kTaskOn : t::kTaskOff);
+  tray_->add();
 }
 
 bool TForm_mainb::close_query() {
   if (!remind_yes(platform_.ui(), t::kExitQuestion)) return false;
 
-  RunState& f = flags();
-  f.play_pause = false;
-  f.play_stop = true;
-  Timer_task->set_enabled(false);
-  platform_.ui().tray_delete(*form_, tray_data);
-  f.recording = false;
+  const Outcome exit = decide(Ask::Exit, running());
+  if (exit.end_playback) playback_.stop();
+  // The status line keeps its word on the watcher.
+  if (exit.end_watching) watcher_->halt();
+  tray_->remove();
+  if (exit.end_recording) recorder_->stop();
   // A click loop would otherwise keep the program alive until its stop key is pressed.
-  state.clicking = false;
+  if (exit.end_clicking) clicker_.stop();
   // Loops further down the stack still use the window: it is hidden now and goes away once
   // they have unwound and the main loop has ended.
   form_->hide();
@@ -190,18 +195,6 @@ void TForm_mainb::ApplicationEvents1Restore() {
   if (task_window) task_window->form().restore();
 }
 
-void TForm_mainb::Timer_mainTimer() {
-  Panel_time->set_color(Panel_time->color() == kSkyBlue ? kRed : kSkyBlue);
-  if (tray_blink) {
-    tray_data.image = TrayImage::Normal;
-    tray_blink = false;
-  } else {
-    tray_data.image = TrayImage::Alternate;
-    tray_blink = true;
-  }
-  platform_.ui().tray_modify(*form_, tray_data);
-}
-
 void TForm_mainb::Edit_playtKeyPress(KeyPressEvent& event) {
   if (event.ch != 8 && !(event.ch >= '0' && event.ch <= '9')) {
     event.discard = true;
@@ -214,29 +207,6 @@ void TForm_mainb::Edit_playtChange() {
     Edit_playt->set_text("1");
     Edit_playt->select_all();
   }
-}
-
-void TForm_mainb::reg_hotkeys() {
-  qzr::reg_hotkeys(*state.option_ini, platform_.desktop(), *form_, *Label_hot1, *Label_hot2);
-}
-
-void TForm_mainb::show_script_name(const std::string& name) { SB_main->set_panel_text(0, t::kPanelFile + name); }
-
-void TForm_mainb::show_frame_count(int32_t frames) {
-  SB_main->set_panel_text(1, t::kPanelFrames + std::to_string(frames));
-}
-
-void TForm_mainb::show_click_keys(const std::string& start, const std::string& stop) {
-  Label9->set_text(start);
-  Label11->set_text(stop);
-}
-
-void TForm_mainb::show_recording(bool on) {
-  Timer_main->set_enabled(on);
-  if (on) return;
-  Panel_time->set_color(kSkyBlue);
-  tray_data.image = TrayImage::Normal;
-  platform_.ui().tray_modify(*form_, tray_data);
 }
 
 }  // namespace qzr

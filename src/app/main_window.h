@@ -1,40 +1,32 @@
 #pragma once
-// The main window: the program. It owns the program state and every control of the user
-// interface, receives the global hotkeys and lives in the tray.
+// The main window: the program. It owns the program state, the activities and every control of
+// the user interface, receives the global hotkeys and lives in the tray. Each subsystem sees
+// its controls only through a small adapter (main_views.h).
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "app/main_views.h"
 #include "clicker/click_loop.h"
-#include "hotkeys/hotkey_settings_window.h"
-#include "options/web_panes.h"
 #include "platform/platform.h"
-#include "script/load_window.h"
+#include "script/playback.h"
 #include "script/recorder.h"
+#include "state/activity_rules.h"
 #include "state/program_state.h"
 #include "tasks/task_watcher.h"
 #include "tasks/task_window.h"
 
 namespace qzr {
 
-// Each subsystem sees the main window only through its own view, which this class implements
-// with the controls of the program's names.
-class TForm_mainb final : public RecorderView,
-                          public LoadView,
-                          public TaskWatcherView,
-                          public TaskWindowView,
-                          public HotkeySettingsView,
-                          public WebPanesView,
-                          public ClickerView {
+class TForm_mainb final {
   // First, so that the window outlives the timers and controls that refer to it.
   Platform& platform_;
   std::unique_ptr<Form> form_;
 
  public:
-  static constexpr uint32_t kTrayCallbackMessage = 1025;  // WM_USER + 1
-  static constexpr uint32_t kTrayIconId = 100;
-  static constexpr uint32_t kSkyBlue = 0xF0CAA6;
-  static constexpr uint32_t kRed = 0x0000FF;
+  static constexpr uint32_t kTrayCallbackMessage = TrayIcon::kCallbackMessage;
+  static constexpr uint32_t kSkyBlue = RecordingDisplay::kSkyBlue;
+  static constexpr uint32_t kRed = RecordingDisplay::kRed;
 
   // Creates the window and its controls, then runs FormCreate.
   explicit TForm_mainb(Platform& platform);
@@ -42,13 +34,54 @@ class TForm_mainb final : public RecorderView,
 
   void FormShow();
   void on_hotkey(int32_t id);
-  void rec();
-  // The playback hotkey's run: the current script as often as the count field says.
-  void repeat_run();
-  void reg_hotkeys() override;
+
+  Form& form() { return *form_; }
+  Platform& platform() { return platform_; }
+
+  // The activities, each the owner of its run state.
+  Playback& playback() { return playback_; }
+  Recorder& recorder() { return *recorder_; }
+  Clicker& clicker() { return clicker_; }
+  TaskWatcher& watcher() { return *watcher_; }
+  bool task_watcher_on() const { return watcher_->running(); }
+  // The second tab's fields as a playback reads them.
+  PlaybackFields& playback_fields() { return *playback_fields_; }
+  // Registers the hotkeys from option.ini and shows the playback ones.
+  void reg_hotkeys() { hotkeys_->reg_hotkeys(); }
+  // What runs now, as the rules between the activities see it.
+  Running running() const;
+
+  // The timers of the recording's lights and of the small web pane.
+  std::unique_ptr<Timer> Timer_main;
+  std::unique_ptr<Timer> Timer1;
+  // The open task window, which the capture hotkey fills; nullptr while none is open.
+  TForm_task* task_window = nullptr;
+
+  ProgramState state;
+
+ private:
+  void build_layout();
+  void FormCreate();
+  bool close_query();
+  void FormDestroy();
+  bool on_message(const WindowMessage& message);
+  void on_tray_icon(intptr_t mouse_message);
+  void N1Click();
+  void N2Click();
+  void ApplicationEvents1Minimize();
+  void ApplicationEvents1Restore();
+  void SpeedButton1Click();
+  void sbu_taskClick();
+  void SpeedButton2Click();
+  void SpeedButton3Click();
+  void Edit_playtKeyPress(KeyPressEvent& event);
+  void Edit_playtChange();
+  void restore_and_front();
+  // Carries out what the rules decided, through the owners' verbs.
+  void end_what(const Outcome& outcome);
+  void refuse(Refusal refusal);
 
   // The controls, by the program's own names.
-  Form& form() override { return *form_; }
   Control* PageControl1 = nullptr;
   Control* CB_me = nullptr;
   Control* E_delay = nullptr;
@@ -66,63 +99,23 @@ class TForm_mainb final : public RecorderView,
   Control* ListBox_task = nullptr;
   Control* WB_gg = nullptr;
   Control* Panel_time = nullptr;
-  std::unique_ptr<Timer> Timer_main;
-  std::unique_ptr<Timer> Timer_task;
-  std::unique_ptr<Timer> Timer1;
 
-  // The open task window, which the capture hotkey fills; nullptr while none is open.
-  TForm_task* task_window = nullptr;
+  // The adapters, over the controls above.
+  std::unique_ptr<TrayIcon> tray_;
+  std::unique_ptr<RecordingDisplay> recording_display_;
+  std::unique_ptr<PlaybackFields> playback_fields_;
+  std::unique_ptr<ClickerFields> clicker_fields_;
+  std::unique_ptr<TaskListDisplay> task_list_;
+  std::unique_ptr<HotkeyDisplay> hotkeys_;
+  std::unique_ptr<WebPaneControls> web_panes_;
 
-  ProgramState state;
-  RunState& flags() { return state.flags; }
-  Platform& platform() { return platform_; }
-
-  bool task_watcher_on() override { return Timer_task->enabled(); }
-  int speed() override { return TrackBar_main->position(); }
-  void show_script_name(const std::string& name) override;
-  void show_frame_count(int32_t frames) override;
-  void show_recording(bool on) override;
-  void show_click_keys(const std::string& start, const std::string& stop) override;
-  std::string click_kind() override { return CB_me->text(); }
-  std::string interval_unit() override { return CB_s->text(); }
-  std::string interval_text() override { return E_delay->text(); }
-  bool fixed_position() override { return CB1->checked(); }
-  int page_index() override { return PageControl1->position(); }
-  Control& small_pane() override { return *wb_gg1; }
-  Control& large_pane() override { return *WB_gg; }
-  void stop_small_pane_timer() override { Timer1->set_enabled(false); }
-  // Switches the watcher and shows its state in the status line.
-  void set_task_watcher(bool on) override;
-  void show_tasks(const std::vector<std::string>& names) override { ListBox_task->set_items(names); }
-  int task_count() override { return ListBox_task->item_count(); }
-  std::string task_name(int index) override { return ListBox_task->item(index); }
-  int tick_interval_ms() override { return Timer_task->interval_ms(); }
-  void set_tick_interval_ms(int ms) override { Timer_task->set_interval_ms(ms); }
-
- private:
-  void build_layout();
-  void FormCreate();
-  bool close_query();
-  void FormDestroy();
-  bool on_message(const WindowMessage& message);
-  void on_tray_icon(intptr_t mouse_message);
-  void N1Click();
-  void N2Click();
-  void ApplicationEvents1Minimize();
-  void ApplicationEvents1Restore();
-  void Timer_mainTimer();
-  void SpeedButton1Click();
-  void sbu_taskClick();
-  void SpeedButton2Click();
-  void SpeedButton3Click();
-  void Edit_playtKeyPress(KeyPressEvent& event);
-  void Edit_playtChange();
-  void restore_and_front();
-
-  TrayIconSpec tray_data;
-  bool tray_blink = false;
-  bool shown_once_ = false;
+  // The activities.
+  Playback playback_{platform_, state};
+  Clicker clicker_{platform_};
   std::unique_ptr<Recorder> recorder_;
+  std::unique_ptr<TaskWatcher> watcher_;
+
+  bool shown_once_ = false;
 };
 
 }  // namespace qzr

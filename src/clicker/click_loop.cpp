@@ -6,7 +6,6 @@
 #include "core/int_conv.h"
 #include "platform/platform.h"
 #include "platform/wait.h"
-#include "state/program_state.h"
 
 namespace qzr {
 
@@ -26,35 +25,41 @@ int32_t click_interval_ms(const std::string& unit, const std::string& number) {
   return static_cast<int32_t>(std::clamp<int64_t>(ms, INT32_MIN, INT32_MAX));
 }
 
-void delay_click(Platform& platform, const ProgramState& state, int32_t ms, double from_ms) {
-  Clock& clock = platform.clock();
-  MessagePump& pump = platform.pump();
+void Clicker::run(ClickerView& view) {
+  clicking_ = true;
+  struct StopAfter {
+    bool& clicking;
+    ~StopAfter() { clicking = false; }
+  } stop_after{clicking_};
+  murun(view);
+}
+
+void Clicker::delay_click(int32_t ms, double from_ms) {
+  Clock& clock = platform_.clock();
+  MessagePump& pump = platform_.pump();
   // Messages first: even a wait of no time lets the stop hotkey through.
   for (;;) {
     pump.process_messages();
-    if (!state.clicking) throw SilentAbort();
+    if (!clicking_) throw SilentAbort();
     if (clock.now_ms() - from_ms >= ms) return;
     // A wait that met no message until the deadline leaves nothing that could stop the run.
     if (!pump.wait_after_look_until(from_ms + ms) && clock.now_ms() - from_ms >= ms) return;
   }
 }
 
-void delay_click(Platform& platform, const ProgramState& state, int32_t ms) {
-  delay_click(platform, state, ms, platform.clock().now_ms());
-}
-
-void murun(Platform& platform, const ProgramState& state, ClickerView& view) {
+void Clicker::murun(ClickerView& view) {
+  Platform& platform = platform_;
   Desktop& desktop = platform.desktop();
   // The clicks themselves do not stretch the interval; a cycle late by up to one interval is
   // made up by the next.
   Pace pace(1.0);
-  while (state.clicking) {
+  while (clicking_) {
     const bool fixed = view.fixed_position();
-    const Point at{state.fix_x, state.fix_y};
+    const Point at = fixed_at_;
     if (fixed) desktop.set_cursor_pos(at);
     const int32_t interval = click_interval_ms(view.interval_unit(), view.interval_text());
     desktop.mouse_buttons(click_events(view.click_kind()), fixed ? std::optional<Point>(at) : std::nullopt);
-    delay_click(platform, state, interval, pace.start(platform.clock().now_ms(), interval));
+    delay_click(interval, pace.start(platform.clock().now_ms(), interval));
   }
 }
 

@@ -4,10 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/desktop.h"
+
 namespace qzr {
 
 class Platform;
-struct ProgramState;
 
 // What the click loop asks of the main window: the first tab's controls, read every cycle.
 class ClickerView {
@@ -29,13 +30,32 @@ std::vector<uint32_t> click_events(const std::string& kind);
 // the integer conversion (its error included); a product beyond 32 bits is clamped.
 int32_t click_interval_ms(const std::string& unit, const std::string& number);
 
-// Waits like delay but handles the pending messages at least once, also for a zero or negative
-// wait, and ends the click run with the silent abort once clicking is false. The wait counts
-// from from_ms (Clock::now_ms); without it, from now.
-void delay_click(Platform& platform, const ProgramState& state, int32_t ms, double from_ms);
-void delay_click(Platform& platform, const ProgramState& state, int32_t ms);
+// The clicker: owns whether a click run goes on and where fixed-position clicks go.
+class Clicker {
+ public:
+  explicit Clicker(Platform& platform) : platform_(platform) {}
 
-// The click loop; runs while clicking is true.
-void murun(Platform& platform, const ProgramState& state, ClickerView& view);
+  // The click run (murun), inside the start hotkey's handler until the stop: every cycle reads
+  // the kind, the interval and the box from the view. However it ends (the stop's silent abort,
+  // a conversion error), it ends stopped.
+  void run(ClickerView& view);
+  // Ends the run at once, also in the middle of its wait.
+  void stop() { clicking_ = false; }
+  bool clicking() const { return clicking_; }
+  // Where fixed-position clicks go from now on.
+  void take_fixed_position(Point at) { fixed_at_ = at; }
+  Point fixed_position() const { return fixed_at_; }
+
+ private:
+  void murun(ClickerView& view);
+  // Waits like delay but handles the pending messages at least once, also for a zero or
+  // negative wait, and ends the click run with the silent abort once stopped. The wait counts
+  // from from_ms (Clock::now_ms).
+  void delay_click(int32_t ms, double from_ms);
+
+  Platform& platform_;
+  bool clicking_ = false;
+  Point fixed_at_{0, 0};
+};
 
 }  // namespace qzr

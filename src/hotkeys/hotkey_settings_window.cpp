@@ -29,15 +29,15 @@ bool reserved_combination(const std::string& modifier, const std::string& key) {
   return false;
 }
 
-TForm_hkset::TForm_hkset(Platform& platform, ProgramState& state, HotkeySettingsView& view)
-    : platform_(platform), state_(state), view_(view) {
+TForm_hkset::TForm_hkset(Platform& platform, ProgramState& state, Form& owner, HotkeySettingsView& view)
+    : platform_(platform), state_(state), owner_(owner), view_(view) {
   FormSpec spec;
   spec.window_class = "TForm_hkset";
   spec.caption = t::kCaption;
   spec.client_w = 233;
   spec.client_h = 282;
   spec.minimize_box = false;
-  form_ = platform_.ui().create_form(spec, &view_.form());
+  form_ = platform_.ui().create_form(spec, &owner_);
 
   auto add = [this](ControlKind kind, const char* name, const std::string& text, Rect r,
                     std::vector<std::string> items = {}) -> Control& {
@@ -106,7 +106,7 @@ void TForm_hkset::SpeedButton_openClick() {
                      {"stop", "Z", stop_mod},
                      {"stop", "D", stop_key}});
   view_.show_click_keys(ini.read_string("ma", "a", ""), ini.read_string("mo", "a", ""));
-  release_configurable_hotkeys(platform_.desktop(), view_.form());
+  release_configurable_hotkeys(platform_.desktop(), owner_);
   view_.reg_hotkeys();
   form_->end_modal(1);
 }

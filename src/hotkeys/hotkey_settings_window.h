@@ -15,8 +15,6 @@ struct ProgramState;
 // What the hotkey settings ask of the main window.
 class HotkeySettingsView {
  public:
-  // The window that owns the settings window and holds the hotkeys.
-  virtual Form& form() = 0;
   // The clicker's start and stop keys on the first tab.
   virtual void show_click_keys(const std::string& start, const std::string& stop) = 0;
   // Registers the hotkeys from option.ini and shows the playback ones.
@@ -33,7 +31,8 @@ bool reserved_combination(const std::string& modifier, const std::string& key);
 
 class TForm_hkset {
  public:
-  TForm_hkset(Platform& platform, ProgramState& state, HotkeySettingsView& view);
+  // owner: the main window, which holds the hotkeys.
+  TForm_hkset(Platform& platform, ProgramState& state, Form& owner, HotkeySettingsView& view);
   ~TForm_hkset();
   void show_modal();
 
@@ -51,6 +50,7 @@ class TForm_hkset {
 
   Platform& platform_;
   ProgramState& state_;
+  Form& owner_;
   HotkeySettingsView& view_;
   std::unique_ptr<Form> form_;
 };

@@ -20,22 +20,21 @@ std::optional<std::string> web_host(IniFile& option_ini) {
 }
 
 void Timer1Timer(ProgramState& state, WebPanesView& view) {
-  if (auto host = web_host(*state.option_ini)) view.small_pane().navigate(*host + kSmallPanePath);
+  if (auto host = web_host(*state.option_ini)) view.navigate_small_pane(*host + kSmallPanePath);
   view.stop_small_pane_timer();
 }
 
 void PageControl1Change(ProgramState& state, WebPanesView& view) {
   if (view.page_index() != 2 || state.gg_loaded) return;
-  if (auto host = web_host(*state.option_ini)) view.large_pane().navigate(*host + kLargePanePath);
+  if (auto host = web_host(*state.option_ini)) view.navigate_large_pane(*host + kLargePanePath);
   state.gg_loaded = true;
 }
 
 void WB_ggDocumentComplete(WebPanesView& view) {
   // Skipped quietly while the small pane has no document body yet.
-  Control& pane = view.small_pane();
-  if (!pane.set_document_property({"Body", "Scroll"}, "no")) return;
-  pane.set_document_property({"Body", "style", "border"}, "none");
-  pane.set_document_property({"Body", "Style", "margin"}, "0px");
+  if (!view.set_small_pane_property({"Body", "Scroll"}, "no")) return;
+  view.set_small_pane_property({"Body", "style", "border"}, "none");
+  view.set_small_pane_property({"Body", "Style", "margin"}, "0px");
 }
 
 }  // namespace qzr

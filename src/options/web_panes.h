@@ -3,10 +3,10 @@
 // time its tab is opened; every completed document restyles the small pane to fit its strip.
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace qzr {
 
-class Control;
 class IniFile;
 struct ProgramState;
 
@@ -15,8 +15,11 @@ class WebPanesView {
  public:
   // The index of the main window's page that is shown.
   virtual int page_index() = 0;
-  virtual Control& small_pane() = 0;
-  virtual Control& large_pane() = 0;
+  virtual void navigate_small_pane(const std::string& url) = 0;
+  virtual void navigate_large_pane(const std::string& url) = 0;
+  // A property of the small pane's document, by its path from the document; false while the
+  // pane has no such object.
+  virtual bool set_small_pane_property(const std::vector<std::string>& path, const std::string& value) = 0;
   // The small pane loads once: its timer stops after the first tick.
   virtual void stop_small_pane_timer() = 0;
 

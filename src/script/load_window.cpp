@@ -19,8 +19,8 @@ void list_jb(Platform& platform, const std::string& app_path, Control& list_view
   list_view.set_rows(rows);
 }
 
-TForm_readjb::TForm_readjb(Platform& platform, ProgramState& state, LoadView& view)
-    : platform_(platform), state_(state), view_(view) {
+TForm_readjb::TForm_readjb(Platform& platform, ProgramState& state, Form& owner, ScriptStatusView& status)
+    : platform_(platform), state_(state), owner_(owner), view_(status) {
   FormSpec spec;
   spec.window_class = "TForm_readjb";
   spec.caption = t::kLoadCaption;
@@ -28,7 +28,7 @@ TForm_readjb::TForm_readjb(Platform& platform, ProgramState& state, LoadView& vi
   spec.client_h = 222;
   spec.system_menu = false;
   spec.minimize_box = false;
-  form_ = platform_.ui().create_form(spec, &view_.form());
+  form_ = platform_.ui().create_form(spec, &owner_);
 
   listview_homa = &form_->add({.kind = ControlKind::ListView,
                                .name = "listview_homa",

@@ -5,28 +5,17 @@
 #include <string>
 
 #include "platform/ui.h"
+#include "script/script_status.h"
 
 namespace qzr {
 
 class Platform;
 struct ProgramState;
 
-// What the load window asks of the main window.
-class LoadView {
- public:
-  // The window that owns the load window.
-  virtual Form& form() = 0;
-  // The status line: the current script's name, and its frame count.
-  virtual void show_script_name(const std::string& name) = 0;
-  virtual void show_frame_count(int32_t frames) = 0;
-
- protected:
-  ~LoadView() = default;
-};
-
 class TForm_readjb {
  public:
-  TForm_readjb(Platform& platform, ProgramState& state, LoadView& view);
+  // The chosen script becomes the current one and is shown in status.
+  TForm_readjb(Platform& platform, ProgramState& state, Form& owner, ScriptStatusView& status);
   ~TForm_readjb();
   void show_modal();
 
@@ -39,7 +28,8 @@ class TForm_readjb {
 
   Platform& platform_;
   ProgramState& state_;
-  LoadView& view_;
+  Form& owner_;
+  ScriptStatusView& view_;
   std::unique_ptr<Form> form_;
 };
 

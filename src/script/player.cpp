@@ -1,4 +1,4 @@
-#include "script/player.h"
+#include "script/playback.h"
 
 #include <algorithm>
 
@@ -35,18 +35,20 @@ std::string script_path(Platform& platform, const std::string& app_path, const s
   return scratch_script_path(app_path);
 }
 
-void play_frames(Platform& platform, RunState& flags, PlayerView& view, IniFile& script,
-                 int32_t after_delay_seconds) {
+}  // namespace
+
+void Playback::play_frames(PlayerView& view, IniFile& script, int32_t after_delay_seconds) {
+  Platform& platform = platform_;
   Desktop& desktop = platform.desktop();
   auto wait = [&platform](int64_t ms) {
     delay(platform.clock(), platform.pump(), static_cast<int32_t>(std::clamp<int64_t>(ms, INT32_MIN, INT32_MAX)));
   };
   Pace pace;  // the frame's own move and reads do not stretch its period
   for (int32_t i = 0;; ++i) {
-    if (i >= script.read_integer(kAllSection, kFrameCountKey, 0) || flags.play_stop) break;
+    if (i >= script.read_integer(kAllSection, kFrameCountKey, 0) || stop_) break;
     const int32_t pace_ms = 40 - 2 * view.speed();
     delay_from(platform.clock(), platform.pump(), pace.start(platform.clock().now_ms(), pace_ms), pace_ms);
-    while (flags.play_pause) {
+    while (pause_) {
       wait(20);
       pace.reset();
     }
@@ -61,24 +63,21 @@ void play_frames(Platform& platform, RunState& flags, PlayerView& view, IniFile&
   if (view.task_watcher_on()) wait(int64_t{after_delay_seconds} * 1000);
 }
 
-}  // namespace
-
-void play_jb(Platform& platform, ProgramState& state, PlayerView& view, const std::string& name,
-             int32_t after_delay_seconds) {
-  IniFile script(platform.files(), platform.codec(), script_path(platform, state.app_path, name));
-  RunState& flags = state.flags;
-  flags.playing = true;
+void Playback::play(PlayerView& view, const std::string& name, int32_t after_delay_seconds) {
+  Platform& platform = platform_;
+  IniFile script(platform.files(), platform.codec(), script_path(platform, state_.app_path, name));
+  playing_ = true;
   try {
-    play_frames(platform, flags, view, script, after_delay_seconds);
+    play_frames(view, script, after_delay_seconds);
   } catch (const SilentAbort&) {
-    flags.playing = false;
+    playing_ = false;
     throw;
   } catch (const std::exception&) {
-    flags.playing = false;
+    playing_ = false;
     remind(platform.ui(), script_texts::kPlayFailed);
     return;
   }
-  flags.playing = false;
+  playing_ = false;
   trim_memory(platform);
 }
 

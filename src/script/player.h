@@ -1,13 +1,12 @@
 #pragma once
 // The player: plays one script once, frame by frame at the pace of the speed track bar, with
-// the recorded button events synthesized at the recorded positions.
+// the recorded button events synthesized at the recorded positions (Playback::play).
 #include <cstdint>
 #include <string>
 
 namespace qzr {
 
 class Platform;
-struct ProgramState;
 
 // What the player asks of the main window.
 class PlayerView {
@@ -26,11 +25,6 @@ struct ButtonSequence {
   int count = 0;
 };
 ButtonSequence buttons_for_event(const std::string& kp);
-
-// An empty name plays the scratch script, as does the name of a script that is gone.
-// after_delay_seconds is kept after the last frame while the task watcher runs.
-void play_jb(Platform& platform, ProgramState& state, PlayerView& view, const std::string& name,
-             int32_t after_delay_seconds);
 
 // Gives the working set back to the system and handles the messages that came meanwhile.
 void trim_memory(Platform& platform);

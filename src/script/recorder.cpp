@@ -26,8 +26,8 @@ constexpr const char* kMouseEventTexts[] = {"WM_LBUTTONDOWN", "WM_LBUTTONUP", "W
 
 }  // namespace
 
-Recorder::Recorder(Platform& platform, ProgramState& state, RecorderView& view)
-    : platform_(platform), state_(state), view_(view) {
+Recorder::Recorder(Platform& platform, ProgramState& state, Form& window, RecorderView& view)
+    : platform_(platform), state_(state), window_(window), view_(view) {
   for (int n = 1; n <= 1199; ++n) key_names_.emplace(state_.key_msgs[n], n);
 }
 
@@ -40,12 +40,9 @@ void Recorder::rec() {
 }
 
 void Recorder::start() {
-  RunState& flags = state_.flags;
   kb_hook_ = platform_.desktop().install_keyboard_hook([this](int32_t vk) { kb_hook_proc(vk); });
   state_.jb_name.clear();
-  flags.play_pause = false;
-  flags.play_stop = true;
-  flags.recording = true;
+  recording_ = true;
   frame_count_ = 0;
   failed_ = false;
 
@@ -69,16 +66,15 @@ void Recorder::start() {
   }
   script_ini_ = std::make_unique<IniFile>(files, platform_.codec(), path, IniFile::Writes::ScratchTail);
   in_run_ = true;
-  platform_.hook_libraries().start_mouse_hook(view_.form(), kMouseBaseMessage);
+  platform_.hook_libraries().start_mouse_hook(window_, kMouseBaseMessage);
   platform_.hook_libraries().enable_key_hook();
   view_.show_recording(true);
 }
 
 void Recorder::sample_loop() {
-  RunState& flags = state_.flags;
   try {
     Pace pace;  // the frame's own look and write do not stretch its period
-    while (flags.recording && !failed_) {
+    while (recording_ && !failed_) {
       delay_from(platform_.clock(), platform_.pump(), pace.start(platform_.clock().now_ms(), 20), 20);
       Point p = platform_.desktop().cursor_pos();
       const std::string section = std::to_string(frame_count_);
@@ -86,7 +82,7 @@ void Recorder::sample_loop() {
       script_ini_->write_strings(section, {{"x", std::to_string(p.x)}, {"y", std::to_string(p.y)}});
       ++frame_count_;
       if (frame_count_ == kFrameLimit) {
-        remind(platform_.ui(), script_texts::kRecordLimit, MbButtons::Ok, &view_.form());
+        remind(platform_.ui(), script_texts::kRecordLimit, MbButtons::Ok, &window_);
         break;
       }
     }
@@ -115,7 +111,7 @@ void Recorder::finish(bool failed) {
       failed = true;
     }
   }
-  state_.flags.recording = false;
+  recording_ = false;
   script_ini_.reset();
   if (failed) {
     remind(platform_.ui(), script_texts::kRecordFailed);
@@ -164,7 +160,7 @@ void Recorder::write_event(const std::string& text) {
   } catch (const std::exception&) {
     // Ends the recording; the loop reports it.
     failed_ = true;
-    state_.flags.recording = false;
+    recording_ = false;
   }
 }
 

@@ -10,20 +10,17 @@
 #include "platform/desktop.h"
 #include "platform/hook_libraries.h"
 #include "platform/ui.h"
+#include "script/script_status.h"
 
 namespace qzr {
 
 class Platform;
 struct ProgramState;
 
-// What the recorder asks of the main window.
-class RecorderView {
+// What the recorder shows: the scratch script in the status line once it is stored, and
+// meanwhile the lights of a recording.
+class RecorderView : public ScriptStatusView {
  public:
-  // The window the hook libraries post their messages to.
-  virtual Form& form() = 0;
-  // The status line: the current script's name, and its frame count.
-  virtual void show_script_name(const std::string& name) = 0;
-  virtual void show_frame_count(int32_t frames) = 0;
   // The recording indicator and the blinking tray icon; off puts both back at rest.
   virtual void show_recording(bool on) = 0;
 
@@ -36,11 +33,15 @@ class Recorder {
   static constexpr uint32_t kMouseBaseMessage = kMouseHookBaseMessage;
   static constexpr int32_t kFrameLimit = 1000000000;
 
-  Recorder(Platform& platform, ProgramState& state, RecorderView& view);
+  // window: where the hook libraries post their messages, and the owner of the limit's box.
+  Recorder(Platform& platform, ProgramState& state, Form& window, RecorderView& view);
   ~Recorder();
 
   // One whole recording; returns when it has ended and the script is stored.
   void rec();
+  // Ends the recording at its next frame; the script is then stored.
+  void stop() { recording_ = false; }
+  bool recording() const { return recording_; }
   // The window procedure's part: writes the event of a hook-library message during a
   // recording run. The message still gets its usual handling.
   void on_message(const WindowMessage& message);
@@ -56,11 +57,13 @@ class Recorder {
 
   Platform& platform_;
   ProgramState& state_;
+  Form& window_;
   RecorderView& view_;
   std::unique_ptr<IniFile> script_ini_;
   std::unique_ptr<KeyboardHook> kb_hook_;
   std::unordered_map<uint32_t, int> key_names_;  // registered message -> name 1..1199
   int32_t frame_count_ = 0;
+  bool recording_ = false;
   bool in_run_ = false;
   bool failed_ = false;
 };

@@ -1,25 +1,27 @@
 #pragma once
-// The task watcher's tick: every task whose point shows its colour plays its script, while no
-// script is playing. A sweep through a long list goes in slices, with the window's messages
-// handled between them; one thread, no nested pumping of our own.
+// The task watcher: every task whose point shows its colour plays its script, while no script
+// is playing. A sweep through a long list goes in slices, with the window's messages handled
+// between them; one thread, no nested pumping of our own.
+#include <memory>
 #include <string>
 
+#include "platform/ui.h"
 #include "script/player.h"
 
 namespace qzr {
 
 class Platform;
+class Playback;
 struct ProgramState;
 
-// What the watcher asks of the main window; it plays scripts, so the player's view too.
-class TaskWatcherView : public PlayerView {
+// What the watcher asks of the main window.
+class TaskWatcherView {
  public:
   // The main window's task list.
   virtual int task_count() = 0;
   virtual std::string task_name(int index) = 0;
-  // The watcher timer's interval.
-  virtual int tick_interval_ms() = 0;
-  virtual void set_tick_interval_ms(int ms) = 0;
+  // The status line's word on the watcher.
+  virtual void show_watching(bool on) = 0;
 
  protected:
   ~TaskWatcherView() = default;
@@ -32,8 +34,45 @@ inline constexpr double kSliceMs = 20;
 // The timer's interval while a sweep is unfinished; the system's minimum applies.
 inline constexpr int kSliceGapMs = 1;
 
-void Timer_taskTimer(Platform& platform, ProgramState& state, TaskWatcherView& view);
-// The next tick begins a sweep at the first task, one period from now.
-void restart_task_sweep(ProgramState& state, TaskWatcherView& view);
+// Owns whether the watcher runs (its timer) and where its sweep stands.
+class TaskWatcher {
+ public:
+  // The timer, stopped, is the watcher's own from now on; its ticks run Timer_taskTimer. A
+  // task's script plays with the player's view.
+  TaskWatcher(Platform& platform, ProgramState& state, Playback& playback, PlayerView& player_view,
+              TaskWatcherView& view, std::unique_ptr<Timer> timer);
+
+  // The task window, the watcher's stop hotkey and the start: switches the watcher and shows
+  // it in the status line. Stopping sends the next sweep back to the first task.
+  void start() { set_on(true); }
+  void stop() { set_on(false); }
+  // The exit: the ticks stop, the status line stays as it was.
+  void halt() { timer_->set_enabled(false); }
+  bool running() const { return timer_->enabled(); }
+
+  // One tick: the next slice of the sweep.
+  void Timer_taskTimer();
+  // Where the sweep goes on at the next tick, and the timer's interval meanwhile.
+  int next_task() const { return next_; }
+  int tick_interval_ms() const { return timer_->interval_ms(); }
+
+ private:
+  void set_on(bool on);
+  bool sweep_slice();
+  void restart_sweep();
+  void set_period(int ms);
+
+  Platform& platform_;
+  ProgramState& state_;
+  Playback& playback_;
+  PlayerView& player_view_;
+  TaskWatcherView& view_;
+  std::unique_ptr<Timer> timer_;
+  // An error report raised by a tick is open.
+  bool error_open_ = false;
+  // A tick is under way (its playbacks handle messages, so the timer can fire inside).
+  bool tick_running_ = false;
+  int next_ = 0;
+};
 
 }  // namespace qzr

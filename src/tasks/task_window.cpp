@@ -10,20 +10,22 @@
 #include "state/remind.h"
 #include "tasks/color.h"
 #include "tasks/task_texts.h"
+#include "tasks/task_watcher.h"
 
 namespace qzr {
 
 namespace t = task_texts;
 
-TForm_task::TForm_task(Platform& platform, ProgramState& state, TaskWindowView& view)
-    : platform_(platform), state_(state), view_(view) {
+TForm_task::TForm_task(Platform& platform, ProgramState& state, Form& owner, TaskWatcher& watcher,
+                       TaskWindowView& view)
+    : platform_(platform), state_(state), owner_(owner), watcher_(watcher), view_(view) {
   FormSpec spec;
   spec.window_class = "TForm_task";
   spec.caption = t::kCaption;
   spec.client_w = 330;
   spec.client_h = 292;
   spec.minimize_box = false;
-  form_ = platform_.ui().create_form(spec, &view_.form());
+  form_ = platform_.ui().create_form(spec, &owner_);
 
   auto add = [this](ControlKind kind, const char* name, const std::string& text, Rect r) -> Control& {
     return form_->add({.kind = kind,
@@ -52,10 +54,10 @@ TForm_task::TForm_task(Platform& platform, ProgramState& state, TaskWindowView& 
   add(K::Button, "sbu_addtask", t::kAdd, {204, 160, 116, 24}).events.on_click = [this] { sbu_addtaskClick(); };
   add(K::Button, "SpeedButton1", t::kDelete, {204, 185, 116, 24}).events.on_click = [this] { SpeedButton1Click(); };
   add(K::Button, "sbu_statask", t::kStart, {204, 210, 116, 24}).events.on_click = [this] {
-    view_.set_task_watcher(true);
+    watcher_.start();
   };
   add(K::Button, "sbu_stoptask", t::kStop, {204, 235, 116, 24}).events.on_click = [this] {
-    view_.set_task_watcher(false);
+    watcher_.stop();
   };
   add(K::Button, "sbu_taskexit", t::kExit, {204, 260, 116, 24}).events.on_click = [this] { form_->close(); };
 
@@ -78,7 +80,7 @@ void TForm_task::FormShow() {
 }
 
 void TForm_task::FormClose() {
-  platform_.desktop().unregister_hotkey(view_.form(), kHotkeyColorCapture);
+  platform_.desktop().unregister_hotkey(owner_, kHotkeyColorCapture);
   if (on_closed) on_closed();
 }
 
@@ -97,11 +99,11 @@ void TForm_task::SpeedButton_getcolorClick() {
   if (remind_yes(platform_.ui(), t::kCaptureQuestion)) {
     // Only the tray icon stays, so that the whole screen can be pointed at. Wine leaves owned
     // windows on the screen when their owner is minimised, so this window hides itself too.
-    view_.form().hide();
-    view_.form().minimize();
+    owner_.hide();
+    owner_.minimize();
     form_->hide();
   }
-  platform_.desktop().register_hotkey(view_.form(), kHotkeyColorCapture, kModControl, '5');
+  platform_.desktop().register_hotkey(owner_, kHotkeyColorCapture, kModControl, '5');
 }
 
 void TForm_task::capture() {

@@ -13,14 +13,13 @@ namespace qzr {
 class Platform;
 struct ProgramState;
 
+class TaskWatcher;
+
 // What the task window asks of the main window.
 class TaskWindowView {
  public:
-  // The window that owns the task window and holds the capture hotkey.
-  virtual Form& form() = 0;
   // The main window's copy of the task list.
   virtual void show_tasks(const std::vector<std::string>& names) = 0;
-  virtual void set_task_watcher(bool on) = 0;
 
  protected:
   ~TaskWindowView() = default;
@@ -28,7 +27,8 @@ class TaskWindowView {
 
 class TForm_task {
  public:
-  TForm_task(Platform& platform, ProgramState& state, TaskWindowView& view);
+  // owner: the main window, which holds the capture hotkey and steps aside for a capture.
+  TForm_task(Platform& platform, ProgramState& state, Form& owner, TaskWatcher& watcher, TaskWindowView& view);
   ~TForm_task();
   void show_modal();
   // Ctrl+5: the pointer's position and the colour under it.
@@ -58,6 +58,8 @@ class TForm_task {
 
   Platform& platform_;
   ProgramState& state_;
+  Form& owner_;
+  TaskWatcher& watcher_;
   TaskWindowView& view_;
   std::unique_ptr<Form> form_;
 };

@@ -13,7 +13,7 @@
 #include "memory_files.h"
 #include "platform/desktop.h"
 #include "platform/headless/headless_platform.h"
-#include "script/player.h"
+#include "script/playback.h"
 #include "script/script_paths.h"
 #include "state/program_state.h"
 
@@ -35,7 +35,7 @@ bool known_button(uint32_t button) {
 // which marks where each frame's button events begin.
 class BoundedView final : public PlayerView {
  public:
-  BoundedView(headless::HeadlessPlatform& platform, RunState& flags) : platform_(platform), flags_(flags) {}
+  BoundedView(headless::HeadlessPlatform& platform, Playback& playback) : platform_(platform), playback_(playback) {}
 
   int speed() override {
     const size_t played = platform_.pointer_moves().size();
@@ -48,10 +48,8 @@ class BoundedView final : public PlayerView {
     if (played == static_cast<size_t>(kFrameBound) && !stop_posted_) {
       stop_posted_ = true;
       platform_.at(platform_.now(), [this] {
-        // What the stop hotkey does.
-        flags_.recording = false;
-        flags_.play_pause = false;
-        flags_.play_stop = true;
+        // What the stop hotkey does to a playback.
+        playback_.stop();
         stop_handled = true;
         played_at_stop = platform_.pointer_moves().size();
       });
@@ -66,7 +64,7 @@ class BoundedView final : public PlayerView {
 
  private:
   headless::HeadlessPlatform& platform_;
-  RunState& flags_;
+  Playback& playback_;
   bool stop_posted_ = false;
 };
 
@@ -81,10 +79,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = named_script_path(state.app_path, "a");
   files.files[path] = std::string(reinterpret_cast<const char*>(data), size);
 
-  BoundedView view(platform, state.flags);
-  play_jb(platform, state, view, "a", 0);
+  Playback playback(platform, state);
+  BoundedView view(platform, playback);
+  playback.play(view, "a", 0);
 
-  FUZZ_CHECK(!state.flags.playing);
+  FUZZ_CHECK(!playback.playing());
   FUZZ_CHECK(platform.boxes().empty());
   FUZZ_CHECK(platform.reported_errors().empty());
   FUZZ_CHECK(platform.working_set_trims() == 1);

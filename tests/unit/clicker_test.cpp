@@ -49,7 +49,7 @@ TEST_F(Clicker, DefaultsClickLeftAtOnceThenEverySecondUntilStopped) {
   ASSERT_TRUE(click_start());
   EXPECT_EQ(times_of(kLeftDown), (std::vector<double>{0, 1000, 2000, 3000}));
   EXPECT_EQ(times_of(kLeftUp), (std::vector<double>{0, 1000, 2000, 3000}));
-  EXPECT_FALSE(window().state.clicking);
+  EXPECT_FALSE(window().clicker().clicking());
   EXPECT_EQ(platform().now(), 3500);
   EXPECT_TRUE(platform().pointer_moves().empty());
 }
@@ -101,7 +101,7 @@ TEST_F(Clicker, AnEmptyIntervalIsAConversionErrorWithoutAClick) {
   ASSERT_EQ(box_count(), 1u);
   EXPECT_EQ(last_box().text, "'' is not a valid integer value.");
   EXPECT_EQ(last_box().caption, "Qzr");
-  EXPECT_FALSE(window().state.clicking);
+  EXPECT_FALSE(window().clicker().clicking());
 }
 
 TEST_F(Clicker, StopDuringAFiveMinuteIntervalEndsAtOnce) {
@@ -118,7 +118,7 @@ TEST_F(Clicker, EvenAZeroIntervalLetsTheStopThrough) {
   stop_at(0);
   ASSERT_TRUE(click_start());
   EXPECT_EQ(times_of(kLeftDown).size(), 1u);
-  EXPECT_FALSE(window().state.clicking);
+  EXPECT_FALSE(window().clicker().clicking());
 }
 
 TEST_F(Clicker, ASecondStartNestsAndOneStopEndsBoth) {
@@ -131,19 +131,9 @@ TEST_F(Clicker, ASecondStartNestsAndOneStopEndsBoth) {
   stop_at(1200);
   ASSERT_TRUE(click_start());
   EXPECT_EQ(times_of(kLeftDown), (std::vector<double>{0, 500}));
-  EXPECT_EQ(window().state.fix_x, 2);
-  EXPECT_FALSE(window().state.clicking);
+  EXPECT_EQ(window().clicker().fixed_position().x, 2);
+  EXPECT_FALSE(window().clicker().clicking());
   EXPECT_EQ(platform().now(), 1200);
-}
-
-TEST_F(Clicker, WhileClickingRecordingAndPlaybackAreRefused) {
-  platform().at(100, [this] { ctrl_q(); });
-  platform().at(200, [this] { play_start(); });
-  stop_at(300);
-  ASSERT_TRUE(click_start());
-  ASSERT_EQ(box_count(), 2u);
-  EXPECT_EQ(platform().boxes()[0].text, "鼠标点击正在运行无法录制！");
-  EXPECT_EQ(platform().boxes()[1].text, "鼠标点击正在运行无法播放！");
 }
 
 struct FakeClickerView final : ClickerView {
@@ -161,10 +151,8 @@ struct FakeClickerView final : ClickerView {
 TEST(ClickerAlone, ReadsItsViewEveryCycleAnUnknownKindClicksNothingAndAStopEndsTheWait) {
   testing::TempFolder folder;
   headless::HeadlessPlatform p(folder.path() + "/QZR.exe");
-  ProgramState state;
-  state.clicking = true;
-  state.fix_x = 5;
-  state.fix_y = 6;
+  qzr::Clicker clicker(p);
+  clicker.take_fixed_position({5, 6});
   FakeClickerView view;
   view.fixed = true;
   p.set_cursor({300, 300});
@@ -173,8 +161,8 @@ TEST(ClickerAlone, ReadsItsViewEveryCycleAnUnknownKindClicksNothingAndAStopEndsT
     view.kind = "单击鼠标左键";
     view.number = "500";
   });
-  p.at(3700, [&] { state.clicking = false; });
-  EXPECT_THROW(murun(p, state, view), SilentAbort);
+  p.at(3700, [&] { clicker.stop(); });
+  EXPECT_THROW(clicker.run(view), SilentAbort);
   std::vector<double> downs;
   for (const auto& b : p.button_events()) {
     EXPECT_EQ(b.at, (Point{5, 6}));

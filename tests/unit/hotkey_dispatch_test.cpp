@@ -1,4 +1,6 @@
-// What each global hotkey does to the run-state, and the guards with their messages.
+// The hotkeys beside the rules between the activities (activity_rules_test.cpp): the fixed
+// position taken before a refusal, the watcher's word in the status line, and stops that reach
+// a loop waiting further down.
 #include <gtest/gtest.h>
 
 #include "hotkeys/hotkey_ids.h"
@@ -23,7 +25,6 @@ class HotkeyDispatch : public MainWindowTest {
   bool click_stop() { return press(0, 121); }
   bool alt_t() { return press(kModAlt, 'T'); }
   bool alt_f() { return press(kModAlt, 'F'); }
-  RunState& flags() { return window().flags(); }
   void expect_box(const char* text, const char* caption) {
     ASSERT_EQ(box_count(), 1u);
     EXPECT_EQ(last_box().text, text);
@@ -33,91 +34,33 @@ class HotkeyDispatch : public MainWindowTest {
   }
 };
 
-TEST_F(HotkeyDispatch, RecordStartRefusedWhileClicking) {
-  window().state.clicking = true;
-  ASSERT_TRUE(ctrl_q());
-  expect_box("鼠标点击正在运行无法录制！", "提醒！");
-  EXPECT_FALSE(flags().recording);
-}
-
-TEST_F(HotkeyDispatch, RecordAndPlayStartRefusedWhileTheWatcherRunsWithTheAsciiCaption) {
-  window().set_task_watcher(true);
-  ASSERT_TRUE(ctrl_q());
-  expect_box("在任务启动情况下无法进行此操作!请先停止任务!", "提醒!");
-  ASSERT_TRUE(play_start());
-  ASSERT_EQ(box_count(), 2u);
-  EXPECT_EQ(last_box().text, "在任务启动情况下无法进行此操作!请先停止任务!");
-  EXPECT_EQ(last_box().caption, "提醒!");
-}
-
-TEST_F(HotkeyDispatch, ClickingIsCheckedBeforeTheWatcher) {
-  window().state.clicking = true;
-  window().set_task_watcher(true);
-  ASSERT_TRUE(play_start());
-  expect_box("鼠标点击正在运行无法播放！", "提醒！");
-}
-
-TEST_F(HotkeyDispatch, RecordStartDuringARecordingIsSilent) {
-  flags().recording = true;
-  ASSERT_TRUE(ctrl_q());
-  EXPECT_EQ(box_count(), 0u);
-  EXPECT_TRUE(flags().recording);
-}
-
-TEST_F(HotkeyDispatch, RecordStopClearsOnlyRecording) {
-  flags().recording = true;
-  flags().play_pause = true;
-  ASSERT_TRUE(ctrl_w());
-  EXPECT_FALSE(flags().recording);
-  EXPECT_TRUE(flags().play_pause);
-  EXPECT_FALSE(flags().play_stop);
-}
-
 TEST_F(HotkeyDispatch, ClickStartDuringRecordingRefusesButTakesTheFixedPositionFirst) {
-  flags().recording = true;
   platform().click(control("CB1"));
   platform().set_cursor({-1500, 320});
-  ASSERT_TRUE(click_start());
+  bool delivered = false;
+  bool clicking = true;
+  platform().at(30, [&] {
+    delivered = click_start();
+    clicking = window().clicker().clicking();
+    ctrl_w();
+  });
+  ASSERT_TRUE(ctrl_q());
+  ASSERT_TRUE(delivered);
   expect_box("正在运行录制在无法自动点击！", "提醒！");
-  EXPECT_EQ(window().state.fix_x, -1500);
-  EXPECT_EQ(window().state.fix_y, 320);
-  EXPECT_FALSE(window().state.clicking);
+  EXPECT_EQ(window().clicker().fixed_position(), (Point{-1500, 320}));
+  EXPECT_FALSE(clicking);
 }
 
 TEST_F(HotkeyDispatch, ClickStartLeavesTheFixedPositionAloneWhenNotChecked) {
   platform().set_cursor({40, 50});
   platform().at(10, [this] { click_stop(); });
   ASSERT_TRUE(click_start());
-  EXPECT_EQ(window().state.fix_x, 0);
-  EXPECT_EQ(window().state.fix_y, 0);
+  EXPECT_EQ(window().clicker().fixed_position(), (Point{0, 0}));
   EXPECT_EQ(box_count(), 0u);
-}
-
-TEST_F(HotkeyDispatch, ClickStopClearsClicking) {
-  window().state.clicking = true;
-  ASSERT_TRUE(click_stop());
-  EXPECT_FALSE(window().state.clicking);
-}
-
-TEST_F(HotkeyDispatch, PlaybackStopEndsRecordingReleasesThePauseAndRequestsTheStop) {
-  flags().recording = true;
-  flags().play_pause = true;
-  ASSERT_TRUE(play_stop());
-  EXPECT_FALSE(flags().recording);
-  EXPECT_FALSE(flags().play_pause);
-  EXPECT_TRUE(flags().play_stop);
-  EXPECT_EQ(box_count(), 0u);
-}
-
-TEST_F(HotkeyDispatch, PauseTogglesAlsoWhenNothingPlays) {
-  ASSERT_TRUE(alt_t());
-  EXPECT_TRUE(flags().play_pause);
-  ASSERT_TRUE(alt_t());
-  EXPECT_FALSE(flags().play_pause);
 }
 
 TEST_F(HotkeyDispatch, TaskStopSwitchesTheWatcherOffAndSaysSo) {
-  window().set_task_watcher(true);
+  window().watcher().start();
   EXPECT_EQ(control("SB_main").panel_text(2), "任务:已启");
   ASSERT_TRUE(alt_f());
   EXPECT_FALSE(window().task_watcher_on());
@@ -128,12 +71,12 @@ TEST_F(HotkeyDispatch, TaskStopSwitchesTheWatcherOffAndSaysSo) {
 }
 
 TEST_F(HotkeyDispatch, HotkeysArriveWhileALoopWaitsNestedInIt) {
-  // A stop pressed during another handler's wait changes the flag the waiting loop sees.
-  flags().recording = true;
+  // A stop pressed during another handler's wait changes the state the waiting loop sees.
   bool seen_stop = false;
+  platform().at(0, [&] { ctrl_q(); });
   platform().at(100, [&] {
     delay(platform().clock(), platform().pump(), 500, [&] {
-      if (!flags().recording) seen_stop = true;
+      if (!window().recorder().recording()) seen_stop = true;
     });
   });
   platform().at(300, [&] { ctrl_w(); });

@@ -262,7 +262,6 @@ TEST_F(HotkeySettings, ASaveStoresEveryKeyOrNone) {
 
 struct FakeHotkeySettingsView final : HotkeySettingsView {
   explicit FakeHotkeySettingsView(Platform& platform) : window(platform.ui().create_form({.window_class = "Fake"})) {}
-  Form& form() override { return *window; }
   void show_click_keys(const std::string& start, const std::string& stop) override {
     calls.push_back("keys " + start + " " + stop);
   }
@@ -285,7 +284,7 @@ TEST_F(HotkeySettings, ASaveShowsTheClickKeysThenRegistersFromTheWrittenFile) {
     platform().select(*form.find("ComboBox_a"), key("F4"));
     platform().click(*form.find("SpeedButton_open"));
   };
-  TForm_hkset(platform(), state, view).show_modal();
+  TForm_hkset(platform(), state, *view.window, view).show_modal();
   EXPECT_EQ(view.calls, (std::vector<std::string>{"keys F9 F10", "register F4"}));
 }
 

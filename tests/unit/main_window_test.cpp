@@ -32,7 +32,7 @@ TEST_F(MainWindow, FirstShowingSetsTheControlsAndAddsTheTrayIcon) {
   EXPECT_EQ(control("Panel_time").color(), TForm_mainb::kSkyBlue);
   EXPECT_FALSE(control("ListBox_task").visible());
   EXPECT_FALSE(w.Timer_main->enabled());
-  EXPECT_FALSE(w.Timer_task->enabled());
+  EXPECT_FALSE(w.task_watcher_on());
   EXPECT_TRUE(w.Timer1->enabled());
   EXPECT_EQ(w.state.app_path, folder.path() + "/");
 
@@ -88,7 +88,7 @@ TEST_F(MainWindow, AutomaticTaskStartOnlyForOne) {
     w.form().show();
     w.FormShow();
     const char* label = value ? value : "(missing)";
-    EXPECT_EQ(w.Timer_task->enabled(), on) << label;
+    EXPECT_EQ(w.task_watcher_on(), on) << label;
     EXPECT_EQ(p.control("SB_main")->panel_text(2), on ? "任务:已启" : "任务:未启") << label;
   }
 }
@@ -116,27 +116,39 @@ TEST_F(MainWindow, TaskListHoldsTheSectionsOfTheTaskFileInOrder) {
 }
 
 TEST_F(MainWindow, FirstShowingResetsTheRunStateOnce) {
+  // The state is made for real: a paused playback with a click run inside it, a stop asked.
+  put_ini("option.ini", "[start]\r\nZ=SHIFT\r\nD=F2\r\n[ma]\r\na=F9\r\n");
+  folder.put("jb_rec.ini", "[0]\r\nx=1\r\ny=1\r\n[all]\r\nvalue=1\r\n");
   TForm_mainb w(platform());
-  w.flags().play_stop = true;
-  w.flags().play_pause = true;
-  w.flags().playing = true;
-  w.state.clicking = true;
-  w.FormShow();
-  EXPECT_FALSE(w.flags().play_stop);
-  EXPECT_FALSE(w.flags().play_pause);
-  EXPECT_FALSE(w.flags().playing);
-  EXPECT_FALSE(w.state.clicking);
+  Playback& playback = w.playback();
+  bool before = false;
+  bool reset = false;
+  platform().at(10, [&] { press(0, 120); });
+  platform().at(20, [&] {
+    playback.stop();
+    playback.toggle_pause();
+    before = playback.stop_requested() && playback.paused() && playback.playing() && w.clicker().clicking();
+    w.FormShow();
+    reset = !playback.stop_requested() && !playback.paused() && !playback.playing() && !w.clicker().clicking();
+  });
+  platform().at(0, [&] {
+    playback.toggle_pause();
+    press(kModShift, 113);
+  });
+  platform().run_until(100);
+  EXPECT_TRUE(before);
+  EXPECT_TRUE(reset);
   // Showing again (after a colour capture) repeats nothing.
-  w.flags().play_stop = true;
+  playback.stop();
   w.FormShow();
-  EXPECT_TRUE(w.flags().play_stop);
+  EXPECT_TRUE(playback.stop_requested());
   EXPECT_EQ(platform().tray().modify_count, 0);
 }
 
 TEST_F(MainWindow, NoToTheExitQuestionKeepsEverything) {
   put_ini("option.ini", "[autotask]\r\nx=1\r\n");
   TForm_mainb& w = start();
-  w.flags().play_pause = true;
+  w.playback().toggle_pause();
   platform().answer(MbResult::No);
   platform().close_box(w.form());
 
@@ -146,33 +158,56 @@ TEST_F(MainWindow, NoToTheExitQuestionKeepsEverything) {
   EXPECT_EQ(last_box().buttons, MbButtons::YesNo);
   EXPECT_EQ(last_box().owner, nullptr);
   EXPECT_TRUE(platform().tray().present);
-  EXPECT_TRUE(w.Timer_task->enabled());
+  EXPECT_TRUE(w.task_watcher_on());
   EXPECT_EQ(control("SB_main").panel_text(2), "任务:已启");
-  EXPECT_TRUE(w.flags().play_pause);
-  EXPECT_FALSE(w.flags().play_stop);
+  EXPECT_TRUE(w.playback().paused());
+  EXPECT_FALSE(w.playback().stop_requested());
   EXPECT_FALSE(platform().pump().quit_requested());
   EXPECT_FALSE(platform().forms().front()->destroyed());
 }
 
 TEST_F(MainWindow, YesStopsEverythingAndEndsTheLoop) {
-  put_ini("option.ini", "[autotask]\r\nx=1\r\n");
+  put_ini("option.ini", "[autotask]\r\nx=1\r\n[ma]\r\na=F9\r\n");
   TForm_mainb& w = start();
-  w.flags().play_pause = true;
-  w.flags().recording = true;
-  w.state.clicking = true;
-  platform().answer(MbResult::Yes);
-  platform().close_box(w.form());
-
-  EXPECT_FALSE(w.flags().play_pause);
-  EXPECT_TRUE(w.flags().play_stop);
-  EXPECT_FALSE(w.flags().recording);
-  EXPECT_FALSE(w.state.clicking);
-  EXPECT_FALSE(w.Timer_task->enabled());
+  // A recording paused (Alt+T inside it), and then the exit asked while it runs. The watcher's
+  // refusal is no matter here: the recording starts before the watcher does.
+  w.watcher().stop();
+  bool before = false;
+  platform().at(10, [&] { press(kModAlt, 'T'); });
+  platform().at(20, [&] {
+    w.watcher().start();
+    before = w.playback().paused() && w.recorder().recording();
+    platform().answer(MbResult::Yes);
+    platform().close_box(w.form());
+    EXPECT_FALSE(w.playback().paused());
+    EXPECT_TRUE(w.playback().stop_requested());
+    EXPECT_FALSE(w.recorder().recording());
+  });
+  platform().at(0, [&] { press(kModControl, 'Q'); });
+  platform().run_until(100);
+  EXPECT_TRUE(before);
+  EXPECT_FALSE(w.task_watcher_on());
   // The exit sequence leaves the status line as it was.
   EXPECT_EQ(control("SB_main").panel_text(2), "任务:已启");
   EXPECT_FALSE(platform().tray().present);
   EXPECT_TRUE(platform().pump().quit_requested());
   EXPECT_FALSE(platform().forms().front()->shown());
+}
+
+TEST_F(MainWindow, YesEndsAClickRunToo) {
+  put_ini("option.ini", "[ma]\r\na=F9\r\n");
+  TForm_mainb& w = start();
+  bool before = false;
+  platform().at(20, [&] {
+    before = w.clicker().clicking();
+    platform().answer(MbResult::Yes);
+    platform().close_box(w.form());
+    EXPECT_FALSE(w.clicker().clicking());
+  });
+  platform().at(0, [&] { press(0, 120); });
+  platform().run_until(100);
+  EXPECT_TRUE(before);
+  EXPECT_TRUE(platform().pump().quit_requested());
 }
 
 TEST_F(MainWindow, TrayRightClickOpensTheMenuAtThePointer) {

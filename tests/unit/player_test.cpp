@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "script/player.h"
+#include "script/playback.h"
 #include "state/program_state.h"
 #include "script_fixture.h"
 
@@ -20,7 +20,7 @@ std::vector<uint32_t> buttons_of(headless::HeadlessPlatform& platform) {
 class Player : public ScriptTest {
  protected:
   void play(const std::string& name = "", int32_t after_delay = 0) {
-    play_jb(platform(), window().state, window(), name, after_delay);
+    window().playback().play(window().playback_fields(), name, after_delay);
   }
   std::vector<uint32_t> buttons() { return buttons_of(platform()); }
 };
@@ -40,13 +40,14 @@ class PlayerAlone : public ScriptTest {
     state.app_path = folder.path() + "/";
   }
   void play(const std::string& name = "", int32_t after_delay = 0) {
-    play_jb(platform(), state, view, name, after_delay);
+    own.play(view, name, after_delay);
   }
   std::vector<uint32_t> buttons() { return buttons_of(platform()); }
-  RunState& flags() { return state.flags; }
+  Playback& playback() { return own; }
 
   ProgramState state;
   FakePlayerView view;
+  Playback own{platform(), state};
 };
 
 TEST(EventTable, OnlyTheFiveButtonTextsActExactly) {
@@ -75,7 +76,7 @@ TEST_F(PlayerAlone, MovesOncePerFrameInOrderAndClicksWhereRecorded) {
   EXPECT_EQ(platform().button_events()[0].at, (Point{642, 401}));
   EXPECT_EQ(platform().button_events()[1].button, kLeftUp);
   EXPECT_EQ(platform().button_events()[1].at, (Point{-5, 30}));
-  EXPECT_FALSE(flags().playing);
+  EXPECT_FALSE(playback().playing());
   EXPECT_EQ(platform().working_set_trims(), 1);
 }
 
@@ -103,7 +104,7 @@ TEST_F(PlayerAlone, NothingToPlayWithoutAFileOrWithoutItsFrameCount) {
   folder.put("jb_rec.ini", "[0]\r\nx=1\r\ny=1\r\n");
   play();
   EXPECT_EQ(moves(), 0u);
-  EXPECT_FALSE(flags().playing);
+  EXPECT_FALSE(playback().playing());
   EXPECT_TRUE(platform().boxes().empty());
 }
 
@@ -178,24 +179,24 @@ TEST_F(Player, StopDuringThePaceWaitPlaysTheFrameInHand) {
 TEST_F(Player, StopWhilePausedLeavesThePausePlaysTheFrameAndEnds) {
   put_scratch(std::vector<Frame>(10, Frame{4, 4}));
   start();
-  flags().play_pause = true;
+  playback().toggle_pause();
   platform().at(3000, [this] { play_stop(); });
   play();
   EXPECT_EQ(moves(), 1u);
-  EXPECT_FALSE(flags().play_pause);
+  EXPECT_FALSE(playback().paused());
 }
 
 TEST_F(PlayerAlone, AStopStillSetPlaysNothingButKeepsTheAfterDelayWhileTheWatcherRuns) {
   put_scratch(std::vector<Frame>(3, Frame{4, 4}));
-  flags().play_stop = true;
+  playback().stop();
   view.watcher_on = true;
   bool playing_at_4s = false;
-  platform().at(4000, [&] { playing_at_4s = flags().playing; });
+  platform().at(4000, [&] { playing_at_4s = playback().playing(); });
   play("", 5);
   EXPECT_EQ(moves(), 0u);
   EXPECT_TRUE(playing_at_4s);
   EXPECT_EQ(platform().now(), 5000);
-  EXPECT_FALSE(flags().playing);
+  EXPECT_FALSE(playback().playing());
 }
 
 TEST_F(Player, AfterDelayOnlyWhileTheWatcherRuns) {
@@ -203,7 +204,7 @@ TEST_F(Player, AfterDelayOnlyWhileTheWatcherRuns) {
   TForm_mainb& w = start();
   play("", 5);
   EXPECT_EQ(platform().now(), 20);
-  w.set_task_watcher(true);
+  w.watcher().start();
   play("", -3);
   EXPECT_EQ(platform().now(), 40);
 }

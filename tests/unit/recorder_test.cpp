@@ -29,7 +29,6 @@ class Recording : public ScriptTest {
 
 struct FakeRecorderView final : RecorderView {
   explicit FakeRecorderView(Platform& platform) : window(platform.ui().create_form({.window_class = "Fake"})) {}
-  Form& form() override { return *window; }
   void show_script_name(const std::string& name) override { shown.push_back("name " + name); }
   void show_frame_count(int32_t frames) override { shown.push_back("frames " + std::to_string(frames)); }
   void show_recording(bool on) override { shown.push_back(on ? "recording" : "at rest"); }
@@ -43,16 +42,15 @@ TEST_F(Recording, TheViewShowsTheIndicatorThenTheScratchScriptAndItsFrames) {
   state.app_path = folder.path() + "/";
   state.jb_name = "abc";
   FakeRecorderView view(platform());
-  Recorder recorder(platform(), state, view);
+  Recorder recorder(platform(), state, *view.window, view);
   std::vector<std::string> shown_at_30;
   platform().at(30, [&] { shown_at_30 = view.shown; });
-  platform().at(45, [&] { state.flags.recording = false; });
+  platform().at(45, [&] { recorder.stop(); });
   recorder.rec();
   EXPECT_EQ(shown_at_30, (std::vector<std::string>{"recording"}));
   EXPECT_EQ(view.shown, (std::vector<std::string>{"recording", "at rest", "name jb_rec", "frames 3"}));
   EXPECT_EQ(value("all", "value"), "3");
   EXPECT_EQ(state.jb_name, "");
-  EXPECT_TRUE(state.flags.play_stop);
 }
 
 TEST_F(Recording, StopDuringTheFirstWaitStillWritesOneFrame) {
@@ -62,7 +60,7 @@ TEST_F(Recording, StopDuringTheFirstWaitStillWritesOneFrame) {
   EXPECT_EQ(folder.get("jb_rec.ini"), "[0]\r\nx=640\r\ny=400\r\n[all]\r\nvalue=1\r\n");
   EXPECT_EQ(control("SB_main").panel_text(0), "文件名:jb_rec");
   EXPECT_EQ(control("SB_main").panel_text(1), "帧数:1");
-  EXPECT_FALSE(flags().recording);
+  EXPECT_FALSE(recording());
 }
 
 TEST_F(Recording, SamplesThePointerEveryTwentyMilliseconds) {
@@ -166,11 +164,11 @@ TEST_F(Recording, StartClearsTheScriptNameTheOldScratchAndThePause) {
   folder.put("jb_rec.ini", "[0]\r\nx=1\r\ny=1\r\n[5]\r\nkp=WM_LBUTTONDOWN\r\n[all]\r\nvalue=6\r\n");
   TForm_mainb& w = start();
   w.state.jb_name = "abc";
-  flags().play_pause = true;
+  playback().toggle_pause();
   record_until(5);
   EXPECT_EQ(w.state.jb_name, "");
-  EXPECT_TRUE(flags().play_stop);
-  EXPECT_FALSE(flags().play_pause);
+  EXPECT_TRUE(playback().stop_requested());
+  EXPECT_FALSE(playback().paused());
   EXPECT_EQ(value("5", "kp"), "<none>");
   EXPECT_EQ(value("all", "value"), "1");
   EXPECT_EQ(platform().hook_library_calls(),
@@ -203,7 +201,7 @@ TEST_F(Recording, AnOldScratchThatCannotBeRemovedFailsTheRecording) {
   ASSERT_EQ(box_count(), 1u);
   EXPECT_EQ(last_box().text, "脚本出错,请检查后再录制！");
   EXPECT_EQ(last_box().caption, "提醒！");
-  EXPECT_FALSE(flags().recording);
+  EXPECT_FALSE(recording());
   EXPECT_FALSE(platform().keyboard_hook_installed());
   EXPECT_FALSE(window().Timer_main->enabled());
   EXPECT_TRUE(std::filesystem::exists(folder.native("jb_rec.ini/held")));
@@ -228,7 +226,7 @@ TEST_F(Recording, ARecordingThatCannotStartLeavesTheOldScratchAsItWas) {
   ASSERT_TRUE(ctrl_q());
   ASSERT_EQ(box_count(), 1u);
   EXPECT_EQ(last_box().text, "脚本出错,请检查后再录制！");
-  EXPECT_FALSE(flags().recording);
+  EXPECT_FALSE(recording());
   EXPECT_EQ(folder.get("jb_rec.ini"), old_bytes);
 }
 
@@ -261,7 +259,7 @@ class HeldScratch : public Recording {
     platform().set_cursor({7, 8});
     platform().at(platform().now() + 3000, [this] { ctrl_w(); });
     ASSERT_TRUE(ctrl_q());
-    EXPECT_FALSE(flags().recording);
+    EXPECT_FALSE(recording());
   }
   std::string old_bytes;
   std::optional<HeldOpenElsewhere> files;
@@ -294,7 +292,7 @@ TEST_F(Recording, AWriteTheSystemRefusesEndsTheRecordingWithItsMessage) {
   EXPECT_LT(platform().now(), 5000);
   ASSERT_EQ(box_count(), 1u);
   EXPECT_EQ(last_box().text, "脚本出错,请检查后再录制！");
-  EXPECT_FALSE(flags().recording);
+  EXPECT_FALSE(recording());
   EXPECT_FALSE(window().Timer_main->enabled());
   EXPECT_FALSE(platform().keyboard_hook_installed());
   EXPECT_EQ(platform().hook_library_calls().back(), "DisableHotKeyHook");

@@ -25,7 +25,7 @@ TEST_F(RepeatRun, CountsPlayThatManyPasses) {
     set_count(count);
     ASSERT_TRUE(play_start());
     EXPECT_EQ(passes() - before, expected) << count;
-    EXPECT_EQ(flags().play_count, 2) << count;
+    EXPECT_EQ(playback().count(), 2) << count;
   }
 }
 
@@ -34,7 +34,7 @@ TEST_F(RepeatRun, EndlessUntilTheStopHotkey) {
   platform().at(1010, [this] { play_stop(); });
   ASSERT_TRUE(play_start());
   EXPECT_EQ(passes(), 25u);
-  EXPECT_EQ(flags().play_count, 0);
+  EXPECT_EQ(playback().count(), 0);
 }
 
 TEST_F(RepeatRun, EndlessEndsBeforeTheNextPassWhenTheCountChanges) {
@@ -45,7 +45,7 @@ TEST_F(RepeatRun, EndlessEndsBeforeTheNextPassWhenTheCountChanges) {
 }
 
 TEST_F(RepeatRun, StartClearsAnEarlierStop) {
-  flags().play_stop = true;
+  playback().stop();
   ASSERT_TRUE(play_start());
   EXPECT_EQ(passes(), 1u);
 }
@@ -65,7 +65,7 @@ TEST_F(RepeatRun, PastedTextIsAConversionErrorAndNothingPlays) {
   ASSERT_EQ(box_count(), 1u);
   EXPECT_EQ(last_box().text, "'1a' is not a valid integer value.");
   EXPECT_EQ(last_box().caption, "Qzr");
-  EXPECT_FALSE(flags().play_stop);
+  EXPECT_FALSE(playback().stop_requested());
 }
 
 TEST_F(RepeatRun, TheLargestCountDoesNotOverflow) {
@@ -73,7 +73,7 @@ TEST_F(RepeatRun, TheLargestCountDoesNotOverflow) {
   platform().at(30, [this] { play_stop(); });
   ASSERT_TRUE(play_start());
   EXPECT_EQ(passes(), 1u);
-  EXPECT_EQ(flags().play_count, int64_t{2147483647} + 1);
+  EXPECT_EQ(playback().count(), int64_t{2147483647} + 1);
 }
 
 TEST_F(RepeatRun, ASecondStartDuringARunLeavesTheOuterRunEnded) {
@@ -86,7 +86,7 @@ TEST_F(RepeatRun, ASecondStartDuringARunLeavesTheOuterRunEnded) {
   // Outer: frame 0, then inside its second frame's wait the inner pass of two frames, then the
   // outer frame in hand; the outer run then ends with play_count 1.
   EXPECT_EQ(moves(), 4u);
-  EXPECT_EQ(flags().play_count, 1);
+  EXPECT_EQ(playback().count(), 1);
 }
 
 TEST_F(RepeatRun, RecordingStartedInAPlaybackEndsItAfterTheFrameInHand) {
@@ -95,7 +95,7 @@ TEST_F(RepeatRun, RecordingStartedInAPlaybackEndsItAfterTheFrameInHand) {
   platform().at(100, [this] { ctrl_w(); });
   ASSERT_TRUE(play_start());
   EXPECT_EQ(moves(), 2u);
-  EXPECT_FALSE(flags().recording);
+  EXPECT_FALSE(recording());
 }
 
 TEST_F(RepeatRun, PlaybackInsideARecordingLetsTheRecordingResume) {

@@ -41,7 +41,8 @@ class ScriptTest : public MainWindowTest {
   bool play_start() { return press(kModShift, 113); }
   bool play_stop() { return press(kModShift, 114); }
   bool alt_t() { return press(kModAlt, 'T'); }
-  RunState& flags() { return window().flags(); }
+  Playback& playback() { return window().playback(); }
+  bool recording() { return window().recorder().recording(); }
   size_t moves() { return platform().pointer_moves().size(); }
 };
 

@@ -6,6 +6,7 @@
 #include "core/errors.h"
 #include "hotkeys/hotkey_ids.h"
 #include "ini/ini_file.h"
+#include "script/playback.h"
 #include "tasks/color.h"
 #include "tasks/task_watcher.h"
 #include "tasks/task_window.h"
@@ -182,15 +183,19 @@ TEST_F(Tasks, ANameThatWouldNotReadBackAsItsScriptIsRefused) {
   EXPECT_FALSE(std::filesystem::exists(folder.native("btask.ini")));
 }
 
-struct FakeTaskWindowView final : TaskWindowView {
+// The main window as the task window and its watcher see it.
+struct FakeTaskWindowView final : TaskWindowView, TaskWatcherView, PlayerView {
   explicit FakeTaskWindowView(Platform& platform) : window(platform.ui().create_form({.window_class = "Fake"})) {}
-  Form& form() override { return *window; }
   void show_tasks(const std::vector<std::string>& names) override {
     std::string text = "tasks";
     for (const std::string& n : names) text += " " + n;
     calls.push_back(text);
   }
-  void set_task_watcher(bool on) override { calls.push_back(on ? "watcher on" : "watcher off"); }
+  void show_watching(bool on) override { calls.push_back(on ? "watcher on" : "watcher off"); }
+  int task_count() override { return 0; }
+  std::string task_name(int) override { return ""; }
+  int speed() override { return 0; }
+  bool task_watcher_on() override { return false; }
 
   std::unique_ptr<Form> window;
   std::vector<std::string> calls;
@@ -202,9 +207,11 @@ TEST_F(Tasks, TheWindowGivesItsListAndWatcherSwitchesToItsViewAndSaysWhenItHasCl
   state.app_path = folder.path() + "/";
   state.task_ini = std::make_unique<IniFile>(platform().files(), platform().codec(), folder.file("btask.ini"));
   FakeTaskWindowView view(platform());
+  Playback playback(platform(), state);
+  TaskWatcher watcher(platform(), state, playback, view, view, platform().ui().create_timer(*view.window, 500, false));
   int closed = 0;
   {
-    TForm_task w(platform(), state, view);
+    TForm_task w(platform(), state, *view.window, watcher, view);
     w.on_closed = [&] { ++closed; };
     platform().on_modal = [&](Form& form) {
       platform().set_cursor({7, 8});
@@ -224,7 +231,7 @@ TEST_F(Tasks, TheWindowGivesItsListAndWatcherSwitchesToItsViewAndSaysWhenItHasCl
 
 class Watcher : public Tasks {
  protected:
-  void watch() { window().set_task_watcher(true); }
+  void watch() { window().watcher().start(); }
 };
 
 TEST_F(Watcher, PlaysWhenThePointShowsTheColourAndNotBefore) {
@@ -282,7 +289,7 @@ TEST_F(Watcher, AltFDuringAPlaybackSkipsTheWait) {
   platform().at(510, [this] { press(kModAlt, 'F'); });
   platform().run_until(600);
   EXPECT_EQ(moves(), 2u);
-  EXPECT_FALSE(flags().playing);
+  EXPECT_FALSE(playback().playing());
   EXPECT_EQ(control("SB_main").panel_text(2), "任务:未启");
 }
 
@@ -349,7 +356,7 @@ TEST_F(Watcher, AnEarlierStopDoesNotSilenceTheTasks) {
   put_ini("btask.ini", "[abc]\r\nx=5\r\ny=6\r\nc=0000FF\r\nt=0\r\n");
   platform().set_pixel({5, 6}, kPureRed);
   start();
-  flags().play_stop = true;
+  playback().stop();
   watch();
   platform().run_until(560);
   EXPECT_EQ(moves(), 2u);
@@ -378,19 +385,17 @@ TEST_F(Watcher, ARefillDuringAPlaybackNeverReadsPastTheEnd) {
   EXPECT_TRUE(platform().boxes().empty());
 }
 
-struct FakeTaskWatcherView final : TaskWatcherView {
+struct FakeTaskWatcherView final : TaskWatcherView, PlayerView {
   int speed() override { return 0; }
   bool task_watcher_on() override { return true; }
   int task_count() override { return static_cast<int>(names.size()); }
   std::string task_name(int index) override { return names[static_cast<size_t>(index)]; }
-  int tick_interval_ms() override { return interval; }
-  void set_tick_interval_ms(int ms) override { interval = ms; }
+  void show_watching(bool) override {}
 
   std::vector<std::string> names;
-  int interval = kWatcherPeriodMs;
 };
 
-// The watcher's tick with a view of its own and no main window or timer.
+// The watcher's tick with a view of its own and no main window.
 class WatcherAlone : public Tasks {
  protected:
   void SetUp() override {
@@ -398,26 +403,43 @@ class WatcherAlone : public Tasks {
     state.app_path = folder.path() + "/";
     state.task_ini = std::make_unique<IniFile>(platform().files(), platform().codec(), folder.file("btask.ini"));
   }
-  void tick() { Timer_taskTimer(platform(), state, view); }
+  void tick() { watcher.Timer_taskTimer(); }
 
   ProgramState state;
   FakeTaskWatcherView view;
+  std::unique_ptr<Form> form = platform().ui().create_form({.window_class = "Fake"});
+  Playback playback{platform(), state};
+  TaskWatcher watcher{platform(), state, playback, view, view, platform().ui().create_timer(*form, 500, false)};
 };
 
 TEST_F(WatcherAlone, ATickWhileItsReportIsOpenOrInsideAnotherTickLooksAtNothing) {
-  put_ini("btask.ini", "[abc]\r\nx=5\r\ny=6\r\nc=0000FF\r\nt=0\r\n");
+  put_ini("btask.ini", "[bad]\r\nx=5a\r\n[abc]\r\nx=5\r\ny=6\r\nc=0000FF\r\nt=0\r\n");
   platform().set_pixel({5, 6}, kPureRed);
-  view.names = {"abc"};
-  state.task_error_open = true;
+  // While the report of the broken task is open, a tick looks at nothing.
+  view.names = {"bad", "abc"};
+  int reads_in_report = -1;
+  platform().set_error_report([&](const std::string&) {
+    const int before = platform().pixel_reads();
+    tick();
+    reads_in_report = platform().pixel_reads() - before;
+  });
   tick();
-  state.task_error_open = false;
-  state.task_tick_running = true;
-  tick();
+  EXPECT_EQ(reads_in_report, 0);
   EXPECT_EQ(moves(), 0u);
-  state.task_tick_running = false;
+  // A tick that fires inside the playback of another looks at nothing either.
+  view.names = {"abc"};
+  int reads_in_tick = -1;
+  platform().at(platform().now() + 10, [&] {
+    const int before = platform().pixel_reads();
+    tick();
+    reads_in_tick = platform().pixel_reads() - before;
+  });
   tick();
+  EXPECT_EQ(reads_in_tick, 0);
   EXPECT_EQ(moves(), 2u);
-  EXPECT_FALSE(state.task_tick_running);
+  // Once it is over, the next one looks again.
+  tick();
+  EXPECT_EQ(moves(), 4u);
 }
 
 TEST_F(WatcherAlone, ASweepGoesOnWhereItsSliceEndedAtTheShortIntervalThenStartsOver) {
@@ -425,8 +447,8 @@ TEST_F(WatcherAlone, ASweepGoesOnWhereItsSliceEndedAtTheShortIntervalThenStartsO
   const std::pair<int, int> after_tick[] = {{64, kSliceGapMs}, {128, kSliceGapMs}, {0, kWatcherPeriodMs}};
   for (const auto& [next, interval] : after_tick) {
     tick();
-    EXPECT_EQ(state.task_next, next);
-    EXPECT_EQ(view.interval, interval);
+    EXPECT_EQ(watcher.next_task(), next);
+    EXPECT_EQ(watcher.tick_interval_ms(), interval);
   }
 }
 

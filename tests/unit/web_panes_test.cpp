@@ -88,8 +88,11 @@ TEST_F(WebPanes, EveryCompletedDocumentStylesTheSmallPaneOnly) {
 struct FakeWebPanesView final : WebPanesView {
   explicit FakeWebPanesView(Platform& platform) : window(platform.ui().create_form({.window_class = "Fake"})) {}
   int page_index() override { return page; }
-  Control& small_pane() override { return small; }
-  Control& large_pane() override { return large; }
+  void navigate_small_pane(const std::string& url) override { small.navigate(url); }
+  void navigate_large_pane(const std::string& url) override { large.navigate(url); }
+  bool set_small_pane_property(const std::vector<std::string>& path, const std::string& value) override {
+    return small.set_document_property(path, value);
+  }
   void stop_small_pane_timer() override { ++timer_stops; }
 
   std::unique_ptr<Form> window;

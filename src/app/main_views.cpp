@@ -1,0 +1,61 @@
+#include "app/main_views.h"
+
+#include "app/main_texts.h"
+#include "hotkeys/registration.h"
+#include "state/program_state.h"
+
+namespace qzr {
+
+namespace t = main_texts;
+
+void TrayIcon::add() {
+  spec_.id = kId;
+  spec_.callback_message = kCallbackMessage;
+  spec_.image = TrayImage::Normal;
+  spec_.tip = t::kTrayTip;
+  ui_.tray_add(window_, spec_);
+}
+
+void TrayIcon::remove() { ui_.tray_delete(window_, spec_); }
+
+void TrayIcon::blink() {
+  blinking_ = !blinking_;
+  spec_.image = blinking_ ? TrayImage::Alternate : TrayImage::Normal;
+  ui_.tray_modify(window_, spec_);
+}
+
+void TrayIcon::rest() {
+  spec_.image = TrayImage::Normal;
+  ui_.tray_modify(window_, spec_);
+}
+
+void RecordingDisplay::show_script_name(const std::string& name) {
+  status_bar_.set_panel_text(0, t::kPanelFile + name);
+}
+
+void RecordingDisplay::show_frame_count(int32_t frames) {
+  status_bar_.set_panel_text(1, t::kPanelFrames + std::to_string(frames));
+}
+
+void RecordingDisplay::show_recording(bool on) {
+  blink_timer_.set_enabled(on);
+  if (on) return;
+  indicator_.set_color(kSkyBlue);
+  tray_.rest();
+}
+
+void RecordingDisplay::blink() {
+  indicator_.set_color(indicator_.color() == kSkyBlue ? kRed : kSkyBlue);
+  tray_.blink();
+}
+
+void TaskListDisplay::show_watching(bool on) { status_bar_.set_panel_text(2, on ? t::kTaskOn : t::kTaskOff); }
+
+void HotkeyDisplay::show_click_keys(const std::string& start, const std::string& stop) {
+  click_start_.set_text(start);
+  click_stop_.set_text(stop);
+}
+
+void HotkeyDisplay::reg_hotkeys() { qzr::reg_hotkeys(*state_.option_ini, desktop_, window_, play_start_, play_stop_); }
+
+}  // namespace qzr

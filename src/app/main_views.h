@@ -1,0 +1,156 @@
+#pragma once
+// The main window's controls as each subsystem sees them: one small adapter per view, holding
+// only the controls that view speaks for. The main window composes them.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "clicker/click_loop.h"
+#include "hotkeys/hotkey_settings_window.h"
+#include "options/web_panes.h"
+#include "platform/ui.h"
+#include "script/playback.h"
+#include "script/recorder.h"
+#include "tasks/task_watcher.h"
+#include "tasks/task_window.h"
+
+namespace qzr {
+
+struct ProgramState;
+
+// The tray icon, which blinks while a recording runs.
+class TrayIcon {
+ public:
+  static constexpr uint32_t kCallbackMessage = 1025;  // WM_USER + 1
+  static constexpr uint32_t kId = 100;
+
+  TrayIcon(Ui& ui, Form& window) : ui_(ui), window_(window) {}
+  void add();
+  void remove();
+  // The other image, then back at the next call.
+  void blink();
+  void rest();
+
+ private:
+  Ui& ui_;
+  Form& window_;
+  TrayIconSpec spec_;
+  bool blinking_ = false;
+};
+
+// The status line's first panels and a recording's lights: the indicator panel and the tray
+// icon, both blinking on the recording timer.
+class RecordingDisplay final : public RecorderView {
+ public:
+  static constexpr uint32_t kSkyBlue = 0xF0CAA6;
+  static constexpr uint32_t kRed = 0x0000FF;
+
+  RecordingDisplay(Control& status_bar, Control& indicator, Timer& blink_timer, TrayIcon& tray)
+      : status_bar_(status_bar), indicator_(indicator), blink_timer_(blink_timer), tray_(tray) {}
+  void show_script_name(const std::string& name) override;
+  void show_frame_count(int32_t frames) override;
+  void show_recording(bool on) override;
+  // The blink timer's tick.
+  void blink();
+
+ private:
+  Control& status_bar_;
+  Control& indicator_;
+  Timer& blink_timer_;
+  TrayIcon& tray_;
+};
+
+// The second tab's speed and count, and whether the watcher runs (a task's script waits after
+// its last frame).
+class PlaybackFields final : public RepeatView {
+ public:
+  PlaybackFields(Control& speed_bar, Control& count_field) : speed_bar_(speed_bar), count_field_(count_field) {}
+  void watch(const TaskWatcher& watcher) { watcher_ = &watcher; }
+  int speed() override { return speed_bar_.position(); }
+  bool task_watcher_on() override { return watcher_ && watcher_->running(); }
+  std::string count_text() override { return count_field_.text(); }
+
+ private:
+  Control& speed_bar_;
+  Control& count_field_;
+  const TaskWatcher* watcher_ = nullptr;
+};
+
+// The first tab's clicker fields, read by every cycle.
+class ClickerFields final : public ClickerView {
+ public:
+  ClickerFields(Control& kind, Control& unit, Control& interval, Control& fixed)
+      : kind_(kind), unit_(unit), interval_(interval), fixed_(fixed) {}
+  std::string click_kind() override { return kind_.text(); }
+  std::string interval_unit() override { return unit_.text(); }
+  std::string interval_text() override { return interval_.text(); }
+  bool fixed_position() override { return fixed_.checked(); }
+
+ private:
+  Control& kind_;
+  Control& unit_;
+  Control& interval_;
+  Control& fixed_;
+};
+
+// The third tab's task list and the status line's word on the watcher.
+class TaskListDisplay final : public TaskWatcherView, public TaskWindowView {
+ public:
+  TaskListDisplay(Control& list, Control& status_bar) : list_(list), status_bar_(status_bar) {}
+  int task_count() override { return list_.item_count(); }
+  std::string task_name(int index) override { return list_.item(index); }
+  void show_watching(bool on) override;
+  void show_tasks(const std::vector<std::string>& names) override { list_.set_items(names); }
+
+ private:
+  Control& list_;
+  Control& status_bar_;
+};
+
+// The hotkeys as the labels show them: the clicker's keys on the first tab, the playback keys
+// on the second, registered on the main window.
+class HotkeyDisplay final : public HotkeySettingsView {
+ public:
+  HotkeyDisplay(Desktop& desktop, ProgramState& state, Form& window, Control& click_start, Control& click_stop,
+                Control& play_start, Control& play_stop)
+      : desktop_(desktop),
+        state_(state),
+        window_(window),
+        click_start_(click_start),
+        click_stop_(click_stop),
+        play_start_(play_start),
+        play_stop_(play_stop) {}
+  void show_click_keys(const std::string& start, const std::string& stop) override;
+  void reg_hotkeys() override;
+
+ private:
+  Desktop& desktop_;
+  ProgramState& state_;
+  Form& window_;
+  Control& click_start_;
+  Control& click_stop_;
+  Control& play_start_;
+  Control& play_stop_;
+};
+
+// The two web panes, the page control that shows the large one, and the small one's timer.
+class WebPaneControls final : public WebPanesView {
+ public:
+  WebPaneControls(Control& pages, Control& small, Control& large, Timer& small_timer)
+      : pages_(pages), small_(small), large_(large), small_timer_(small_timer) {}
+  int page_index() override { return pages_.position(); }
+  void navigate_small_pane(const std::string& url) override { small_.navigate(url); }
+  void navigate_large_pane(const std::string& url) override { large_.navigate(url); }
+  bool set_small_pane_property(const std::vector<std::string>& path, const std::string& value) override {
+    return small_.set_document_property(path, value);
+  }
+  void stop_small_pane_timer() override { small_timer_.set_enabled(false); }
+
+ private:
+  Control& pages_;
+  Control& small_;
+  Control& large_;
+  Timer& small_timer_;
+};
+
+}  // namespace qzr

@@ -1,0 +1,33 @@
+#include "script/playback.h"
+
+#include "core/int_conv.h"
+#include "state/program_state.h"
+
+namespace qzr {
+
+void Playback::repeat(RepeatView& view) {
+  const std::string count = view.count_text();
+  count_ = count == "0" ? 0 : int64_t{str_to_int(count)} + 2;
+  while (count_ >= 3 || count_ == 0) {
+    // An endless run ends once the count field holds another number.
+    if (count_ == 0 && str_to_int(view.count_text()) != 0) break;
+    play(view, state_.jb_name, 0);
+    if (count_ != 0) --count_;
+    if (stop_) break;
+  }
+}
+
+void Playback::stop() {
+  pause_ = false;
+  stop_ = true;
+}
+
+void Playback::toggle_pause() { pause_ = !pause_; }
+
+void Playback::reset() {
+  stop_ = false;
+  pause_ = false;
+  playing_ = false;
+}
+
+}  // namespace qzr

@@ -1,0 +1,64 @@
+#pragma once
+// The playback: plays scripts, and owns what every playback shares however deeply they nest:
+// one stop request, one pause and one pass count. A playback started inside another (the
+// play hotkey during a pass) takes the count over, and the outer one then sees what it left.
+// Only the verbs below change that state.
+#include <cstdint>
+#include <string>
+
+#include "ini/ini_file.h"
+#include "script/player.h"
+
+namespace qzr {
+
+class Platform;
+struct ProgramState;
+
+// What the play hotkey's repeat run asks beside the player's values.
+class RepeatView : public PlayerView {
+ public:
+  // The count field: read at the start and, for an endless run, before every pass.
+  virtual std::string count_text() = 0;
+
+ protected:
+  ~RepeatView() = default;
+};
+
+class Playback {
+ public:
+  Playback(Platform& platform, ProgramState& state) : platform_(platform), state_(state) {}
+
+  // One pass of a script. An empty name plays the scratch script, as does the name of a script
+  // that is gone. after_delay_seconds is kept after the last frame while the task watcher runs.
+  void play(PlayerView& view, const std::string& name, int32_t after_delay_seconds);
+  // The play hotkey's run: the current script as often as the count field says.
+  void repeat(RepeatView& view);
+
+  // The stop hotkey, the exit and the recorder's start: releases a pause, and every playback
+  // ends before its next frame.
+  void stop();
+  void toggle_pause();
+  // Forgets an earlier stop request, for a playback that starts now.
+  void clear_stop() { stop_ = false; }
+  // As at the first showing: nothing stopped, paused or playing.
+  void reset();
+
+  bool playing() const { return playing_; }
+  bool paused() const { return pause_; }
+  bool stop_requested() const { return stop_; }
+  // N + 2 during a repeat run of N passes, 0 for an endless run; 1 and 2: no further pass.
+  int64_t count() const { return count_; }
+
+ private:
+  void play_frames(PlayerView& view, IniFile& script, int32_t after_delay_seconds);
+
+  Platform& platform_;
+  ProgramState& state_;
+  bool stop_ = false;
+  bool pause_ = false;
+  bool playing_ = false;
+  // Wider than the count field's 32 bits, so that the largest count still plays that often.
+  int64_t count_ = 0;
+};
+
+}  // namespace qzr
