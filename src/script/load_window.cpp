@@ -3,6 +3,7 @@
 #include "ini/ini_file.h"
 #include "platform/platform.h"
 #include "script/library_texts.h"
+#include "script/script_format.h"
 #include "script/script_library.h"
 #include "script/script_paths.h"
 #include "state/program_state.h"

@@ -6,6 +6,7 @@
 #include "ini/ini_file.h"
 #include "platform/platform.h"
 #include "platform/wait.h"
+#include "script/script_format.h"
 #include "script/script_library.h"
 #include "script/script_paths.h"
 #include "script/script_texts.h"
@@ -13,15 +14,6 @@
 #include "state/remind.h"
 
 namespace qzr {
-
-ButtonSequence buttons_for_event(const std::string& kp) {
-  if (kp == "WM_LBUTTONDOWN") return {{kLeftDown}, 1};
-  if (kp == "WM_LBUTTONUP") return {{kLeftUp}, 1};
-  if (kp == "WM_RBUTTONDOWN") return {{kRightDown}, 1};
-  if (kp == "WM_RBUTTONUP") return {{kRightUp}, 1};
-  if (kp == "WM_LBUTTONDBLCLK") return {{kLeftDown, kLeftUp, kLeftDown, kLeftUp}, 4};
-  return {};
-}
 
 namespace {
 
@@ -52,12 +44,10 @@ void Playback::play_frames(PlayerView& view, IniFile& script, int32_t after_dela
       wait(20);
       pace.reset();
     }
-    const std::string section = std::to_string(i);
-    // One look at the file for the whole frame.
-    const std::vector<std::string> frame = script.read_strings(section, {{"x", ""}, {"y", ""}, {"kp", "0"}});
-    const Point at{IniFile::to_integer(frame[0], 0), IniFile::to_integer(frame[1], 0)};
+    const ScriptFrame frame = read_frame(script, i);
+    const Point at = frame.at;
     desktop.set_cursor_pos(at);
-    ButtonSequence events = buttons_for_event(frame[2]);
+    ButtonSequence events = buttons_for_event(frame.event);
     for (int k = 0; k < events.count; ++k) desktop.mouse_button_at(at, events.buttons[k]);
   }
   if (view.task_watcher_on()) wait(int64_t{after_delay_seconds} * 1000);

@@ -19,13 +19,6 @@ class PlayerView {
   ~PlayerView() = default;
 };
 
-// Button flags a recorded event text stands for, in order; none for every other text.
-struct ButtonSequence {
-  uint32_t buttons[4] = {};
-  int count = 0;
-};
-ButtonSequence buttons_for_event(const std::string& kp);
-
 // Gives the working set back to the system and handles the messages that came meanwhile.
 void trim_memory(Platform& platform);
 

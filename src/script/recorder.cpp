@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "platform/platform.h"
 #include "platform/wait.h"
+#include "script/script_format.h"
 #include "script/script_paths.h"
 #include "script/script_texts.h"
 #include "state/program_state.h"
@@ -20,9 +21,6 @@ constexpr int32_t kSpaceKey = 32;
 // How long the removal of the old scratch script may stay pending, and how often it is looked at.
 constexpr int32_t kRemovalPatience = 2000;
 constexpr int32_t kRemovalLook = 20;
-
-constexpr const char* kMouseEventTexts[] = {"WM_LBUTTONDOWN", "WM_LBUTTONUP", "WM_RBUTTONDOWN",
-                                            "WM_RBUTTONUP", "WM_LBUTTONDBLCLK"};
 
 }  // namespace
 
@@ -77,9 +75,8 @@ void Recorder::sample_loop() {
     while (recording_ && !failed_) {
       delay_from(platform_.clock(), platform_.pump(), pace.start(platform_.clock().now_ms(), 20), 20);
       Point p = platform_.desktop().cursor_pos();
-      const std::string section = std::to_string(frame_count_);
       // One look at the file and one write for the frame.
-      script_ini_->write_strings(section, {{"x", std::to_string(p.x)}, {"y", std::to_string(p.y)}});
+      write_frame_point(*script_ini_, frame_count_, p);
       ++frame_count_;
       if (frame_count_ == kFrameLimit) {
         remind(platform_.ui(), script_texts::kRecordLimit, MbButtons::Ok, &window_);
@@ -120,8 +117,8 @@ void Recorder::finish(bool failed) {
 
 void Recorder::on_message(const WindowMessage& message) {
   if (!in_run_) return;
-  if (message.msg >= kMouseBaseMessage && message.msg < kMouseBaseMessage + 5) {
-    write_event(kMouseEventTexts[message.msg - kMouseBaseMessage]);
+  if (message.msg >= kMouseBaseMessage && message.msg < kMouseBaseMessage + kMouseEventCount) {
+    write_event(kMouseEvents[message.msg - kMouseBaseMessage].text);
     return;
   }
   auto it = key_names_.find(message.msg);
@@ -135,13 +132,13 @@ std::string Recorder::key_event_text(int name) {
   const int code = name % 300;
   switch (name / 300) {
     case 0:
-      return desktop.key_held(kControlKey) ? std::string() : "k" + std::to_string(code);
+      return desktop.key_held(kControlKey) ? std::string() : qzr::key_event_text(KeyEventKind::Down, code);
     case 1:
-      return code == kSpaceKey ? std::string() : "p" + std::to_string(code);
+      return code == kSpaceKey ? std::string() : qzr::key_event_text(KeyEventKind::Up, code);
     case 2:
-      return "a" + std::to_string(code);
+      return qzr::key_event_text(KeyEventKind::SystemDown, code);
     default:
-      return "s" + std::to_string(code);
+      return qzr::key_event_text(KeyEventKind::SystemUp, code);
   }
 }
 
@@ -150,13 +147,13 @@ void Recorder::kb_hook_proc(int32_t vk) {
   Desktop& desktop = platform_.desktop();
   if (vk != kLeftWindowsKey && vk != kRightWindowsKey &&
       (desktop.key_held(kLeftWindowsKey) || desktop.key_held(kRightWindowsKey)))
-    write_event("w" + std::to_string(vk));
-  if (vk == kSpaceKey && desktop.key_held(kControlKey)) write_event("ppp32");
+    write_event(qzr::key_event_text(KeyEventKind::WithWindowsKey, vk));
+  if (vk == kSpaceKey && desktop.key_held(kControlKey)) write_event(kCtrlSpaceEvent);
 }
 
 void Recorder::write_event(const std::string& text) {
   try {
-    script_ini_->write_string(std::to_string(frame_count_), "kp", text);
+    write_frame_event(*script_ini_, frame_count_, text);
   } catch (const std::exception&) {
     // Ends the recording; the loop reports it.
     failed_ = true;

@@ -10,8 +10,4 @@ inline std::string named_script_path(const std::string& app_path, const std::str
   return app_path + "jb_rec\\" + name + ".ini";
 }
 
-// The script file's section of the frame count.
-inline constexpr const char* kAllSection = "all";
-inline constexpr const char* kFrameCountKey = "value";
-
 }  // namespace qzr

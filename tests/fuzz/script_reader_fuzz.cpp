@@ -14,6 +14,7 @@
 #include "platform/desktop.h"
 #include "platform/headless/headless_platform.h"
 #include "script/playback.h"
+#include "script/script_format.h"
 #include "script/script_paths.h"
 #include "state/program_state.h"
 
@@ -103,13 +104,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(platform.now() == kFrameMs * static_cast<double>(played));
 
   for (size_t i = 0; i < played; ++i) {
-    const std::string section = std::to_string(i);
-    const Point at{script.read_integer(section, "x", 0), script.read_integer(section, "y", 0)};
+    const std::string section = frame_section(static_cast<int32_t>(i));
+    const Point at{script.read_integer(section, kFrameXKey, 0), script.read_integer(section, kFrameYKey, 0)};
     FUZZ_CHECK(moves[i] == at);
     const size_t begin = view.buttons_before[i];
     const size_t end = i + 1 < played ? view.buttons_before[i + 1] : buttons.size();
     FUZZ_CHECK(begin <= end && end - begin <= 4);
-    const ButtonSequence recorded = buttons_for_event(script.read_string(section, "kp", "0"));
+    const ButtonSequence recorded = buttons_for_event(script.read_string(section, kFrameEventKey, "0"));
     FUZZ_CHECK(end - begin == static_cast<size_t>(recorded.count));
     for (size_t k = begin; k < end; ++k) {
       FUZZ_CHECK(known_button(buttons[k].button));

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "script/playback.h"
+#include "script/script_format.h"
 #include "state/program_state.h"
 #include "script_fixture.h"
 
