@@ -9,6 +9,7 @@
 #include "script/save_window.h"
 #include "script/script_paths.h"
 #include "state/remind.h"
+#include "tasks/task_format.h"
 
 namespace qzr {
 
@@ -84,7 +85,7 @@ void TForm_mainb::FormCreate() {
   // Temporary files of replacements that a kill or a power cut interrupted.
   platform_.files().remove_stale_temporaries(state.app_path);
   platform_.files().remove_stale_temporaries(script_folder_path(state.app_path));
-  state.task_ini = std::make_unique<IniFile>(platform_.files(), platform_.codec(), state.app_path + "btask.ini");
+  state.task_ini = std::make_unique<IniFile>(platform_.files(), platform_.codec(), state.app_path + kTaskFileName);
   state.option_ini =
       std::make_unique<IniFile>(platform_.files(), platform_.codec(), state.app_path + "option.ini");
   hotkeys_->reg_hotkeys();

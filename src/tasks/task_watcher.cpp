@@ -8,6 +8,7 @@
 #include "state/activity_rules.h"
 #include "state/program_state.h"
 #include "tasks/color.h"
+#include "tasks/task_format.h"
 
 namespace qzr {
 
@@ -40,13 +41,13 @@ bool TaskWatcher::sweep_slice() {
   for (int done = 0; next_ < view_.task_count(); ++done) {
     if (done >= kTasksPerSlice || (done > 0 && clock.now_ms() - started >= kSliceMs)) return false;
     const std::string name = view_.task_name(next_);
-    // One look at the file for the task's point and colour.
-    const std::vector<std::string> task = tasks.read_strings(name, {{"y", "0"}, {"x", "0"}, {"c", "0"}});
-    const std::string colour = get_color(platform_.desktop(), task[1], task[0]);
-    if (colour == task[2]) {
+    // One look at the file for the task.
+    const TaskEntry task = read_task(tasks, name);
+    const std::string colour = get_color(platform_.desktop(), task.x, task.y);
+    if (colour == task.colour) {
       const Outcome asked = decide(Ask::WatcherPlay, {.playing = playback_.playing()});
       if (asked.start) {
-        const int32_t wait = str_to_int(tasks.read_string(name, "t", "0"));
+        const int32_t wait = str_to_int(task.wait);
         if (asked.clear_stop) playback_.clear_stop();
         screen.reset();
         playback_.play(player_view_, name, wait);

@@ -9,6 +9,7 @@
 #include "state/program_state.h"
 #include "state/remind.h"
 #include "tasks/color.h"
+#include "tasks/task_format.h"
 #include "tasks/task_texts.h"
 #include "tasks/task_watcher.h"
 
@@ -131,11 +132,7 @@ void TForm_task::sbu_addtaskClick() {
   const size_t at_x = point.find('x'), at_y = point.find('y');
   const std::string x = point.substr(at_x + 1, at_y - at_x - 1);
   const std::string y = point.substr(at_y + 1);
-  IniFile& tasks = *state_.task_ini;
-  tasks.write_string(name, "x", x);
-  tasks.write_string(name, "y", y);
-  tasks.write_string(name, "c", Label_getcolor->text());
-  tasks.write_string(name, "t", Edit_rt->text());
+  write_task(*state_.task_ini, name, {x, y, Label_getcolor->text(), Edit_rt->text()});
   refill_task_lists();
 }
 

@@ -2,14 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "core/errors.h"
 #include "hotkeys/hotkey_ids.h"
 #include "ini/ini_file.h"
 #include "script/playback.h"
 #include "tasks/color.h"
+#include "tasks/task_format.h"
 #include "tasks/task_watcher.h"
 #include "tasks/task_window.h"
+#include "ini_fixture.h"
 #include "script_fixture.h"
 #include "state/program_state.h"
 
@@ -23,6 +26,35 @@ TEST(ColorText, BlueGreenRedInAtLeastSixUpperCaseDigits) {
       {0x0000FF, "0000FF"}, {0xFF0000, "FF0000"}, {0xFFFFFF, "FFFFFF"},
       {0x000000, "000000"}, {0x0A0B0C, "0A0B0C"}, {0xFFFFFFFF, "FFFFFFFF"}};
   for (const auto& [color, text] : cases) EXPECT_EQ(color_text(color), text);
+}
+
+using TaskFile = IniTest;
+
+TEST_F(TaskFile, AWriteLeavesTheBytesThatWritingXYCAndTInTurnLeave) {
+  const TaskEntry task{"-1280", "300", "0000FF", "1"};
+  const std::string lines = "x=-1280\r\ny=300\r\nc=0000FF\r\nt=1\r\n";
+  const std::pair<std::optional<std::string>, std::string> cases[] = {
+      {std::nullopt, "[abc]\r\n" + lines},
+      // A new task follows the others, also after a last line without its end.
+      {"[def]\r\nx=5\r\n", "[def]\r\nx=5\r\n[abc]\r\n" + lines},
+      {"[def]\r\nx=5", "[def]\r\nx=5\r\n[abc]\r\n" + lines},
+      // The task's own lines keep their places and spellings, a key it does not know stays.
+      {"[ABC]\r\nt=9\r\nnote=kept\r\nC=000000\r\nY=8\r\nx=7\r\n[def]\r\nx=5\r\n",
+       "[ABC]\r\nt=1\r\nnote=kept\r\nC=0000FF\r\nY=300\r\nx=-1280\r\n[def]\r\nx=5\r\n"},
+      // Missing keys go after the section's last key, in the order x, y, c, t.
+      {"[abc]\r\ny=8\r\n\r\n[def]\r\nx=5\r\n",
+       "[abc]\r\ny=300\r\nx=-1280\r\nc=0000FF\r\nt=1\r\n\r\n[def]\r\nx=5\r\n"},
+      // The first of two sections of that name.
+      {"[abc]\r\nx=1\r\n[abc]\r\nx=2\r\n", "[abc]\r\nx=-1280\r\ny=300\r\nc=0000FF\r\nt=1\r\n[abc]\r\nx=2\r\n"},
+      {"[abc]\r\n" + lines, "[abc]\r\n" + lines},
+  };
+  int n = 0;
+  for (const auto& [before, after] : cases) {
+    const std::string name = "case" + std::to_string(++n) + ".ini";
+    if (before) put(*before, name);
+    write_task(*open(name), "abc", task);
+    EXPECT_EQ(get(name), after) << (before ? *before : "no file");
+  }
 }
 
 class Tasks : public ScriptTest {
