@@ -110,6 +110,7 @@ void TForm_task::SpeedButton_getcolorClick() {
 void TForm_task::capture() {
   Desktop& desktop = platform_.desktop();
   const Point p = desktop.cursor_pos();
+  captured_ = p;
   Label_xy->set_text("x" + std::to_string(p.x) + "y" + std::to_string(p.y));
   const uint32_t colour = desktop.screen_pixel(p);
   Panel_getcolor->set_color(colour);
@@ -119,8 +120,7 @@ void TForm_task::capture() {
 void TForm_task::refuse(const std::string& text) { remind(platform_.ui(), text); }
 
 void TForm_task::sbu_addtaskClick() {
-  const std::string point = Label_xy->text();
-  if (trim(point).empty()) return refuse(t::kNoPoint);
+  if (!captured_) return refuse(t::kNoPoint);
   const std::string name = ComboBox_jbname->text();
   if (name.empty()) return refuse(t::kNoScript);
   // The watcher plays the section's name, so it must be the script's own name, read back as
@@ -129,10 +129,8 @@ void TForm_task::sbu_addtaskClick() {
   if (auto problem = script_name_problem(name)) return refuse(*problem);
   if (name.find(']') != std::string::npos || !platform_.codec().to_cp936(name))
     return refuse(t::kNameNotStorable);
-  const size_t at_x = point.find('x'), at_y = point.find('y');
-  const std::string x = point.substr(at_x + 1, at_y - at_x - 1);
-  const std::string y = point.substr(at_y + 1);
-  write_task(*state_.task_ini, name, {x, y, Label_getcolor->text(), Edit_rt->text()});
+  write_task(*state_.task_ini, name,
+             {std::to_string(captured_->x), std::to_string(captured_->y), Label_getcolor->text(), Edit_rt->text()});
   refill_task_lists();
 }
 

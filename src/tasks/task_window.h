@@ -3,9 +3,11 @@
 // or stops the watcher.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/desktop.h"
 #include "platform/ui.h"
 
 namespace qzr {
@@ -62,6 +64,8 @@ class TForm_task {
   TaskWatcher& watcher_;
   TaskWindowView& view_;
   std::unique_ptr<Form> form_;
+  // The point Ctrl+5 took last; nothing before the first capture.
+  std::optional<Point> captured_;
 };
 
 }  // namespace qzr
