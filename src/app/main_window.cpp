@@ -8,6 +8,7 @@
 #include "script/load_window.h"
 #include "script/save_window.h"
 #include "script/script_paths.h"
+#include "state/option_keys.h"
 #include "state/remind.h"
 #include "tasks/task_format.h"
 
@@ -87,7 +88,7 @@ void TForm_mainb::FormCreate() {
   platform_.files().remove_stale_temporaries(script_folder_path(state.app_path));
   state.task_ini = std::make_unique<IniFile>(platform_.files(), platform_.codec(), state.app_path + kTaskFileName);
   state.option_ini =
-      std::make_unique<IniFile>(platform_.files(), platform_.codec(), state.app_path + "option.ini");
+      std::make_unique<IniFile>(platform_.files(), platform_.codec(), state.app_path + option_keys::kFileName);
   hotkeys_->reg_hotkeys();
   recorder_ = std::make_unique<Recorder>(platform_, state, *form_, *recording_display_);
 }
@@ -127,9 +128,12 @@ void TForm_mainb::FormShow() {
 
   ListBox_task->set_items(state.task_ini->read_section_names());
 
-  if (state.option_ini->read_integer("autotask", "x", 0) == 1) watcher_->start();
+  namespace o = option_keys;
+  IniFile& options = *state.option_ini;
+  if (options.read_integer(o::kAutotask.section, o::kAutotask.key, 0) == 1) watcher_->start();
 
-  hotkeys_->show_click_keys(state.option_ini->read_string("ma", "a", ""), state.option_ini->read_string("mo", "a", ""));
+  hotkeys_->show_click_keys(options.read_string(o::kClickStart.section, o::kClickStart.key, ""),
+                            options.read_string(o::kClickStop.section, o::kClickStop.key, ""));
 
   if (form_->minimized()) form_->restore();
 

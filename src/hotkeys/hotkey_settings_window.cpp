@@ -4,12 +4,14 @@
 #include "hotkeys/registration.h"
 #include "ini/ini_file.h"
 #include "platform/platform.h"
+#include "state/option_keys.h"
 #include "state/program_state.h"
 #include "state/remind.h"
 
 namespace qzr {
 
 namespace t = hkset_texts;
+namespace o = option_keys;
 
 const std::vector<std::string>& hotkey_key_texts() {
   static const std::vector<std::string> texts = [] {
@@ -73,11 +75,11 @@ void TForm_hkset::show_modal() { form_->show_modal(); }
 
 void TForm_hkset::FormShow() {
   IniFile& ini = *state_.option_ini;
-  const std::pair<Control*, std::pair<const char*, const char*>> lists[] = {
-      {ComboBox_sta, {"start", "Z"}}, {ComboBox_a, {"start", "D"}}, {ComboBox_sto, {"stop", "Z"}},
-      {ComboBox_o, {"stop", "D"}},    {cb_ma, {"ma", "a"}},         {cb_mo, {"mo", "a"}}};
+  const std::pair<Control*, o::OptionKey> lists[] = {
+      {ComboBox_sta, o::kPlayStart.modifier}, {ComboBox_a, o::kPlayStart.key}, {ComboBox_sto, o::kPlayStop.modifier},
+      {ComboBox_o, o::kPlayStop.key},         {cb_ma, o::kClickStart},         {cb_mo, o::kClickStop}};
   for (const auto& [list, key] : lists) {
-    const std::string stored = ini.read_string(key.first, key.second, "");
+    const std::string stored = ini.read_string(key.section, key.key, "");
     const std::vector<std::string> items = list->items();
     int index = -1;
     for (size_t i = 0; i < items.size(); ++i)
@@ -99,13 +101,17 @@ void TForm_hkset::SpeedButton_openClick() {
   }
   IniFile& ini = *state_.option_ini;
   // One replace of the file: a kill leaves every old key or every new one, a refusal none.
-  ini.write_entries({{"ma", "a", cb_ma->text()},
-                     {"mo", "a", cb_mo->text()},
-                     {"start", "Z", start_mod},
-                     {"start", "D", start_key},
-                     {"stop", "Z", stop_mod},
-                     {"stop", "D", stop_key}});
-  view_.show_click_keys(ini.read_string("ma", "a", ""), ini.read_string("mo", "a", ""));
+  auto entry = [](const o::OptionKey& key, const std::string& value) -> IniFile::Entry {
+    return {key.section, key.key, value};
+  };
+  ini.write_entries({entry(o::kClickStart, cb_ma->text()),
+                     entry(o::kClickStop, cb_mo->text()),
+                     entry(o::kPlayStart.modifier, start_mod),
+                     entry(o::kPlayStart.key, start_key),
+                     entry(o::kPlayStop.modifier, stop_mod),
+                     entry(o::kPlayStop.key, stop_key)});
+  view_.show_click_keys(ini.read_string(o::kClickStart.section, o::kClickStart.key, ""),
+                        ini.read_string(o::kClickStop.section, o::kClickStop.key, ""));
   release_configurable_hotkeys(platform_.desktop(), owner_);
   view_.reg_hotkeys();
   form_->end_modal(1);

@@ -3,11 +3,13 @@
 #include "ini/ini_file.h"
 #include "options/options_texts.h"
 #include "platform/platform.h"
+#include "state/option_keys.h"
 #include "state/program_state.h"
 
 namespace qzr {
 
 namespace t = options_texts;
+namespace o = option_keys;
 
 TForm_xxset::TForm_xxset(Platform& platform, ProgramState& state, Form& owner)
     : platform_(platform), state_(state) {
@@ -37,11 +39,11 @@ void TForm_xxset::show_modal() { form_->show_modal(); }
 void TForm_xxset::FormShow() {
   // A stored 1 ticks the box as a click would, so the Run value follows the program's folder.
   IniFile& ini = *state_.option_ini;
-  if (ini.read_integer("autorun", "x", 0) == 1) {
+  if (ini.read_integer(o::kAutorun.section, o::kAutorun.key, 0) == 1) {
     CheckBox_Autorun->set_checked(true);
     CheckBox_AutorunClick();
   }
-  if (ini.read_integer("autotask", "x", 0) == 1) {
+  if (ini.read_integer(o::kAutotask.section, o::kAutotask.key, 0) == 1) {
     CheckBox1->set_checked(true);
     CheckBox1Click();
   }
@@ -52,9 +54,11 @@ void TForm_xxset::CheckBox_AutorunClick() {
   // Quoted, so that a folder with blanks cannot make Windows start another program instead.
   const std::string command = on ? "\"" + state_.app_path + t::kProgramFile + "\"" : std::string();
   platform_.shell().set_run_value(t::kRunValueName, command);
-  state_.option_ini->write_integer("autorun", "x", on ? 1 : 0);
+  state_.option_ini->write_integer(o::kAutorun.section, o::kAutorun.key, on ? 1 : 0);
 }
 
-void TForm_xxset::CheckBox1Click() { state_.option_ini->write_integer("autotask", "x", CheckBox1->checked() ? 1 : 0); }
+void TForm_xxset::CheckBox1Click() {
+  state_.option_ini->write_integer(o::kAutotask.section, o::kAutotask.key, CheckBox1->checked() ? 1 : 0);
+}
 
 }  // namespace qzr

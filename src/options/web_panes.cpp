@@ -3,12 +3,13 @@
 #include "core/text.h"
 #include "ini/ini_file.h"
 #include "platform/ui.h"
+#include "state/option_keys.h"
 #include "state/program_state.h"
 
 namespace qzr {
 
 std::optional<std::string> web_host(IniFile& option_ini) {
-  std::string host = trim(option_ini.read_string("web", "host", ""));
+  std::string host = trim(option_ini.read_string(option_keys::kWebHost.section, option_keys::kWebHost.key, ""));
   const std::string lower = to_lower_ascii(host);
   const size_t scheme = lower.starts_with("https://") ? 8 : lower.starts_with("http://") ? 7 : 0;
   if (scheme == 0 || host.size() == scheme) return std::nullopt;

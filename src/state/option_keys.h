@@ -1,0 +1,34 @@
+#pragma once
+// option.ini, the settings beside the program: which section and key hold each setting. The
+// main window, the hotkeys and the options window read and write them through these names. A
+// reader ignores keys it does not know. The format is described in docs/formats/option.md.
+
+namespace qzr::option_keys {
+
+inline constexpr const char* kFileName = "option.ini";
+
+struct OptionKey {
+  const char* section;
+  const char* key;
+};
+
+// A playback hotkey: the modifier's text ("无", "CTRL", "SHIFT", "ALT") and the key's name.
+struct PlaybackHotkeyKeys {
+  OptionKey modifier;
+  OptionKey key;
+};
+inline constexpr PlaybackHotkeyKeys kPlayStart{{"start", "Z"}, {"start", "D"}};
+inline constexpr PlaybackHotkeyKeys kPlayStop{{"stop", "Z"}, {"stop", "D"}};
+
+// The clicker's start and stop keys: a key name, without modifier.
+inline constexpr OptionKey kClickStart{"ma", "a"};
+inline constexpr OptionKey kClickStop{"mo", "a"};
+
+// 1: the option is on; anything else: off.
+inline constexpr OptionKey kAutorun{"autorun", "x"};
+inline constexpr OptionKey kAutotask{"autotask", "x"};
+
+// The address the web panes load their pages from.
+inline constexpr OptionKey kWebHost{"web", "host"};
+
+}  // namespace qzr::option_keys
