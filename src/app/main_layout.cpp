@@ -4,18 +4,11 @@
 #include "resource_ids.h"
 #include "app/main_texts.h"
 #include "app/main_window.h"
+#include "clicker/click_kinds.h"
 
 namespace qzr {
 
 namespace t = main_texts;
-
-namespace {
-
-std::vector<std::string> list_of(const char* const* items, size_t count) {
-  return std::vector<std::string>(items, items + count);
-}
-
-}  // namespace
 
 void TForm_mainb::build_layout() {
   Form& f = *form_;
@@ -31,14 +24,14 @@ void TForm_mainb::build_layout() {
   CB_me = &f.add({.kind = K::ComboBox,
                   .name = "CB_me",
                   .bounds = {8, 8, 104, 22},
-                  .items = list_of(t::kClickKinds, std::size(t::kClickKinds))},
+                  .items = labels_of(kClickKinds)},
                  clicker);
   f.add({.kind = K::Label, .name = "Label2", .text = t::kSpeedIs, .bounds = {120, 12, 40, 14}}, clicker);
   E_delay = &f.add({.kind = K::Edit, .name = "E_delay", .text = "1000", .bounds = {160, 8, 56, 21}}, clicker);
   CB_s = &f.add({.kind = K::ComboBox,
                  .name = "CB_s",
                  .bounds = {220, 8, 56, 22},
-                 .items = list_of(t::kUnits, std::size(t::kUnits))},
+                 .items = labels_of(kIntervalUnits)},
                 clicker);
   f.add({.kind = K::Label, .name = "Label5", .text = t::kPerClick, .bounds = {282, 12, 24, 14}}, clicker);
   f.add({.kind = K::Label, .name = "Label8", .text = t::kClickStartKey, .bounds = {8, 38, 124, 14}}, clicker);

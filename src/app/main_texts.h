@@ -29,10 +29,8 @@ inline constexpr const char* kTabPlayOptions = "播放选项";
 inline constexpr const char* kTabSettings = "设置";
 inline constexpr const char* kTabInfo = "软件信息";
 
-inline constexpr const char* kClickKinds[] = {"单击鼠标左键", "双击鼠标左键", "单击鼠标右键",
-                                              "双击鼠标右键"};
+// The click kinds and interval units are labelled in their tables (clicker/click_kinds.h).
 inline constexpr const char* kSpeedIs = "速度为";
-inline constexpr const char* kUnits[] = {"毫秒", "秒", "分"};
 inline constexpr const char* kPerClick = "/次";
 inline constexpr const char* kClickStartKey = "启动鼠标自动点击热键";
 inline constexpr const char* kClickStopKey = "停止鼠标自动点击热键";

@@ -81,8 +81,8 @@ class ClickerFields final : public ClickerView {
  public:
   ClickerFields(Control& kind, Control& unit, Control& interval, Control& fixed)
       : kind_(kind), unit_(unit), interval_(interval), fixed_(fixed) {}
-  std::string click_kind() override { return kind_.text(); }
-  std::string interval_unit() override { return unit_.text(); }
+  int click_kind() override { return kind_.selected_index(); }
+  int interval_unit() override { return unit_.selected_index(); }
   std::string interval_text() override { return interval_.text(); }
   bool fixed_position() override { return fixed_.checked(); }
 

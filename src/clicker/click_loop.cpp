@@ -1,7 +1,9 @@
 #include "clicker/click_loop.h"
 
 #include <algorithm>
+#include <iterator>
 
+#include "clicker/click_kinds.h"
 #include "core/errors.h"
 #include "core/int_conv.h"
 #include "platform/platform.h"
@@ -9,18 +11,15 @@
 
 namespace qzr {
 
-std::vector<uint32_t> click_events(const std::string& kind) {
-  if (kind == "单击鼠标左键") return {kLeftDown, kLeftUp};
-  if (kind == "双击鼠标左键") return {kLeftDown, kLeftUp, kLeftDown, kLeftUp};
-  if (kind == "单击鼠标右键") return {kRightDown, kRightUp};
-  if (kind == "双击鼠标右键") return {kRightDown, kRightUp, kRightDown, kRightUp};
-  return {};
+std::vector<uint32_t> click_events(int kind) {
+  if (kind < 0 || kind >= static_cast<int>(std::size(kClickKinds))) return {};
+  const ClickKind& k = kClickKinds[kind];
+  return std::vector<uint32_t>(k.events, k.events + k.count);
 }
 
-int32_t click_interval_ms(const std::string& unit, const std::string& number) {
-  int64_t factor = 1;
-  if (unit == "秒") factor = 1000;
-  if (unit == "分") factor = 60000;
+int32_t click_interval_ms(int unit, const std::string& number) {
+  const bool known = unit >= 0 && unit < static_cast<int>(std::size(kIntervalUnits));
+  const int64_t factor = known ? kIntervalUnits[unit].ms : 1;
   const int64_t ms = int64_t{str_to_int(number)} * factor;
   return static_cast<int32_t>(std::clamp<int64_t>(ms, INT32_MIN, INT32_MAX));
 }

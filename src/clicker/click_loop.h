@@ -13,8 +13,9 @@ class Platform;
 // What the click loop asks of the main window: the first tab's controls, read every cycle.
 class ClickerView {
  public:
-  virtual std::string click_kind() = 0;
-  virtual std::string interval_unit() = 0;
+  // Indices into kClickKinds and kIntervalUnits (click_kinds.h); -1 while none is chosen.
+  virtual int click_kind() = 0;
+  virtual int interval_unit() = 0;
   virtual std::string interval_text() = 0;
   // The fixed-position box: clicks go to the position taken at the start.
   virtual bool fixed_position() = 0;
@@ -23,12 +24,13 @@ class ClickerView {
   ~ClickerView() = default;
 };
 
-// The button events of a click kind ("单击鼠标左键" ...); none for any other text.
-std::vector<uint32_t> click_events(const std::string& kind);
+// The button events of a click kind; none for an index outside the kinds.
+std::vector<uint32_t> click_events(int kind);
 
-// The interval in milliseconds from the unit text and the number text. The number goes through
-// the integer conversion (its error included); a product beyond 32 bits is clamped.
-int32_t click_interval_ms(const std::string& unit, const std::string& number);
+// The interval in milliseconds from the unit and the number text; an index outside the units
+// counts milliseconds. The number goes through the integer conversion (its error included); a
+// product beyond 32 bits is clamped.
+int32_t click_interval_ms(int unit, const std::string& number);
 
 // The clicker: owns whether a click run goes on and where fixed-position clicks go.
 class Clicker {

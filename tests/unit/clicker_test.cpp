@@ -1,6 +1,7 @@
 // The click loop: kinds, intervals, the fixed position, and stopping it.
 #include <gtest/gtest.h>
 
+#include "clicker/click_kinds.h"
 #include "clicker/click_loop.h"
 #include "core/errors.h"
 #include "script_fixture.h"
@@ -28,19 +29,36 @@ class Clicker : public ScriptTest {
   }
 };
 
+// The index of the list item with that label.
+template <typename Choice, size_t N>
+int index_of(const Choice (&choices)[N], const std::string& label) {
+  for (size_t i = 0; i < N; ++i)
+    if (label == choices[i].label) return static_cast<int>(i);
+  ADD_FAILURE() << "no choice " << label;
+  return -1;
+}
+
 TEST(ClickTables, KindsAndIntervalUnits) {
-  EXPECT_EQ(click_events("单击鼠标左键"), (std::vector<uint32_t>{kLeftDown, kLeftUp}));
-  EXPECT_EQ(click_events("双击鼠标左键"), (std::vector<uint32_t>{kLeftDown, kLeftUp, kLeftDown, kLeftUp}));
-  EXPECT_EQ(click_events("单击鼠标右键"), (std::vector<uint32_t>{kRightDown, kRightUp}));
-  EXPECT_EQ(click_events("双击鼠标右键"), (std::vector<uint32_t>{kRightDown, kRightUp, kRightDown, kRightUp}));
+  const std::pair<const char*, std::vector<uint32_t>> kinds[] = {
+      {"单击鼠标左键", {kLeftDown, kLeftUp}},
+      {"双击鼠标左键", {kLeftDown, kLeftUp, kLeftDown, kLeftUp}},
+      {"单击鼠标右键", {kRightDown, kRightUp}},
+      {"双击鼠标右键", {kRightDown, kRightUp, kRightDown, kRightUp}},
+  };
+  for (const auto& [label, events] : kinds) EXPECT_EQ(click_events(index_of(kClickKinds, label)), events) << label;
+  // Nothing chosen, or an index past the kinds.
+  for (int kind : {-1, 4}) EXPECT_TRUE(click_events(kind).empty()) << kind;
   const std::tuple<const char*, const char*, int32_t> intervals[] = {
       {"毫秒", "250", 250},          {"秒", "2", 2000},          {"分", "1", 60000},
       {"毫秒", "0", 0},              {"分", "35791", 2147460000}, {"分", "35792", INT32_MAX},
       {"秒", "2147484", INT32_MAX}, {"秒", "-2147484", INT32_MIN}, {"毫秒", "2147483647", INT32_MAX},
   };
-  for (const auto& [unit, number, ms] : intervals) EXPECT_EQ(click_interval_ms(unit, number), ms) << number << unit;
-  EXPECT_THROW(click_interval_ms("毫秒", ""), AppError);
-  EXPECT_THROW(click_interval_ms("秒", "99999999999"), AppError);
+  for (const auto& [unit, number, ms] : intervals)
+    EXPECT_EQ(click_interval_ms(index_of(kIntervalUnits, unit), number), ms) << number << unit;
+  // No unit chosen: milliseconds.
+  EXPECT_EQ(click_interval_ms(-1, "250"), 250);
+  EXPECT_THROW(click_interval_ms(index_of(kIntervalUnits, "毫秒"), ""), AppError);
+  EXPECT_THROW(click_interval_ms(index_of(kIntervalUnits, "秒"), "99999999999"), AppError);
 }
 
 TEST_F(Clicker, DefaultsClickLeftAtOnceThenEverySecondUntilStopped) {
@@ -137,13 +155,13 @@ TEST_F(Clicker, ASecondStartNestsAndOneStopEndsBoth) {
 }
 
 struct FakeClickerView final : ClickerView {
-  std::string click_kind() override { return kind; }
-  std::string interval_unit() override { return unit; }
+  int click_kind() override { return kind; }
+  int interval_unit() override { return unit; }
   std::string interval_text() override { return number; }
   bool fixed_position() override { return fixed; }
 
-  std::string kind = "单击鼠标左键";
-  std::string unit = "毫秒";
+  int kind = index_of(kClickKinds, "单击鼠标左键");
+  int unit = index_of(kIntervalUnits, "毫秒");
   std::string number = "1000";
   bool fixed = false;
 };
@@ -156,9 +174,9 @@ TEST(ClickerAlone, ReadsItsViewEveryCycleAnUnknownKindClicksNothingAndAStopEndsT
   FakeClickerView view;
   view.fixed = true;
   p.set_cursor({300, 300});
-  p.at(1500, [&] { view.kind = ""; });
+  p.at(1500, [&] { view.kind = -1; });  // no kind chosen
   p.at(2500, [&] {
-    view.kind = "单击鼠标左键";
+    view.kind = index_of(kClickKinds, "单击鼠标左键");
     view.number = "500";
   });
   p.at(3700, [&] { clicker.stop(); });
