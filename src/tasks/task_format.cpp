@@ -1,5 +1,7 @@
 #include "tasks/task_format.h"
 
+#include <utility>
+
 #include "ini/ini_file.h"
 
 namespace qzr {
