@@ -19,7 +19,7 @@ struct Point {
 };
 
 // RegisterHotKey's modifier values.
-enum HotkeyModifier : uint32_t { kModAlt = 1, kModControl = 2, kModShift = 4 };
+enum HotkeyModifier : uint32_t { kModAlt = 1, kModControl = 2, kModShift = 4, kModWin = 8 };
 
 // mouse_event's button flags.
 enum MouseButton : uint32_t {
@@ -27,6 +27,44 @@ enum MouseButton : uint32_t {
   kLeftUp = 0x0004,
   kRightDown = 0x0008,
   kRightUp = 0x0010,
+  kMiddleDown = 0x0020,
+  kMiddleUp = 0x0040,
+  kExtraDown = 0x0080,  // which extra button: the event's data, 1 or 2
+  kExtraUp = 0x0100,
+  kWheel = 0x0800,            // the delta: the event's data, 120 a notch
+  kHorizontalWheel = 0x1000,
+};
+
+// One event of Desktop::send_events: a button or a wheel (mouse_event's flags and data, at a
+// point or where the pointer is), or a key (its codes, down or up).
+struct InputEvent {
+  enum class Kind : uint8_t { Mouse, Key };
+  Kind kind = Kind::Mouse;
+  uint32_t flags = 0;  // mouse: one MouseButton flag
+  int32_t data = 0;    // mouse: the wheel's delta or the extra button
+  std::optional<Point> at;
+  int32_t vk = 0;    // key: the virtual-key code
+  int32_t scan = 0;  // key: the scan code; 0: the one the keyboard layout gives the key
+  bool extended = false;
+  bool up = false;
+
+  static InputEvent mouse(uint32_t flags, std::optional<Point> at, int32_t data = 0) {
+    InputEvent e;
+    e.flags = flags;
+    e.at = at;
+    e.data = data;
+    return e;
+  }
+  static InputEvent key(int32_t vk, int32_t scan, bool extended, bool up) {
+    InputEvent e;
+    e.kind = Kind::Key;
+    e.vk = vk;
+    e.scan = scan;
+    e.extended = extended;
+    e.up = up;
+    return e;
+  }
+  bool operator==(const InputEvent&) const = default;
 };
 
 // An installed low-level keyboard hook; removed when released.
@@ -73,6 +111,10 @@ class Desktop {
     }
   }
 
+  // The events in their order, in one synthesized input: nothing of another source comes
+  // between them. A mouse event with a point lands there, as mouse_button_at.
+  virtual void send_events(const std::vector<InputEvent>& events) = 0;
+
   // A low-level keyboard hook on the window thread: on_key gets the virtual-key code of every
   // key event, auto-repeats included, and the event always goes on. Nothing when the system
   // refuses the hook.
@@ -81,6 +123,9 @@ class Desktop {
   // Global hotkeys, delivered to the form's on_hotkey. False when the system refuses.
   virtual bool register_hotkey(Form& form, int32_t id, uint32_t modifiers, int32_t vk) = 0;
   virtual void unregister_hotkey(Form& form, int32_t id) = 0;
+  // A hotkey of this program's holds the combination now (RegisterHotKey's modifiers, MOD_WIN
+  // included; MOD_NOREPEAT does not count).
+  virtual bool holds_hotkey(uint32_t modifiers, int32_t vk) = 0;
 
   // The most significant bit of the asynchronous key state.
   virtual bool key_held(int32_t vk) = 0;

@@ -39,6 +39,11 @@ void HeadlessDesktop::unregister_hotkey(Form& form, int32_t id) {
                 [&](const Registration& r) { return r.form == handle && r.id == id; });
 }
 
+bool HeadlessDesktop::holds_hotkey(uint32_t modifiers, int32_t vk) {
+  return std::any_of(registrations_.begin(), registrations_.end(),
+                     [&](const Registration& r) { return same_combination(r, modifiers, vk); });
+}
+
 void HeadlessDesktop::drop_registrations_of(uintptr_t form) {
   std::erase_if(registrations_, [&](const Registration& r) { return r.form == form; });
 }
@@ -111,10 +116,17 @@ uint32_t HeadlessDesktop::screen_pixel(Point p) {
 
 void HeadlessDesktop::mouse_button(uint32_t button) {
   buttons_.push_back({button, cursor_, backend_.loop.now()});
+  inputs_.push_back(InputEvent::mouse(button, std::nullopt));
 }
 
 void HeadlessDesktop::mouse_button_at(Point p, uint32_t button) {
   buttons_.push_back({button, p, backend_.loop.now()});
+  inputs_.push_back(InputEvent::mouse(button, p));
+}
+
+void HeadlessDesktop::send_events(const std::vector<InputEvent>& events) {
+  sent_.push_back({events, backend_.loop.now()});
+  inputs_.insert(inputs_.end(), events.begin(), events.end());
 }
 
 std::unique_ptr<KeyboardHook> HeadlessDesktop::install_keyboard_hook(std::function<void(int32_t)> on_key) {

@@ -20,6 +20,12 @@ struct ButtonEvent {
   double at_ms = 0;
 };
 
+// One send_events call: its events, in their order.
+struct SentInput {
+  std::vector<InputEvent> events;
+  double at_ms = 0;
+};
+
 struct Registration {
   uintptr_t form = 0;
   int32_t id = 0;
@@ -40,10 +46,13 @@ class HeadlessDesktop : public Desktop {
   // Refuses a combination that any form holds, and an id its form holds already.
   bool register_hotkey(Form& form, int32_t id, uint32_t modifiers, int32_t vk) override;
   void unregister_hotkey(Form& form, int32_t id) override;
+  bool holds_hotkey(uint32_t modifiers, int32_t vk) override;
 
   uint32_t screen_pixel(Point p) override;
   void mouse_button(uint32_t button) override;
   void mouse_button_at(Point p, uint32_t button) override;
+  // Recorded; the keys it sends do not change key_held, which stays the test's (the user's).
+  void send_events(const std::vector<InputEvent>& events) override;
   std::unique_ptr<KeyboardHook> install_keyboard_hook(std::function<void(int32_t vk)> on_key) override;
 
   bool key_held(int32_t vk) override;
@@ -69,6 +78,8 @@ class HeadlessDesktop : public Desktop {
   const std::vector<uint32_t>& beeps() const { return beeps_; }
   int trims() const { return trims_; }
   const std::vector<ButtonEvent>& buttons() const { return buttons_; }
+  const std::vector<SentInput>& sent() const { return sent_; }
+  const std::vector<InputEvent>& inputs() const { return inputs_; }
   void set_pixel(Point p, uint32_t color) { pixels_[{p.x, p.y}] = color; }
   void set_screen(int32_t left, int32_t top, int32_t right, int32_t bottom) { screen_ = {left, top, right, bottom}; }
   int pixel_reads() const { return pixel_reads_; }
@@ -92,6 +103,8 @@ class HeadlessDesktop : public Desktop {
   std::vector<std::string> claimed_;  // held by others or claimed here
   int trims_ = 0;
   std::vector<ButtonEvent> buttons_;
+  std::vector<SentInput> sent_;
+  std::vector<InputEvent> inputs_;  // every synthesized event, buttons and sent ones, in order
   std::map<std::pair<int32_t, int32_t>, uint32_t> pixels_;  // unscripted pixels are black
   struct { int32_t left, top, right, bottom; } screen_{0, 0, 1920, 1080};
   int pixel_reads_ = 0;

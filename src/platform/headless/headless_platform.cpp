@@ -29,6 +29,8 @@ bool HeadlessPlatform::key_event(int32_t vk) { return backend_->desktop.key_even
 void HeadlessPlatform::refuse_keyboard_hook() { backend_->desktop.refuse_keyboard_hook(); }
 bool HeadlessPlatform::keyboard_hook_installed() const { return backend_->desktop.keyboard_hook_installed(); }
 const std::vector<ButtonEvent>& HeadlessPlatform::button_events() const { return backend_->desktop.buttons(); }
+const std::vector<SentInput>& HeadlessPlatform::sent_inputs() const { return backend_->desktop.sent(); }
+const std::vector<InputEvent>& HeadlessPlatform::input_events() const { return backend_->desktop.inputs(); }
 const std::vector<std::string>& HeadlessPlatform::hook_library_calls() const { return backend_->hooks.calls(); }
 
 bool HeadlessPlatform::library_mouse_event(int index) {

@@ -114,6 +114,10 @@ class HeadlessPlatform : public Platform {
   const std::vector<Point>& pointer_moves() const;
   // Every button event the program synthesized, in order.
   const std::vector<ButtonEvent>& button_events() const;
+  // Every send_events call, in order.
+  const std::vector<SentInput>& sent_inputs() const;
+  // Every synthesized button, wheel and key event, the button events above included, in order.
+  const std::vector<InputEvent>& input_events() const;
   bool keyboard_hook_installed() const;
   // The calls the program made into the hook libraries, by their exported names.
   const std::vector<std::string>& hook_library_calls() const;

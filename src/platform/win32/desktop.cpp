@@ -64,10 +64,12 @@ void Win32Desktop::mouse_buttons(const std::vector<uint32_t>& buttons, const std
   if (!inputs.empty()) SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
 }
 
-INPUT Win32Desktop::button_input(uint32_t button, const std::optional<Point>& at) {
+INPUT Win32Desktop::button_input(uint32_t button, const std::optional<Point>& at, int32_t data) {
   INPUT input{};
   input.type = INPUT_MOUSE;
   input.mi.dwFlags = button;
+  // A negative wheel delta goes as its two's complement.
+  input.mi.mouseData = static_cast<DWORD>(data);
   if (at) {
     // Wine may put the pointer back where it was just after SetCursorPos (a late X motion
     // event), for a moment or, on a loaded machine, for longer; a button without a position
@@ -82,6 +84,26 @@ INPUT Win32Desktop::button_input(uint32_t button, const std::optional<Point>& at
     input.mi.dy = static_cast<LONG>((int64_t{at->y - top} * 65536 + height - 1) / height);
   }
   return input;
+}
+
+void Win32Desktop::send_events(const std::vector<InputEvent>& events) {
+  std::vector<INPUT> inputs;
+  inputs.reserve(events.size());
+  for (const InputEvent& e : events) {
+    if (e.kind == InputEvent::Kind::Mouse) {
+      inputs.push_back(button_input(e.flags, e.at, e.data));
+      continue;
+    }
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = static_cast<WORD>(e.vk);
+    // Wine passes the scan code through to the window's message as it is, 0 included, where
+    // a keyboard would give the key's own.
+    input.ki.wScan = static_cast<WORD>(e.scan != 0 ? e.scan : MapVirtualKeyW(static_cast<UINT>(e.vk), MAPVK_VK_TO_VSC));
+    input.ki.dwFlags = (e.extended ? KEYEVENTF_EXTENDEDKEY : 0) | (e.up ? KEYEVENTF_KEYUP : 0);
+    inputs.push_back(input);
+  }
+  if (!inputs.empty()) SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
 }
 
 namespace {
@@ -136,10 +158,27 @@ std::unique_ptr<KeyboardHook> Win32Desktop::install_keyboard_hook(std::function<
 }
 
 bool Win32Desktop::register_hotkey(Form& form, int32_t id, uint32_t modifiers, int32_t vk) {
-  return RegisterHotKey(hwnd_of(form), id, modifiers, static_cast<UINT>(vk)) != FALSE;
+  HWND window = hwnd_of(form);
+  if (!RegisterHotKey(window, id, modifiers, static_cast<UINT>(vk))) return false;
+  // The system names no hotkey it holds, so the program keeps its own list.
+  hotkeys_[{window, id}] = {modifiers & kHotkeyModifierMask, vk};
+  return true;
 }
 
-void Win32Desktop::unregister_hotkey(Form& form, int32_t id) { UnregisterHotKey(hwnd_of(form), id); }
+void Win32Desktop::unregister_hotkey(Form& form, int32_t id) {
+  HWND window = hwnd_of(form);
+  UnregisterHotKey(window, id);
+  hotkeys_.erase({window, id});
+}
+
+bool Win32Desktop::holds_hotkey(uint32_t modifiers, int32_t vk) {
+  const Hotkey wanted{modifiers & kHotkeyModifierMask, vk};
+  for (const auto& [owner, hotkey] : hotkeys_) {
+    // A window destroyed without unregistering has lost its hotkeys with it.
+    if (hotkey == wanted && IsWindow(owner.first)) return true;
+  }
+  return false;
+}
 
 bool Win32Desktop::key_held(int32_t vk) { return (GetAsyncKeyState(vk) & 0x8000) != 0; }
 
