@@ -1,11 +1,21 @@
 #include "script/playback.h"
 
 #include "core/int_conv.h"
+#include "platform/platform.h"
 #include "state/program_state.h"
+
 
 namespace qzr {
 
+Playback::Playback(Platform& platform, ProgramState& state)
+    : platform_(platform), state_(state), input_(platform.desktop()) {}
+
+Playback::Run::~Run() {
+  if (--playback_.runs_ == 0) playback_.input_.release();
+}
+
 void Playback::repeat(RepeatView& view) {
+  Run run(*this);
   const std::string count = view.count_text();
   count_ = count == "0" ? 0 : int64_t{str_to_int(count)} + 2;
   while (count_ >= 3 || count_ == 0) {

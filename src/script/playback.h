@@ -1,12 +1,18 @@
 #pragma once
 // The playback: plays scripts, and owns what every playback shares however deeply they nest:
-// one stop request, one pause and one pass count. A playback started inside another (the
-// play hotkey during a pass) takes the count over, and the outer one then sees what it left.
-// Only the verbs below change that state.
+// one stop request, one pause and one pass count, and the buttons and keys it holds down. A
+// playback started inside another (the play hotkey during a pass) takes the count over, and the
+// outer one then sees what it left. Only the verbs below change that state.
+//
+// What the playback pressed and did not release goes up when the outermost playback ends,
+// however it ends (its last pass, the stop, the exit, a task's script played, an error), and at
+// once when a pass fails; between the passes of a repeat run it stays down, so a drag held
+// across passes goes on.
 #include <cstdint>
 #include <string>
 
 #include "ini/ini_file.h"
+#include "script/input_player.h"
 #include "script/player.h"
 
 namespace qzr {
@@ -26,7 +32,7 @@ class RepeatView : public PlayerView {
 
 class Playback {
  public:
-  Playback(Platform& platform, ProgramState& state) : platform_(platform), state_(state) {}
+  Playback(Platform& platform, ProgramState& state);
 
   // One pass of a script. An empty name plays the scratch script, as does the name of a script
   // that is gone. after_delay_seconds is kept after the last frame while the task watcher runs.
@@ -52,8 +58,22 @@ class Playback {
  private:
   void play_frames(PlayerView& view, IniFile& script, int32_t after_delay_seconds);
 
+  // A playback under way; the outermost one's end releases what the playback holds.
+  class Run {
+   public:
+    explicit Run(Playback& playback) : playback_(playback) { ++playback_.runs_; }
+    ~Run();
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
+
+   private:
+    Playback& playback_;
+  };
+
   Platform& platform_;
   ProgramState& state_;
+  InputPlayer input_;
+  int runs_ = 0;
   bool stop_ = false;
   bool pause_ = false;
   bool playing_ = false;

@@ -1,6 +1,8 @@
 #include "script/playback.h"
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 #include "core/errors.h"
 #include "ini/ini_file.h"
@@ -40,22 +42,33 @@ void Playback::play_frames(PlayerView& view, IniFile& script, int32_t after_dela
     if (i >= script.read_integer(kAllSection, kFrameCountKey, 0) || stop_) break;
     const int32_t pace_ms = 40 - 2 * view.speed();
     delay_from(platform.clock(), platform.pump(), pace.start(platform.clock().now_ms(), pace_ms), pace_ms);
+    // The user's hotkeys must come as pressed while the playback holds: Alt+T with the
+    // script's Ctrl down would be Ctrl+Alt+T.
+    if (pause_) input_.lift_modifiers();
     while (pause_) {
       wait(20);
       pace.reset();
     }
     const ScriptFrame frame = read_frame(script, i);
-    const Point at = frame.at;
-    desktop.set_cursor_pos(at);
-    ButtonSequence events = buttons_for_event(frame.event);
-    for (int k = 0; k < events.count; ++k) desktop.mouse_button_at(at, events.buttons[k]);
+    std::optional<std::vector<ScriptEvent>> events;
+    if (frame.events) events = parse_events(*frame.events);
+    if (events) {
+      // The events came during the frame, before its point was taken.
+      input_.play_events(*events, view.play_keys());
+      desktop.set_cursor_pos(frame.at);
+    } else {
+      desktop.set_cursor_pos(frame.at);
+      input_.play_buttons(buttons_for_event(frame.event), frame.at);
+    }
   }
+  if (runs_ == 1) input_.release();  // before a task's after-delay
   if (view.task_watcher_on()) wait(int64_t{after_delay_seconds} * 1000);
 }
 
 void Playback::play(PlayerView& view, const std::string& name, int32_t after_delay_seconds) {
   Platform& platform = platform_;
   IniFile script(platform.files(), platform.codec(), script_path(platform, state_.app_path, name));
+  Run run(*this);
   playing_ = true;
   try {
     play_frames(view, script, after_delay_seconds);
@@ -64,6 +77,8 @@ void Playback::play(PlayerView& view, const std::string& name, int32_t after_del
     throw;
   } catch (const std::exception&) {
     playing_ = false;
+    // Nothing stays down under the box, nor while a repeat run goes on to its next pass.
+    input_.release();
     remind(platform.ui(), script_texts::kPlayFailed);
     return;
   }

@@ -1,6 +1,7 @@
 #pragma once
 // The player: plays one script once, frame by frame at the pace of the speed track bar, with
-// the recorded button events synthesized at the recorded positions (Playback::play).
+// the recorded events synthesized at the recorded positions (Playback::play): a frame's ev
+// when it has one that reads, its kp otherwise (script/input_player.h).
 #include <cstdint>
 #include <string>
 
@@ -14,6 +15,9 @@ class PlayerView {
   // The speed track bar's position: each frame waits 40 - 2 x speed ms.
   virtual int speed() = 0;
   virtual bool task_watcher_on() = 0;
+  // The keys of ev are played (the mouse always is); read before every frame. They are unless
+  // the view says otherwise, as the main window's box is at first.
+  virtual bool play_keys() { return true; }
 
  protected:
   ~PlayerView() = default;

@@ -9,9 +9,14 @@
 namespace qzr {
 
 ScriptFrame read_frame(IniFile& script, int32_t frame) {
-  const std::vector<std::string> keys =
-      script.read_strings(frame_section(frame), {{kFrameXKey, ""}, {kFrameYKey, ""}, {kFrameEventKey, "0"}});
-  return {{IniFile::to_integer(keys[0], 0), IniFile::to_integer(keys[1], 0)}, keys[2]};
+  // No value of a file holds a line break, so this default tells a missing ev from any other.
+  static const std::string kNoEvents = "\n";
+  const std::vector<std::string> keys = script.read_strings(
+      frame_section(frame),
+      {{kFrameXKey, ""}, {kFrameYKey, ""}, {kFrameEventKey, "0"}, {kFrameEventsKey, kNoEvents}});
+  ScriptFrame out{{IniFile::to_integer(keys[0], 0), IniFile::to_integer(keys[1], 0)}, keys[2], std::nullopt};
+  if (keys[3] != kNoEvents) out.events = keys[3];
+  return out;
 }
 
 void write_frame_point(IniFile& script, int32_t frame, Point at) {

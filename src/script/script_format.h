@@ -30,8 +30,9 @@ inline std::string frame_section(int32_t frame) { return std::to_string(frame); 
 struct ScriptFrame {
   Point at;
   std::string event;  // "0" when the frame has none
+  std::optional<std::string> events;  // ev, when the frame has it
 };
-// One look at the file for the whole frame; a missing coordinate is 0.
+// One look at the file for the whole frame, ev included; a missing coordinate is 0.
 ScriptFrame read_frame(IniFile& script, int32_t frame);
 // The pointer's position, in one write.
 void write_frame_point(IniFile& script, int32_t frame, Point at);
