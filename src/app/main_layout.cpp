@@ -66,6 +66,8 @@ void TForm_mainb::build_layout() {
   Label_hot2 = &f.add({.kind = K::Label, .name = "Label_hot2", .text = t::kPlayLabelInitial, .bounds = {52, 88, 150, 14}}, keys);
   f.add({.kind = K::Button, .name = "SpeedButton2", .text = t::kSaveRecording, .bounds = {214, 18, 94, 28}}, keys);
   f.add({.kind = K::Button, .name = "SpeedButton3", .text = t::kLoadRecording, .bounds = {214, 62, 94, 28}}, keys);
+  CB_playkeys = &f.add(
+      {.kind = K::CheckBox, .name = "CB_playkeys", .text = t::kPlayKeys, .bounds = {214, 96, 94, 18}}, keys);
 
   f.add({.kind = K::Label, .name = "Label3", .text = t::kPlayCount, .bounds = {10, 14, 132, 14}}, play);
   Edit_playt = &f.add({.kind = K::Edit, .name = "Edit_playt", .text = "1", .bounds = {146, 10, 60, 21}}, play);

@@ -43,6 +43,7 @@ inline constexpr const char* kRecordStopLabel = "结束录制  CTRl+W    ";
 inline constexpr const char* kPlayLabelInitial = "结束录制  CTRl+W    ";
 inline constexpr const char* kSaveRecording = "保存录制";
 inline constexpr const char* kLoadRecording = "读取录制";
+inline constexpr const char* kPlayKeys = "回放键盘";
 
 inline constexpr const char* kPlayCount = "播放次数(0为无限次):";
 inline constexpr const char* kSpeedScale = "慢                         中                       快";

@@ -60,19 +60,22 @@ class RecordingDisplay final : public RecorderView {
   TrayIcon& tray_;
 };
 
-// The second tab's speed and count, and whether the watcher runs (a task's script waits after
-// its last frame).
+// The second tab's speed, count and keyboard box, and whether the watcher runs (a task's script
+// waits after its last frame).
 class PlaybackFields final : public RepeatView {
  public:
-  PlaybackFields(Control& speed_bar, Control& count_field) : speed_bar_(speed_bar), count_field_(count_field) {}
+  PlaybackFields(Control& speed_bar, Control& count_field, Control& keys_box)
+      : speed_bar_(speed_bar), count_field_(count_field), keys_box_(keys_box) {}
   void watch(const TaskWatcher& watcher) { watcher_ = &watcher; }
   int speed() override { return speed_bar_.position(); }
   bool task_watcher_on() override { return watcher_ && watcher_->running(); }
+  bool play_keys() override { return keys_box_.checked(); }
   std::string count_text() override { return count_field_.text(); }
 
  private:
   Control& speed_bar_;
   Control& count_field_;
+  Control& keys_box_;
   const TaskWatcher* watcher_ = nullptr;
 };
 

@@ -35,7 +35,7 @@ TForm_mainb::TForm_mainb(Platform& platform) : platform_(platform) {
   Timer1 = ui.create_timer(*form_, 1000, true);
 
   recording_display_ = std::make_unique<RecordingDisplay>(*SB_main, *Panel_time, *Timer_main, *tray_);
-  playback_fields_ = std::make_unique<PlaybackFields>(*TrackBar_main, *Edit_playt);
+  playback_fields_ = std::make_unique<PlaybackFields>(*TrackBar_main, *Edit_playt, *CB_playkeys);
   clicker_fields_ = std::make_unique<ClickerFields>(*CB_me, *CB_s, *E_delay, *CB1);
   task_list_ = std::make_unique<TaskListDisplay>(*ListBox_task, *SB_main);
   hotkeys_ = std::make_unique<HotkeyDisplay>(platform_.desktop(), state, *form_, *Label9, *Label11, *Label_hot1,
@@ -60,6 +60,7 @@ TForm_mainb::TForm_mainb(Platform& platform) : platform_(platform) {
   E_delay->events.on_key_press = [this](KeyPressEvent& e) { Edit_playtKeyPress(e); };
   Edit_playt->events.on_key_press = [this](KeyPressEvent& e) { Edit_playtKeyPress(e); };
   Edit_playt->events.on_change = [this] { Edit_playtChange(); };
+  CB_playkeys->events.on_click = [this] { CB_playkeysClick(); };
   form_->find("SpeedButton1")->events.on_click = [this] { SpeedButton1Click(); };
   form_->find("SpeedButton7")->events.on_click = [this] { SpeedButton1Click(); };
   form_->find("SpeedButton2")->events.on_click = [this] { SpeedButton2Click(); };
@@ -90,6 +91,8 @@ void TForm_mainb::FormCreate() {
   state.option_ini =
       std::make_unique<IniFile>(platform_.files(), platform_.codec(), state.app_path + option_keys::kFileName);
   hotkeys_->reg_hotkeys();
+  const option_keys::OptionKey no_keys = option_keys::kPlayNoKeys;
+  CB_playkeys->set_checked(state.option_ini->read_integer(no_keys.section, no_keys.key, 0) != 1);
   recorder_ = std::make_unique<Recorder>(platform_, state, *form_, *recording_display_);
 }
 
@@ -205,6 +208,11 @@ void TForm_mainb::Edit_playtKeyPress(KeyPressEvent& event) {
     event.discard = true;
     platform_.desktop().message_beep(1);
   }
+}
+
+void TForm_mainb::CB_playkeysClick() {
+  namespace o = option_keys;
+  state.option_ini->write_integer(o::kPlayNoKeys.section, o::kPlayNoKeys.key, CB_playkeys->checked() ? 0 : 1);
 }
 
 void TForm_mainb::Edit_playtChange() {

@@ -76,6 +76,7 @@ class TForm_mainb final {
   void SpeedButton3Click();
   void Edit_playtKeyPress(KeyPressEvent& event);
   void Edit_playtChange();
+  void CB_playkeysClick();
   void restore_and_front();
   // Carries out what the rules decided, through the owners' verbs.
   void end_what(const Outcome& outcome);
@@ -94,6 +95,7 @@ class TForm_mainb final {
   Control* SB_main = nullptr;
   Control* Label_hot1 = nullptr;
   Control* Label_hot2 = nullptr;
+  Control* CB_playkeys = nullptr;
   Control* Edit_playt = nullptr;
   Control* TrackBar_main = nullptr;
   Control* ListBox_task = nullptr;

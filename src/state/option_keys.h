@@ -28,6 +28,10 @@ inline constexpr OptionKey kClickStop{"mo", "a"};
 inline constexpr OptionKey kAutorun{"autorun", "x"};
 inline constexpr OptionKey kAutotask{"autotask", "x"};
 
+// 1: a playback leaves the keys of a script out (the mouse always plays); anything else: the
+// keys play.
+inline constexpr OptionKey kPlayNoKeys{"play", "nokeys"};
+
 // The address the web panes load their pages from.
 inline constexpr OptionKey kWebHost{"web", "host"};
 

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "core/errors.h"
+#include "ini/ini_file.h"
 #include "hotkeys/hotkey_ids.h"
 #include "script/playback.h"
 #include "state/program_state.h"
@@ -263,6 +264,33 @@ TEST_F(EvPlayer, AModifierTheUserHoldsCountsForTheHotkeysAndIsNeverReleased) {
   // up is not the playback's to send.
   play({{1, 1, "Kd81,16 Ku81,16 Kd65,30 Ld1,1"}, {1, 1, "Ku162,29"}});
   EXPECT_EQ(sent(), "Kd65,30 Ld1,1 | Lu Ku65,30");
+}
+
+TEST_F(EvPlayer, TheKeyboardBoxIsTickedAtFirstAndAClickIsRemembered) {
+  Control& box = control("CB_playkeys");
+  EXPECT_TRUE(box.checked());
+  EXPECT_EQ(box.text(), "回放键盘");
+  const std::string option = folder.file("option.ini");
+  IniFile ini(platform().files(), platform().codec(), option);
+  platform().click(box);
+  EXPECT_EQ(ini.read_string("play", "nokeys", "<none>"), "1");
+  play({{1, 1, "Kd65,30 Ld1,1 Lu1,1 Ku65,30"}});
+  EXPECT_EQ(sent(), "Ld1,1 Lu1,1");
+  platform().click(box);
+  EXPECT_EQ(ini.read_string("play", "nokeys", "<none>"), "0");
+}
+
+class EvNoKeys : public EvPlayer {
+ protected:
+  void before_start() override {
+    put_ini("option.ini", "[start]\r\nZ=SHIFT\r\nD=F2\r\n[play]\r\nnokeys=1\r\n");
+  }
+};
+
+TEST_F(EvNoKeys, NoKeysInOptionIniUnticksTheBoxAndTheKeysDoNotPlay) {
+  EXPECT_FALSE(control("CB_playkeys").checked());
+  play({{1, 1, "Kd65,30 Ld1,1 Lu1,1 Ku65,30"}});
+  EXPECT_EQ(sent(), "Ld1,1 Lu1,1");
 }
 
 // How often a text occurs in another.
