@@ -7,11 +7,9 @@
 #include <windows.h>
 
 #include <atomic>
-#include <future>
-#include <mutex>
-#include <thread>
 #include <vector>
 
+#include "../e2e/driver/input_window.h"
 #include "platform/win32/desktop.h"
 #include "platform/win32/win32_platform.h"
 #include "seam_support.h"
@@ -19,102 +17,8 @@
 namespace qzr::seam {
 namespace {
 
-struct Received {
-  UINT msg = 0;
-  WPARAM wparam = 0;
-  LPARAM lparam = 0;
-  POINT at{};          // mouse messages: the screen point
-  POINT client_at{};   // the message's point taken as in the client area
-  bool shift = false;  // keys: the window's thread saw Shift down with it
-};
-
-// A topmost popup on a thread of its own that takes the focus and logs the input it gets.
-class InputWindow {
- public:
-  static constexpr RECT kBounds{120, 120, 520, 420};
-
-  InputWindow() {
-    std::promise<HWND> created;
-    auto ready = created.get_future();
-    thread_ = std::thread([this, &created] { run(created); });
-    hwnd_ = ready.get();
-  }
-  ~InputWindow() {
-    PostMessageW(hwnd_, WM_CLOSE, 0, 0);
-    thread_.join();
-  }
-  HWND hwnd() const { return hwnd_; }
-  std::vector<Received> log() const {
-    std::lock_guard lock(mutex_);
-    return log_;
-  }
-
- private:
-  void run(std::promise<HWND>& created) {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = proc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"QzrSeamInput";
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    RegisterClassW(&wc);
-    HWND hwnd = CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, L"seam input", WS_POPUP | WS_VISIBLE, kBounds.left,
-                                kBounds.top, kBounds.right - kBounds.left, kBounds.bottom - kBounds.top, nullptr,
-                                nullptr, wc.hInstance, this);
-    if (hwnd) {
-      SetForegroundWindow(hwnd);
-      SetFocus(hwnd);
-    }
-    created.set_value(hwnd);
-    MSG msg;
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-  }
-
-  static LRESULT CALLBACK proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
-    if (msg == WM_NCCREATE) {
-      SetWindowLongPtrW(hwnd, GWLP_USERDATA,
-                        reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams));
-    }
-    auto* self = reinterpret_cast<InputWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    switch (msg) {
-      case WM_MBUTTONDOWN:
-      case WM_MBUTTONUP:
-      case WM_XBUTTONDOWN:
-      case WM_XBUTTONUP:
-      case WM_MOUSEWHEEL:
-      case WM_MOUSEHWHEEL:
-      case WM_KEYDOWN:
-      case WM_KEYUP: {
-        Received r{msg, wparam, lparam, {}, {}, (GetKeyState(VK_SHIFT) & 0x8000) != 0};
-        POINT p{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
-        r.client_at = p;
-        ClientToScreen(hwnd, &r.client_at);
-        // The wheels' points are on the screen already, the buttons' in the client area.
-        r.at = msg == WM_MOUSEWHEEL || msg == WM_MOUSEHWHEEL ? p : r.client_at;
-        {
-          std::lock_guard lock(self->mutex_);
-          self->log_.push_back(r);
-        }
-        return msg == WM_XBUTTONDOWN || msg == WM_XBUTTONUP ? TRUE : 0;
-      }
-      case WM_CLOSE:
-        DestroyWindow(hwnd);
-        return 0;
-      case WM_DESTROY:
-        PostQuitMessage(0);
-        return 0;
-      default:
-        return DefWindowProcW(hwnd, msg, wparam, lparam);
-    }
-  }
-
-  HWND hwnd_ = nullptr;
-  std::thread thread_;
-  mutable std::mutex mutex_;
-  std::vector<Received> log_;
-};
+using e2e::InputMessage;
+using e2e::InputWindow;
 
 bool wait_for(const std::function<bool()>& done, DWORD ms = 10000) {
   const ULONGLONG until = GetTickCount64() + ms;
@@ -149,10 +53,10 @@ TEST(Input, TheOtherButtonsTheWheelsAndKeysArriveWithTheirPointsAndCodes) {
   });
   constexpr size_t kMessages = 18;
   ASSERT_TRUE(wait_for([&] { return window.log().size() >= kMessages; })) << window.log().size() << " messages";
-  const std::vector<Received> log = window.log();
+  const std::vector<InputMessage> log = window.log();
   ASSERT_EQ(log.size(), kMessages);
   using Xy = std::pair<long, long>;
-  auto at = [](const Received& r) { return Xy{r.at.x, r.at.y}; };
+  auto at = [](const InputMessage& r) { return Xy{r.at.x, r.at.y}; };
   const Xy p_at{p.x, p.y}, q_at{q.x, q.y};
 
   EXPECT_EQ(log[0].msg, static_cast<UINT>(WM_MBUTTONDOWN));
@@ -192,7 +96,7 @@ TEST(Input, TheOtherButtonsTheWheelsAndKeysArriveWithTheirPointsAndCodes) {
   };
   EXPECT_NE(keys[4].scan, 0);
   for (size_t i = 0; i < std::size(keys); ++i) {
-    const Received& r = log[8 + i];
+    const InputMessage& r = log[8 + i];
     EXPECT_EQ(r.msg, keys[i].msg) << i;
     EXPECT_EQ(r.wparam, keys[i].vk) << i;
     EXPECT_EQ(scan_of(r.lparam), keys[i].scan) << i;
