@@ -30,6 +30,9 @@ void Playback::repeat(RepeatView& view) {
 void Playback::stop() {
   pause_ = false;
   stop_ = true;
+  // At once: what runs next inside the playback's wait (a recording) must not find its buttons
+  // and keys down. The frame in hand may press again; the end releases that.
+  input_.release();
 }
 
 void Playback::toggle_pause() { pause_ = !pause_; }

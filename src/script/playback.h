@@ -6,8 +6,8 @@
 //
 // What the playback pressed and did not release goes up when the outermost playback ends,
 // however it ends (its last pass, the stop, the exit, a task's script played, an error), and at
-// once when a pass fails; between the passes of a repeat run it stays down, so a drag held
-// across passes goes on.
+// once at a stop request and when a pass fails; between the passes of a repeat run it stays
+// down, so a drag held across passes goes on.
 #include <cstdint>
 #include <string>
 
@@ -40,8 +40,8 @@ class Playback {
   // The play hotkey's run: the current script as often as the count field says.
   void repeat(RepeatView& view);
 
-  // The stop hotkey, the exit and the recorder's start: releases a pause, and every playback
-  // ends before its next frame.
+  // The stop hotkey, the exit and the recorder's start: releases a pause and what the playback
+  // holds down, and every playback ends before its next frame.
   void stop();
   void toggle_pause();
   // Forgets an earlier stop request, for a playback that starts now.
