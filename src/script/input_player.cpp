@@ -18,17 +18,21 @@ constexpr ButtonFlags kButtonFlags[] = {
     {kExtraDown, kExtraUp, 1}, {kExtraDown, kExtraUp, 2},
 };
 
+// Virtual-key codes: the generic modifiers, which the key state answers for both sides, and the
+// Windows keys.
+constexpr int32_t kShift = 16, kControl = 17, kAlt = 18, kLeftWin = 91, kRightWin = 92;
+
 // The RegisterHotKey modifier a key is, by its virtual-key code: the generic code and the left
-// and right ones (which the low-level hook reports); 0 for every other key.
+// and right ones (160 to 165, which the low-level hook reports); 0 for every other key.
 uint32_t modifier_flag(int32_t vk) {
   switch (vk) {
-    case 16: case 160: case 161:
+    case kShift: case 160: case 161:
       return kModShift;
-    case 17: case 162: case 163:
+    case kControl: case 162: case 163:
       return kModControl;
-    case 18: case 164: case 165:
+    case kAlt: case 164: case 165:
       return kModAlt;
-    case 91: case 92:
+    case kLeftWin: case kRightWin:
       return kModWin;
     default:
       return 0;
@@ -96,10 +100,10 @@ void InputPlayer::press_modifiers(std::vector<InputEvent>& out, bool held_back) 
 uint32_t InputPlayer::combination() {
   uint32_t mods = 0;
   for (const Modifier& m : modifiers_) mods |= modifier_flag(m.vk);
-  if (desktop_.key_held(16)) mods |= kModShift;
-  if (desktop_.key_held(17)) mods |= kModControl;
-  if (desktop_.key_held(18)) mods |= kModAlt;
-  if (desktop_.key_held(91) || desktop_.key_held(92)) mods |= kModWin;
+  if (desktop_.key_held(kShift)) mods |= kModShift;
+  if (desktop_.key_held(kControl)) mods |= kModControl;
+  if (desktop_.key_held(kAlt)) mods |= kModAlt;
+  if (desktop_.key_held(kLeftWin) || desktop_.key_held(kRightWin)) mods |= kModWin;
   return mods;
 }
 
