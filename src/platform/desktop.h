@@ -19,7 +19,7 @@ struct Point {
 };
 
 // RegisterHotKey's modifier values.
-enum HotkeyModifier : uint32_t { kModAlt = 1, kModControl = 2, kModShift = 4 };
+enum HotkeyModifier : uint32_t { kModAlt = 1, kModControl = 2, kModShift = 4, kModWin = 8 };
 
 // mouse_event's button flags.
 enum MouseButton : uint32_t {
@@ -81,6 +81,9 @@ class Desktop {
   // Global hotkeys, delivered to the form's on_hotkey. False when the system refuses.
   virtual bool register_hotkey(Form& form, int32_t id, uint32_t modifiers, int32_t vk) = 0;
   virtual void unregister_hotkey(Form& form, int32_t id) = 0;
+  // A hotkey of this program's holds the combination now (RegisterHotKey's modifiers, MOD_WIN
+  // included; MOD_NOREPEAT does not count).
+  virtual bool holds_hotkey(uint32_t modifiers, int32_t vk) = 0;
 
   // The most significant bit of the asynchronous key state.
   virtual bool key_held(int32_t vk) = 0;

@@ -39,6 +39,11 @@ void HeadlessDesktop::unregister_hotkey(Form& form, int32_t id) {
                 [&](const Registration& r) { return r.form == handle && r.id == id; });
 }
 
+bool HeadlessDesktop::holds_hotkey(uint32_t modifiers, int32_t vk) {
+  return std::any_of(registrations_.begin(), registrations_.end(),
+                     [&](const Registration& r) { return same_combination(r, modifiers, vk); });
+}
+
 void HeadlessDesktop::drop_registrations_of(uintptr_t form) {
   std::erase_if(registrations_, [&](const Registration& r) { return r.form == form; });
 }

@@ -40,6 +40,7 @@ class HeadlessDesktop : public Desktop {
   // Refuses a combination that any form holds, and an id its form holds already.
   bool register_hotkey(Form& form, int32_t id, uint32_t modifiers, int32_t vk) override;
   void unregister_hotkey(Form& form, int32_t id) override;
+  bool holds_hotkey(uint32_t modifiers, int32_t vk) override;
 
   uint32_t screen_pixel(Point p) override;
   void mouse_button(uint32_t button) override;

@@ -136,10 +136,27 @@ std::unique_ptr<KeyboardHook> Win32Desktop::install_keyboard_hook(std::function<
 }
 
 bool Win32Desktop::register_hotkey(Form& form, int32_t id, uint32_t modifiers, int32_t vk) {
-  return RegisterHotKey(hwnd_of(form), id, modifiers, static_cast<UINT>(vk)) != FALSE;
+  HWND window = hwnd_of(form);
+  if (!RegisterHotKey(window, id, modifiers, static_cast<UINT>(vk))) return false;
+  // The system names no hotkey it holds, so the program keeps its own list.
+  hotkeys_[{window, id}] = {modifiers & kHotkeyModifierMask, vk};
+  return true;
 }
 
-void Win32Desktop::unregister_hotkey(Form& form, int32_t id) { UnregisterHotKey(hwnd_of(form), id); }
+void Win32Desktop::unregister_hotkey(Form& form, int32_t id) {
+  HWND window = hwnd_of(form);
+  UnregisterHotKey(window, id);
+  hotkeys_.erase({window, id});
+}
+
+bool Win32Desktop::holds_hotkey(uint32_t modifiers, int32_t vk) {
+  const Hotkey wanted{modifiers & kHotkeyModifierMask, vk};
+  for (const auto& [owner, hotkey] : hotkeys_) {
+    // A window destroyed without unregistering has lost its hotkeys with it.
+    if (hotkey == wanted && IsWindow(owner.first)) return true;
+  }
+  return false;
+}
 
 bool Win32Desktop::key_held(int32_t vk) { return (GetAsyncKeyState(vk) & 0x8000) != 0; }
 

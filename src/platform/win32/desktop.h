@@ -2,6 +2,9 @@
 // Pointer, hotkeys, key state and the process-wide services over Win32.
 #include <windows.h>
 
+#include <map>
+#include <utility>
+
 #include "platform/desktop.h"
 
 namespace qzr::win32 {
@@ -19,6 +22,7 @@ class Win32Desktop : public Desktop {
   std::unique_ptr<KeyboardHook> install_keyboard_hook(std::function<void(int32_t vk)> on_key) override;
   bool register_hotkey(Form& form, int32_t id, uint32_t modifiers, int32_t vk) override;
   void unregister_hotkey(Form& form, int32_t id) override;
+  bool holds_hotkey(uint32_t modifiers, int32_t vk) override;
   bool key_held(int32_t vk) override;
   void message_beep(uint32_t type) override;
   uint32_t register_window_message(const std::string& name) override;
@@ -29,6 +33,11 @@ class Win32Desktop : public Desktop {
  private:
   static INPUT button_input(uint32_t button, const std::optional<Point>& at);
 
+  // The hotkeys registered through this desktop, by window and id: the modifiers (without
+  // MOD_NOREPEAT) and the key.
+  static constexpr uint32_t kHotkeyModifierMask = MOD_ALT | MOD_CONTROL | MOD_SHIFT | MOD_WIN;
+  using Hotkey = std::pair<uint32_t, int32_t>;
+  std::map<std::pair<HWND, int32_t>, Hotkey> hotkeys_;
   HANDLE instance_token_ = nullptr;
   // The screen's device context while a ScreenHold lives, and how many do.
   HDC held_screen_ = nullptr;
