@@ -78,6 +78,11 @@ void RecordedEvents::key(int32_t vk, int32_t scan, bool extended, bool up) {
       case Key::Up:
         break;
     }
+    if (modifier & held_at_start_) {
+      // The auto-repeat of a modifier held since the start: it stays the start's.
+      state = Key::LeftOut;
+      return;
+    }
     downs_[vk] = event;
     if (modifier & kHeldBack) {
       state = Key::HeldBack;
@@ -109,13 +114,11 @@ void RecordedEvents::key(int32_t vk, int32_t scan, bool extended, bool up) {
         frame_.push_back(event);
       }
       break;
-    case Key::Up:
-      // Its down came before the recording: the hotkey that started it, or a key held then.
-      held_at_start_ &= ~modifier;
-      break;
+    case Key::Up:  // its down came before the recording: the hotkey that started it, or a key held then
     case Key::LeftOut:
       break;
   }
+  held_at_start_ &= ~modifier;
   state = Key::Up;
 }
 

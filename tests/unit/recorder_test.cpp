@@ -361,6 +361,22 @@ TEST_F(Recording, KeysDownBeforeTheStartAndModifiersStillHeldBackAtTheEndAreLeft
   EXPECT_EQ(evs(), (std::vector<std::string>{"-", "-", "-"}));
 }
 
+TEST_F(Recording, TheAutoRepeatOfAModifierHeldSinceTheStartStaysOut) {
+  start();
+  platform().set_key_held(kCtrl.vk, true);
+  key_at(25, 162, kCtrl.scan, false);  // a keyboard's left Ctrl repeating
+  key_at(45, 162, kCtrl.scan, false);
+  key_at(46, 162, kCtrl.scan, true);
+  platform().at(47, [this] { platform().set_key_held(kCtrl.vk, false); });
+  // Pressed anew, it is the recording's.
+  key_at(65, 162, kCtrl.scan, false);
+  key_at(66, kKeyA.vk, kKeyA.scan, false);
+  key_at(67, kKeyA.vk, kKeyA.scan, true);
+  key_at(68, 162, kCtrl.scan, true);
+  record_until(70);
+  EXPECT_EQ(evs(), (std::vector<std::string>{"-", "-", "-", "Kd162,29 Kd65,30 Ku65,30 Ku162,29"}));
+}
+
 TEST_F(Recording, WhileCtrlOfTheStartIsHeldItsCombinationsAreTheHotkeys) {
   start();
   platform().set_key_held(kCtrl.vk, true);
