@@ -30,10 +30,12 @@ int main(int argc, char** argv) {
     // Just after frame marks[m] - 1 was written (its wait ends at 20 * marks[m]).
     platform.at(20.0 * marks[m] + 1, [&at, m] { at[m] = Clock::now(); });
   }
-  // A button event in every frame, as a busy recording has: kp is written and replaced.
+  // A click in every frame, as a busy recording has: kp is written and replaced, and ev holds
+  // both events with their points ("Ld640,400 Lu643,400").
   for (int k = 0; k < frames; ++k) {
-    platform.at(20.0 * k + 5, [&platform] { platform.library_mouse_event(0); });
-    platform.at(20.0 * k + 9, [&platform] { platform.library_mouse_event(1); });
+    const qzr::Point at{640 + k % 7, 400};
+    platform.at(20.0 * k + 5, [&platform, at] { platform.library_mouse_event(qzr::kMouseLeftDown, at); });
+    platform.at(20.0 * k + 9, [&platform, at] { platform.library_mouse_event(qzr::kMouseLeftUp, at); });
   }
   platform.at(20.0 * frames + 10, [&platform] { platform.press_hotkey(qzr::kModControl, 'W'); });
   const auto begin = Clock::now();
@@ -46,9 +48,9 @@ int main(int argc, char** argv) {
   const double at_1k = per_frame_us(0, 1), at_10k = per_frame_us(2, 3), at_end = per_frame_us(4, 5);
   std::printf("recorder, headless clock, real files: %d frames in %.2f s (%.1f MB)\n", frames, total,
               std::filesystem::file_size(folder + "/jb_rec.ini") / 1e6);
-  std::printf("  per frame (x, y, kp written twice) at frame %6d: %8.2f us\n", marks[0], at_1k);
-  std::printf("  per frame (x, y, kp written twice) at frame %6d: %8.2f us\n", marks[2], at_10k);
-  std::printf("  per frame (x, y, kp written twice) at frame %6d: %8.2f us\n", marks[4], at_end);
+  std::printf("  per frame (kp twice, ev of two, x, y) at frame %6d: %8.2f us\n", marks[0], at_1k);
+  std::printf("  per frame (kp twice, ev of two, x, y) at frame %6d: %8.2f us\n", marks[2], at_10k);
+  std::printf("  per frame (kp twice, ev of two, x, y) at frame %6d: %8.2f us\n", marks[4], at_end);
   std::printf("  ratio last / first: %.2f\n", at_end / at_1k);
   std::filesystem::remove_all(folder);
   return 0;

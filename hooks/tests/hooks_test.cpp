@@ -464,7 +464,7 @@ TEST_F(HookLibrariesTest, MouseHookReportsLeftAndRightButtonsWithPointerAndTime)
   mouse_at(b, 0);
   mouse_at(b, MOUSEEVENTF_RIGHTDOWN);
   mouse_at(b, MOUSEEVENTF_RIGHTUP);
-  mouse_at(b, MOUSEEVENTF_MIDDLEDOWN);  // neither the middle button nor the wheel
+  mouse_at(b, MOUSEEVENTF_MIDDLEDOWN);  // the middle button and the wheel: messages of their own
   mouse_at(b, MOUSEEVENTF_MIDDLEUP);
   mouse_at(b, MOUSEEVENTF_WHEEL, 0, WHEEL_DELTA);
   ASSERT_TRUE(settle(7, 0, {window}));
@@ -640,6 +640,68 @@ TEST_F(HookLibrariesTest, MouseHookStartedForNoWindowStopsAndFails) {
   EXPECT_FALSE(libraries().stop_hook()) << "no hook should be left to stop";
 }
 
+// What the mouse library posted from base + 5 on: the point, and wParam as posted.
+struct DataReport {
+  UINT offset;
+  LONG x;
+  LONG y;
+  WPARAM wparam;
+  bool operator==(const DataReport&) const = default;
+};
+
+void PrintTo(const DataReport& r, std::ostream* out) {
+  *out << "{base+" << r.offset << " at " << r.x << "," << r.y << " w=0x" << std::hex << r.wparam << std::dec << "}";
+}
+
+std::vector<DataReport> data_reports(HWND window) {
+  std::vector<DataReport> reports;
+  for (const auto& r : log_of(window))
+    if (r.msg >= kBase + 5 && r.msg <= kBase + 10)
+      reports.push_back({r.msg - kBase, GET_X_LPARAM(r.lparam), GET_Y_LPARAM(r.lparam), r.wparam});
+  return reports;
+}
+
+TEST_F(HookLibrariesTest, MouseHookReportsMiddleExtraButtonsAndWheelsWithTheirPointAndData) {
+  const HWND window = make_main_window();
+  ASSERT_TRUE(libraries().start_hook(window, kBase));
+
+  const POINT a = inside(60, 70), b = inside(210, 40), c = inside(330, 250);
+  mouse_at(a, MOUSEEVENTF_MIDDLEDOWN);
+  mouse_at(b, MOUSEEVENTF_MIDDLEUP);
+  mouse_at(a, MOUSEEVENTF_XDOWN, 0, XBUTTON1);
+  mouse_at(b, MOUSEEVENTF_XUP, 0, XBUTTON1);
+  mouse_at(c, MOUSEEVENTF_XDOWN, 0, XBUTTON2);
+  mouse_at(c, MOUSEEVENTF_XUP, 0, XBUTTON2);
+  mouse_at(a, MOUSEEVENTF_WHEEL, 0, static_cast<DWORD>(-WHEEL_DELTA));
+  mouse_at(b, MOUSEEVENTF_WHEEL, 0, 3 * WHEEL_DELTA);
+  mouse_at(c, MOUSEEVENTF_HWHEEL, 0, 60);
+  mouse_at(c, MOUSEEVENTF_HWHEEL, 0, static_cast<DWORD>(-240));
+  ASSERT_TRUE(settle(10, 0, {window}));
+  ASSERT_EQ(g_buttons_seen.size(), 10u);
+
+  // The time stamp for the middle button, as for the left and right; the high word of
+  // mouseData for the others.
+  const auto time = [](size_t i) { return static_cast<WPARAM>(g_buttons_seen[i].time); };
+  const auto high = [](int value) { return static_cast<WPARAM>(MAKEWPARAM(0, static_cast<WORD>(value))); };
+  EXPECT_EQ(data_reports(window), (std::vector<DataReport>{
+                                      {5, a.x, a.y, time(0)},
+                                      {6, b.x, b.y, time(1)},
+                                      {7, a.x, a.y, high(XBUTTON1)},
+                                      {8, b.x, b.y, high(XBUTTON1)},
+                                      {7, c.x, c.y, high(XBUTTON2)},
+                                      {8, c.x, c.y, high(XBUTTON2)},
+                                      {9, a.x, a.y, high(-WHEEL_DELTA)},
+                                      {9, b.x, b.y, high(3 * WHEEL_DELTA)},
+                                      {10, c.x, c.y, high(60)},
+                                      {10, c.x, c.y, high(-240)},
+                                  }));
+  // The signed delta reads back as a wheel message's.
+  const auto reports = data_reports(window);
+  ASSERT_EQ(reports.size(), 10u);
+  EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(reports[6].wparam), -WHEEL_DELTA);
+  EXPECT_EQ(mouse_reports(window), std::vector<MouseReport>{});
+}
+
 // ---------------------------------------------------------------------------------------------
 // KH.DLL
 
@@ -726,6 +788,68 @@ TEST_F(HookLibrariesTest, KeyHookFindsTheMainWindowOnAnotherThreadOfTheProcess) 
   EXPECT_EQ(key_reports(elsewhere.window()),
             (std::vector<KeyReport>{{'F', 'F', g_keys_seen[0].time},
                                     {300 + 'F', 'F', g_keys_seen[1].time}}));
+}
+
+// What the key library posted as the codes of each event: vk, scan code, flags.
+struct CodesReport {
+  WORD vk;
+  WORD scan;
+  DWORD flags;
+  bool operator==(const CodesReport&) const = default;
+};
+
+void PrintTo(const CodesReport& r, std::ostream* out) {
+  *out << "{vk=" << r.vk << " scan=" << r.scan << " flags=0x" << std::hex << r.flags << std::dec << "}";
+}
+
+void send_key(WORD vk, WORD scan, DWORD flags) {
+  INPUT input{};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = vk;
+  input.ki.wScan = scan;
+  input.ki.dwFlags = flags;
+  send(input);
+}
+
+TEST_F(HookLibrariesTest, KeyHookFollowsEachKeyMessageWithTheEventsCodes) {
+  const HWND window = make_main_window();
+  ASSERT_TRUE(libraries().enable_hot_key_hook());
+  const UINT codes_msg = RegisterWindowMessageW(L"QzrKeyCodes");
+  ASSERT_EQ(codes_msg, RegisterWindowMessageA(kKeyCodesMessageName));
+
+  send_key('A', 0x1E, 0);
+  send_key('A', 0x1E, KEYEVENTF_KEYUP);
+  send_key(VK_RIGHT, 0x4D, KEYEVENTF_EXTENDEDKEY);
+  send_key(VK_RIGHT, 0x4D, KEYEVENTF_EXTENDEDKEY | KEYEVENTF_KEYUP);
+  send_key('B', 0, 0);  // no scan code given: none is reported
+  send_key('B', 0, KEYEVENTF_KEYUP);
+  send_key(0, 0x263A, KEYEVENTF_UNICODE);  // VK_PACKET: the character is the scan code
+  send_key(0, 0x263A, KEYEVENTF_UNICODE | KEYEVENTF_KEYUP);
+  ASSERT_TRUE(settle(0, 8, {window}));
+
+  // Each group message comes right before the codes of the same event.
+  std::vector<CodesReport> codes;
+  std::vector<int> order;  // 1: a group message, 2: the codes
+  for (const auto& r : log_of(window)) {
+    if (r.msg == codes_msg) {
+      codes.push_back({LOWORD(r.wparam), HIWORD(r.wparam), static_cast<DWORD>(r.lparam)});
+      order.push_back(2);
+    } else if (key_names().count(r.msg)) {
+      order.push_back(1);
+    }
+  }
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2}));
+  constexpr DWORD inj = LLKHF_INJECTED, up = LLKHF_UP, ext = LLKHF_EXTENDED;
+  EXPECT_EQ(codes, (std::vector<CodesReport>{
+                       {'A', 0x1E, inj},
+                       {'A', 0x1E, inj | up},
+                       {VK_RIGHT, 0x4D, inj | ext},
+                       {VK_RIGHT, 0x4D, inj | ext | up},
+                       {'B', 0, inj},
+                       {'B', 0, inj | up},
+                       {VK_PACKET, 0x263A, inj},
+                       {VK_PACKET, 0x263A, inj | up},
+                   }));
 }
 
 }  // namespace

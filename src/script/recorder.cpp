@@ -17,6 +17,8 @@ constexpr int32_t kControlKey = 17;
 constexpr int32_t kLeftWindowsKey = 91;
 constexpr int32_t kRightWindowsKey = 92;
 constexpr int32_t kSpaceKey = 32;
+constexpr int32_t kShiftKey = 16;
+constexpr int32_t kAltKey = 18;
 
 // How long the removal of the old scratch script may stay pending, and how often it is looked at.
 constexpr int32_t kRemovalPatience = 2000;
@@ -25,8 +27,15 @@ constexpr int32_t kRemovalLook = 20;
 }  // namespace
 
 Recorder::Recorder(Platform& platform, ProgramState& state, Form& window, RecorderView& view)
-    : platform_(platform), state_(state), window_(window), view_(view) {
+    : platform_(platform),
+      state_(state),
+      window_(window),
+      view_(view),
+      events_([&desktop = platform.desktop()](uint32_t modifiers, int32_t vk) {
+        return desktop.holds_hotkey(modifiers, vk);
+      }) {
   for (int n = 1; n <= 1199; ++n) key_names_.emplace(state_.key_msgs[n], n);
+  key_codes_msg_ = platform_.desktop().register_window_message(kKeyCodesMessageName);
 }
 
 Recorder::~Recorder() = default;
@@ -63,6 +72,12 @@ void Recorder::start() {
     delay(platform_.clock(), platform_.pump(), kRemovalLook);
   }
   script_ini_ = std::make_unique<IniFile>(files, platform_.codec(), path, IniFile::Writes::ScratchTail);
+  Desktop& desktop = platform_.desktop();
+  uint32_t held = 0;
+  for (auto [vk, modifier] : {std::pair{kShiftKey, kModShift}, {kControlKey, kModControl}, {kAltKey, kModAlt},
+                              {kLeftWindowsKey, kModWin}, {kRightWindowsKey, kModWin}})
+    if (desktop.key_held(vk)) held |= modifier;
+  events_.start(held);
   in_run_ = true;
   platform_.hook_libraries().start_mouse_hook(window_, kMouseBaseMessage);
   platform_.hook_libraries().enable_key_hook();
@@ -75,8 +90,10 @@ void Recorder::sample_loop() {
     while (recording_ && !failed_) {
       delay_from(platform_.clock(), platform_.pump(), pace.start(platform_.clock().now_ms(), 20), 20);
       Point p = platform_.desktop().cursor_pos();
-      // One look at the file and one write for the frame.
-      write_frame_point(*script_ini_, frame_count_, p);
+      // A stop during the wait makes this frame the last.
+      const bool last = !recording_ || frame_count_ + 1 == kFrameLimit;
+      // One look at the file and one write for the frame, its events with it.
+      write_frame_sample(*script_ini_, frame_count_, p, events_.take_frame(last));
       ++frame_count_;
       if (frame_count_ == kFrameLimit) {
         remind(platform_.ui(), script_texts::kRecordLimit, MbButtons::Ok, &window_);
@@ -117,14 +134,63 @@ void Recorder::finish(bool failed) {
 
 void Recorder::on_message(const WindowMessage& message) {
   if (!in_run_) return;
-  if (message.msg >= kMouseBaseMessage && message.msg < kMouseBaseMessage + kMouseEventCount) {
-    write_event(kMouseEvents[message.msg - kMouseBaseMessage].text);
+  if (message.msg >= kMouseBaseMessage && message.msg < kMouseBaseMessage + kMouseHookMessageCount) {
+    take_mouse_event(message);
+    return;
+  }
+  if (message.msg == key_codes_msg_) {
+    const auto codes = static_cast<uint32_t>(message.wparam);
+    const auto flags = static_cast<uint32_t>(message.lparam);
+    events_.key(static_cast<int32_t>(codes & 0xFFFF), static_cast<int32_t>(codes >> 16 & 0xFFFF),
+                (flags & kKeyCodesExtended) != 0, (flags & kKeyCodesUp) != 0);
     return;
   }
   auto it = key_names_.find(message.msg);
   if (it == key_names_.end()) return;
   std::string text = key_event_text(it->second);
   if (!text.empty()) write_event(text);
+}
+
+void Recorder::take_mouse_event(const WindowMessage& message) {
+  const uint32_t offset = message.msg - kMouseBaseMessage;
+  if (offset < kMouseEventCount) write_event(kMouseEvents[offset].text);
+  // MAKELPARAM(x, y), each signed in 16 bits; mouseData's high word, signed for the wheels.
+  const auto lparam = static_cast<uint32_t>(message.lparam);
+  const auto data = static_cast<uint16_t>(static_cast<uint32_t>(message.wparam) >> 16);
+  ScriptEvent e;
+  e.at = {static_cast<int16_t>(lparam & 0xFFFF), static_cast<int16_t>(lparam >> 16)};
+  switch (offset) {
+    case kMouseLeftDown:
+    case kMouseLeftUp:
+      e.button = ScriptButton::Left;
+      break;
+    case kMouseRightDown:
+    case kMouseRightUp:
+      e.button = ScriptButton::Right;
+      break;
+    case kMouseMiddleDown:
+    case kMouseMiddleUp:
+      e.button = ScriptButton::Middle;
+      break;
+    case kMouseExtraDown:
+    case kMouseExtraUp:
+      if (data != 1 && data != 2) return;
+      e.button = data == 1 ? ScriptButton::X1 : ScriptButton::X2;
+      break;
+    case kMouseWheel:
+    case kMouseHorizontalWheel:
+      e.kind = offset == kMouseWheel ? ScriptEventKind::Wheel : ScriptEventKind::HorizontalWheel;
+      e.delta = static_cast<int16_t>(data);
+      events_.mouse(e);
+      return;
+    default:
+      // The double-click's second down is already in ev.
+      return;
+  }
+  const bool down = offset == kMouseLeftDown || offset == kMouseRightDown || offset == kMouseMiddleDown ||
+                    offset == kMouseExtraDown;
+  e.kind = down ? ScriptEventKind::ButtonDown : ScriptEventKind::ButtonUp;
+  events_.mouse(e);
 }
 
 std::string Recorder::key_event_text(int name) {

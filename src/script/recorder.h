@@ -1,6 +1,8 @@
 #pragma once
 // The recorder: samples the pointer every 20 ms into the scratch script, with the button and
-// key events that the hook libraries and its own keyboard hook report between two samples.
+// key events that the hook libraries and its own keyboard hook report between two samples:
+// the last event's text in kp as each event arrives, and every event of the mouse and keyboard
+// libraries in ev, written with the frame's point.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -10,6 +12,7 @@
 #include "platform/desktop.h"
 #include "platform/hook_libraries.h"
 #include "platform/ui.h"
+#include "script/recorded_events.h"
 #include "script/script_status.h"
 
 namespace qzr {
@@ -54,6 +57,7 @@ class Recorder {
   void kb_hook_proc(int32_t vk);
   void write_event(const std::string& text);
   std::string key_event_text(int name);
+  void take_mouse_event(const WindowMessage& message);
 
   Platform& platform_;
   ProgramState& state_;
@@ -62,6 +66,8 @@ class Recorder {
   std::unique_ptr<IniFile> script_ini_;
   std::unique_ptr<KeyboardHook> kb_hook_;
   std::unordered_map<uint32_t, int> key_names_;  // registered message -> name 1..1199
+  uint32_t key_codes_msg_ = 0;
+  RecordedEvents events_;
   int32_t frame_count_ = 0;
   bool recording_ = false;
   bool in_run_ = false;

@@ -27,6 +27,16 @@ void write_frame_event(IniFile& script, int32_t frame, const std::string& text) 
   script.write_string(frame_section(frame), kFrameEventKey, text);
 }
 
+void write_frame_sample(IniFile& script, int32_t frame, Point at, const std::string& events) {
+  if (events.empty()) {
+    write_frame_point(script, frame, at);
+    return;
+  }
+  script.write_strings(frame_section(frame), {{kFrameEventsKey, events},
+                                              {kFrameXKey, std::to_string(at.x)},
+                                              {kFrameYKey, std::to_string(at.y)}});
+}
+
 ButtonSequence buttons_for_event(const std::string& kp) {
   for (const MouseEventFormat& event : kMouseEvents)
     if (kp == event.text) return event.buttons;

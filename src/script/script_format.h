@@ -38,6 +38,9 @@ ScriptFrame read_frame(IniFile& script, int32_t frame);
 void write_frame_point(IniFile& script, int32_t frame, Point at);
 // The frame's event; a later one in the same frame replaces it.
 void write_frame_event(IniFile& script, int32_t frame, const std::string& text);
+// The frame as it is sampled, in one write: its events (ev, none when empty), then the
+// pointer's position.
+void write_frame_sample(IniFile& script, int32_t frame, Point at, const std::string& events);
 
 // Button flags an event text stands for, in order.
 struct ButtonSequence {

@@ -1,11 +1,12 @@
-// Recording injected input: Ctrl+Q … Ctrl+W leaves the pointer's path and its button events
-// in jb_rec.ini, frame by frame, and names the recording in the status line.
+// Recording injected input: Ctrl+Q … Ctrl+W leaves the pointer's path and its button, wheel and
+// key events in jb_rec.ini, frame by frame, and names the recording in the status line.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <regex>
+#include <sstream>
 
 #include "driver/input.h"
 #include "driver/proven_press.h"
@@ -20,6 +21,7 @@ namespace {
 struct Frame {
   Xy at;
   std::string kp;  // empty: none
+  std::string ev;  // empty: none
 };
 
 ScriptContents scratch_script(QzrProcess& qzr) {
@@ -33,7 +35,7 @@ std::vector<Frame> frames_of(const ScriptContents& script) {
   for (const auto& s : script.sections) {
     if (s.name.empty() || s.name.find_first_not_of("0123456789") != std::string::npos) continue;
     auto x = s.integer("x"), y = s.integer("y");
-    if (x && y) frames.push_back({{*x, *y}, s.value("kp").value_or("")});
+    if (x && y) frames.push_back({{*x, *y}, s.value("kp").value_or(""), s.value("ev").value_or("")});
   }
   return frames;
 }
@@ -237,6 +239,114 @@ TEST(Recording, TakesADoubleClickAndGoesOnSampling) {
   for (const auto& e : received) names.push_back(button_name(e.message));
   ASSERT_EQ(names, (std::vector<std::string>{"WM_LBUTTONDOWN", "WM_LBUTTONUP", "WM_LBUTTONDBLCLK", "WM_LBUTTONUP"}));
   EXPECT_EQ(buttons[buttons.size() - 2].second, xy(received[2].at));
+}
+
+// An ev token without its point: "Ld640,400" gives "Ld", "V-120,5,6" gives "V-120"; a key's
+// token is kept whole.
+std::string without_point(const std::string& token) {
+  if (token.empty() || token[0] == 'K') return token;
+  const size_t comma = token[0] == 'V' || token[0] == 'H' ? token.find(',') : 2;
+  return token.substr(0, comma);
+}
+
+// The point of a button's or a wheel's token.
+std::optional<POINT> point_of(const std::string& token) {
+  static const std::regex button(R"([LRMXY][du](-?[0-9]+),(-?[0-9]+))"), wheel(R"([VH]-?[0-9]+,(-?[0-9]+),(-?[0-9]+))");
+  std::smatch m;
+  if (std::regex_match(token, m, button) || std::regex_match(token, m, wheel))
+    return POINT{std::stol(m[1].str()), std::stol(m[2].str())};
+  return std::nullopt;
+}
+
+// F13 to F24: the keys of the presses' own sentinels (driver/proven_press.h), which the
+// recorder takes like any key that is no hotkey of QZR's.
+bool is_sentinel_key(const std::string& token) {
+  static const std::regex key(R"(K[du]([0-9]+),[0-9]+e?)");
+  std::smatch m;
+  if (!std::regex_match(token, m, key)) return false;
+  const int vk = std::stoi(m[1].str());
+  return vk >= VK_F13 && vk <= VK_F24;
+}
+
+INPUT mouse_input(DWORD flags, DWORD data = 0) {
+  INPUT in{};
+  in.type = INPUT_MOUSE;
+  in.mi.dwFlags = flags;
+  in.mi.mouseData = data;
+  return in;
+}
+
+INPUT typed(WORD vk, bool up) {
+  INPUT in{};
+  in.type = INPUT_KEYBOARD;
+  in.ki.wVk = vk;
+  in.ki.wScan = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
+  in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+  return in;
+}
+
+std::string key_token(const char* kind, WORD vk) {
+  return std::string(kind) + std::to_string(vk) + "," + std::to_string(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
+}
+
+// Every event of the recording in ev, in order: a fast click (down and up in one input), a
+// middle click, the first extra button, three wheel notches down and Shift+A, B, 1; none of
+// Ctrl+Q, Ctrl+W and their Ctrl.
+TEST(Recording, WritesEveryButtonWheelAndKeyEventInEvWithoutItsOwnHotkeys) {
+  TargetWindow target;
+  QzrProcess qzr;
+  ASSERT_TRUE(qzr.wait_ready());
+  const POINT at = target.point(200, 150);
+  ASSERT_TRUE(place_pointer(at));
+  ASSERT_TRUE(start_recording(qzr, at)) << "Ctrl+Q starts no recording, or its frames do not come to the pointer; " << qzr.state();
+
+  // Each batch is recorded (its last token is in a sampled frame) before the next is sent.
+  auto recorded = [&](const std::string& last_token) {
+    return wait_until([&] {
+      for (const Frame& f : frames_of(scratch_script(qzr))) {
+        std::istringstream tokens(f.ev);
+        for (std::string t; tokens >> t;)
+          if (without_point(t) == last_token) return true;
+      }
+      return false;
+    });
+  };
+  send_inputs({mouse_input(MOUSEEVENTF_LEFTDOWN), mouse_input(MOUSEEVENTF_LEFTUP)});
+  ASSERT_TRUE(recorded("Lu")) << "the fast click's up is in no frame";
+  // The click made the target the foreground window, which takes the keys below.
+  ASSERT_TRUE(wait_until([&] { return GetForegroundWindow() == target.window(); }))
+      << "the target window is not in the foreground";
+  send_inputs({mouse_input(MOUSEEVENTF_MIDDLEDOWN), mouse_input(MOUSEEVENTF_MIDDLEUP)});
+  ASSERT_TRUE(recorded("Mu")) << "the middle click is in no frame";
+  send_inputs({mouse_input(MOUSEEVENTF_XDOWN, XBUTTON1), mouse_input(MOUSEEVENTF_XUP, XBUTTON1)});
+  ASSERT_TRUE(recorded("Xu")) << "the extra button is in no frame";
+  const DWORD down_notch = static_cast<DWORD>(-WHEEL_DELTA);
+  send_inputs({mouse_input(MOUSEEVENTF_WHEEL, down_notch), mouse_input(MOUSEEVENTF_WHEEL, down_notch),
+               mouse_input(MOUSEEVENTF_WHEEL, down_notch)});
+  ASSERT_TRUE(recorded("V-120")) << "the wheel is in no frame";
+  send_inputs({typed(VK_SHIFT, false), typed('A', false), typed('A', true), typed(VK_SHIFT, true), typed('B', false),
+               typed('B', true), typed('1', false), typed('1', true)});
+  ASSERT_TRUE(recorded(key_token("Ku", '1'))) << "the typed keys are in no frame";
+  ASSERT_TRUE(end_recording(qzr)) << "the recording did not end with its frame count";
+
+  const ScriptContents script = scratch_script(qzr);
+  const std::vector<Frame> frames = frames_of(script);
+  ASSERT_EQ(frames.size(), static_cast<size_t>(*script.frame_count())) << "a frame without x or y";
+  std::vector<std::string> tokens;
+  for (const Frame& f : frames) {
+    std::istringstream in(f.ev);
+    for (std::string t; in >> t;) {
+      if (is_sentinel_key(t)) continue;
+      if (const auto p = point_of(t)) EXPECT_TRUE(target.contains(*p)) << t << " outside the target window";
+      tokens.push_back(without_point(t));
+    }
+    // kp is as it always was: the fast click's frame ends with its up.
+    if (f.ev.find("Lu") != std::string::npos) EXPECT_EQ(f.kp, "WM_LBUTTONUP") << f.ev;
+  }
+  EXPECT_EQ(tokens, (std::vector<std::string>{
+                        "Ld", "Lu", "Md", "Mu", "Xd", "Xu", "V-120", "V-120", "V-120",
+                        key_token("Kd", VK_SHIFT), key_token("Kd", 'A'), key_token("Ku", 'A'), key_token("Ku", VK_SHIFT),
+                        key_token("Kd", 'B'), key_token("Ku", 'B'), key_token("Kd", '1'), key_token("Ku", '1')}));
 }
 
 }  // namespace

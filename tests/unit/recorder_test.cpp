@@ -4,10 +4,12 @@
 #include <filesystem>
 #include <optional>
 
+#include "hotkeys/hotkey_ids.h"
 #include "ini/ini_file.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/posix_files.h"
 #include "script/recorder.h"
+#include "script/script_format.h"
 #include "state/program_state.h"
 #include "script_fixture.h"
 
@@ -25,7 +27,38 @@ class Recording : public ScriptTest {
     platform().at(stop_ms, [this] { ctrl_w(); });
     ASSERT_TRUE(ctrl_q());
   }
+  // The keyboard library's report of a key event with its codes (events at a time run in
+  // the order they were scheduled: frame N takes those from 20 N to 20 N + 20 ms).
+  void key_at(double t, int32_t vk, int32_t scan, bool up, bool extended = false) {
+    platform().at(t, [=, this] { EXPECT_TRUE(platform().library_key_event((up ? 300 : 0) + vk, scan, extended)); });
+  }
+  void mouse_at(double t, int index, Point at, uintptr_t data = 0) {
+    platform().at(t, [=, this] { EXPECT_TRUE(platform().library_mouse_event(index, at, data)); });
+  }
+  // Every frame's ev, "-" for a frame without one, up to the frame count.
+  std::vector<std::string> evs() {
+    std::vector<std::string> all;
+    const int frames = std::stoi(value("all", "value"));
+    for (int i = 0; i < frames; ++i) {
+      const std::string ev = value(std::to_string(i), "ev");
+      all.push_back(ev == "<none>" ? "-" : ev);
+    }
+    return all;
+  }
 };
+
+// A key's virtual-key code and scan code, as a keyboard gives them.
+struct KeyCodes {
+  int32_t vk;
+  int32_t scan;
+};
+constexpr KeyCodes kShift{16, 42}, kCtrl{17, 29}, kAlt{18, 56}, kKeyA{65, 30}, kKeyB{66, 48}, kKeyQ{81, 16},
+    kKeyW{87, 17}, kKeyT{84, 20}, kKeyF{70, 33}, kKey5{53, 6}, kF2{113, 60}, kF3{114, 61}, kF9{120, 67},
+    kF10{121, 68};
+
+// mouseData with value in its high word, as the mouse library passes it for the extra buttons
+// and the wheels.
+uintptr_t high_word(int value) { return static_cast<uintptr_t>(static_cast<uint16_t>(value)) << 16; }
 
 struct FakeRecorderView final : RecorderView {
   explicit FakeRecorderView(Platform& platform) : window(platform.ui().create_form({.window_class = "Fake"})) {}
@@ -78,19 +111,285 @@ TEST_F(Recording, SamplesThePointerEveryTwentyMilliseconds) {
   EXPECT_TRUE(folder.get("jb_rec.ini").ends_with("[249]\r\nx=-20\r\ny=7\r\n[all]\r\nvalue=250\r\n"));
 }
 
-TEST_F(Recording, AClickWithinOneFrameLeavesOnlyTheUp) {
+// kp keeps the last event of the frame; ev every one of them, each at the point the hook gave.
+TEST_F(Recording, AClickWithinOneFrameLeavesOnlyTheUpInKpAndBothInEv) {
   start();
-  platform().at(30, [this] { platform().library_mouse_event(0); });
-  platform().at(35, [this] { platform().library_mouse_event(1); });
-  platform().at(50, [this] { platform().library_mouse_event(2); });
-  platform().at(70, [this] { platform().library_mouse_event(3); });
-  platform().at(75, [this] { platform().library_mouse_event(4); });
+  platform().at(30, [this] { platform().library_mouse_event(0, {640, 400}); });
+  platform().at(35, [this] { platform().library_mouse_event(1, {641, 402}); });
+  platform().at(50, [this] { platform().library_mouse_event(2, {-5, 7}); });
+  platform().at(70, [this] { platform().library_mouse_event(3, {9, 9}); });
+  platform().at(73, [this] { platform().library_mouse_event(0, {9, 9}); });
+  platform().at(73, [this] { platform().library_mouse_event(4, {9, 9}); });
   record_until(90);
   EXPECT_EQ(value("0", "kp"), "<none>");
   EXPECT_EQ(value("1", "kp"), "WM_LBUTTONUP");
   EXPECT_EQ(value("2", "kp"), "WM_RBUTTONDOWN");
   EXPECT_EQ(value("3", "kp"), "WM_LBUTTONDBLCLK");
-  EXPECT_TRUE(folder.get("jb_rec.ini").starts_with("[0]\r\nx=0\r\ny=0\r\n[1]\r\nkp=WM_LBUTTONUP\r\nx=0"));
+  EXPECT_EQ(value("0", "ev"), "<none>");
+  EXPECT_EQ(value("1", "ev"), "Ld640,400 Lu641,402");
+  EXPECT_EQ(value("2", "ev"), "Rd-5,7");
+  // The double-click's second down is there once.
+  EXPECT_EQ(value("3", "ev"), "Ru9,9 Ld9,9");
+  EXPECT_EQ(value("4", "ev"), "<none>");
+  // kp as each event arrives, ev and the point as the frame is sampled.
+  EXPECT_TRUE(folder.get("jb_rec.ini").starts_with(
+      "[0]\r\nx=0\r\ny=0\r\n[1]\r\nkp=WM_LBUTTONUP\r\nev=Ld640,400 Lu641,402\r\nx=0\r\ny=0\r\n[2]"));
+}
+
+TEST_F(Recording, MiddleAndExtraButtonsAndBothWheelsGoIntoEvWithTheirPointsAndDeltas) {
+  start();
+  mouse_at(25, kMouseMiddleDown, {10, 20});
+  mouse_at(26, kMouseMiddleUp, {11, 20});
+  mouse_at(27, kMouseExtraDown, {1, 2}, high_word(1));
+  mouse_at(27, kMouseExtraUp, {1, 2}, high_word(1));
+  mouse_at(28, kMouseExtraDown, {3, -4}, high_word(2));
+  mouse_at(28, kMouseExtraUp, {3, -4}, high_word(2));
+  mouse_at(29, kMouseExtraDown, {3, 4}, high_word(0));  // no such extra button: nothing
+  mouse_at(29, kMouseExtraUp, {3, 4}, high_word(3));
+  mouse_at(30, kMouseWheel, {5, 6}, high_word(-120));
+  mouse_at(31, kMouseWheel, {5, 6}, high_word(360));
+  mouse_at(32, kMouseHorizontalWheel, {-7, 8}, high_word(120));
+  mouse_at(33, kMouseHorizontalWheel, {7, 8}, high_word(-60));
+  mouse_at(34, kMouseWheel, {32767, -32768}, high_word(-32768));
+  record_until(50);
+  EXPECT_EQ(evs(), (std::vector<std::string>{
+                       "-",
+                       "Md10,20 Mu11,20 Xd1,2 Xu1,2 Yd3,-4 Yu3,-4 V-120,5,6 V360,5,6 H120,-7,8 H-60,7,8 "
+                       "V-32768,32767,-32768",
+                       "-"}));
+  // kp knows none of them.
+  EXPECT_EQ(value("1", "kp"), "<none>");
+}
+
+TEST_F(Recording, KeysGoIntoEvWithTheirScanCodesAndExtendedFlagsAndKpStaysAsItWas) {
+  start();
+  key_at(25, 66, 48, false);
+  key_at(26, 66, 48, true);
+  key_at(27, 39, 77, false, true);  // the right arrow
+  key_at(28, 39, 77, true, true);
+  key_at(29, 231, 9786, false);  // a character typed as a VK_PACKET: its code is the scan code
+  key_at(30, 231, 9786, true);
+  key_at(31, 65, 0, false);  // injected without a scan code
+  key_at(32, 65, 0, true);
+  key_at(33, 255, 0, false);  // not a key ev can play
+  key_at(34, 255, 0, true);
+  record_until(50);
+  EXPECT_EQ(evs(), (std::vector<std::string>{
+                       "-", "Kd66,48 Ku66,48 Kd39,77e Ku39,77e Kd231,9786 Ku231,9786 Kd65,0 Ku65,0", "-"}));
+  EXPECT_EQ(value("1", "kp"), "p255");
+}
+
+TEST_F(Recording, KeyAutoRepeatsAreDownsLikeTheFirst) {
+  start();
+  key_at(25, 39, 77, false, true);
+  key_at(45, 39, 77, false, true);
+  key_at(46, 39, 77, false, true);
+  key_at(65, 39, 77, true, true);
+  record_until(70);
+  EXPECT_EQ(evs(), (std::vector<std::string>{"-", "Kd39,77e", "Kd39,77e Kd39,77e", "Ku39,77e"}));
+}
+
+TEST_F(Recording, AModifierWaitsForTheKeyItGoesWithAndNoEarlierFrameIsRewritten) {
+  start();
+  key_at(25, kShift.vk, kShift.scan, false);
+  key_at(45, kKeyA.vk, kKeyA.scan, false);
+  key_at(50, kKeyA.vk, kKeyA.scan, true);
+  key_at(65, kShift.vk, kShift.scan, true);
+  record_until(70);
+  EXPECT_EQ(evs(), (std::vector<std::string>{"-", "-", "Kd16,42 Kd65,30 Ku65,30", "Ku16,42"}));
+  // kp took Shift's down in its own frame, as it always has.
+  EXPECT_EQ(value("1", "kp"), "k16");
+}
+
+TEST_F(Recording, AButtonOrAWheelWritesTheHeldModifiersBeforeItself) {
+  start();
+  key_at(25, kCtrl.vk, kCtrl.scan, false);
+  key_at(26, kShift.vk, kShift.scan, false);
+  mouse_at(45, kMouseLeftDown, {100, 50});
+  mouse_at(50, kMouseLeftUp, {100, 50});
+  key_at(55, kShift.vk, kShift.scan, true);
+  key_at(65, kAlt.vk, kAlt.scan, false);
+  mouse_at(70, kMouseWheel, {3, 3}, high_word(120));
+  key_at(75, kAlt.vk, kAlt.scan, true);
+  key_at(85, kCtrl.vk, kCtrl.scan, true);
+  record_until(90);
+  EXPECT_EQ(evs(), (std::vector<std::string>{"-", "-", "Kd17,29 Kd16,42 Ld100,50 Lu100,50 Ku16,42",
+                                             "Kd18,56 V120,3,3 Ku18,56", "Ku17,29"}));
+}
+
+TEST_F(Recording, ALoneAltIsLeftOutAndALoneShiftOrCtrlIsWrittenAtItsUp) {
+  start();
+  key_at(25, kAlt.vk, kAlt.scan, false);
+  key_at(45, kAlt.vk, kAlt.scan, true);
+  key_at(46, 164, kAlt.scan, false);  // the left Alt of a keyboard: the same
+  key_at(47, 164, kAlt.scan, true);
+  key_at(65, kCtrl.vk, kCtrl.scan, false);
+  key_at(85, kCtrl.vk, kCtrl.scan, true);
+  key_at(86, 161, 54, false);  // the right Shift
+  key_at(87, 161, 54, true);
+  record_until(90);
+  EXPECT_EQ(evs(), (std::vector<std::string>{"-", "-", "-", "-", "Kd17,29 Ku17,29 Kd161,54 Ku161,54"}));
+}
+
+// Each of the program's hotkeys typed as a user would, between two frames of their own; only
+// the combinations that are no hotkey of the program reach ev.
+TEST_F(Recording, TheProgramsHotkeysAndTheirModifiersStayOut) {
+  struct Press {
+    const char* name;
+    std::vector<KeyCodes> modifiers;
+    KeyCodes key;
+    bool recorded;
+  };
+  const Press presses[] = {
+      {"Ctrl+Q (record)", {kCtrl}, kKeyQ, false},
+      {"Ctrl+W (end recording), its up after Ctrl's", {kCtrl}, kKeyW, false},
+      {"Alt+T (pause)", {kAlt}, kKeyT, false},
+      {"Alt+F (end watching)", {kAlt}, kKeyF, false},
+      {"Shift+F2 (play)", {kShift}, kF2, false},
+      {"Shift+F3 (end playing)", {kShift}, kF3, false},
+      {"F9 (click)", {}, kF9, false},
+      {"F10 (end clicking)", {}, kF10, false},
+      {"Ctrl+5 while nothing holds it", {kCtrl}, kKey5, true},
+      {"Ctrl+Shift+W", {kCtrl, kShift}, kKeyW, true},
+      {"Shift+F9", {kShift}, kF9, true},
+      {"Alt+W", {kAlt}, kKeyW, true},
+      {"Ctrl+A", {kCtrl}, kKeyA, true},
+  };
+  for (const Press& press : presses) {
+    TempFolder own;
+    headless::HeadlessPlatform p(own.path() + "/QZR.exe");
+    own.put("option.ini", "[start]\r\nZ=SHIFT\r\nD=F2\r\n[stop]\r\nZ=SHIFT\r\nD=F3\r\n[ma]\r\na=F9\r\n[mo]\r\na=F10\r\n");
+    TForm_mainb w(p);
+    w.FormShow();
+    auto key = [&p](KeyCodes k, bool up) { EXPECT_TRUE(p.library_key_event((up ? 300 : 0) + k.vk, k.scan)); };
+    p.at(25, [&] {
+      for (KeyCodes m : press.modifiers) key(m, false);
+      key(press.key, false);
+      key(press.key, false);  // an auto-repeat
+      // Ctrl+W's up after Ctrl's, as a keyboard can give it.
+      if (press.key.vk == kKeyW.vk && press.modifiers.size() == 1 && press.modifiers[0].vk == kCtrl.vk) {
+        key(kCtrl, true);
+        key(kKeyW, true);
+        return;
+      }
+      key(press.key, true);
+      for (auto m = press.modifiers.rbegin(); m != press.modifiers.rend(); ++m) key(*m, true);
+    });
+    p.at(45, [&p] { p.press_hotkey(kModControl, 'W'); });
+    p.press_hotkey(kModControl, 'Q');
+    IniFile ini(p.files(), p.codec(), own.file("jb_rec.ini"));
+    std::string expected = "<none>";
+    if (press.recorded) {
+      std::vector<ScriptEvent> events;
+      auto add = [&events](KeyCodes k, bool up) {
+        ScriptEvent e;
+        e.kind = up ? ScriptEventKind::KeyUp : ScriptEventKind::KeyDown;
+        e.vk = k.vk;
+        e.scan = k.scan;
+        events.push_back(e);
+      };
+      for (KeyCodes m : press.modifiers) add(m, false);
+      add(press.key, false);
+      add(press.key, false);
+      add(press.key, true);
+      for (auto m = press.modifiers.rbegin(); m != press.modifiers.rend(); ++m) add(*m, true);
+      expected = events_text(events);
+    }
+    EXPECT_EQ(ini.read_string("1", "ev", "<none>"), expected) << press.name;
+    EXPECT_EQ(ini.read_string("0", "ev", "<none>"), "<none>") << press.name;
+    EXPECT_EQ(ini.read_string("all", "value", ""), "3") << press.name;
+  }
+}
+
+TEST_F(Recording, AHotkeyStaysOutOnlyWhileTheProgramHoldsIt) {
+  start();
+  auto ctrl_5 = [this](double t) {
+    key_at(t, kCtrl.vk, kCtrl.scan, false);
+    key_at(t, kKey5.vk, kKey5.scan, false);
+    key_at(t, kKey5.vk, kKey5.scan, true);
+    key_at(t, kCtrl.vk, kCtrl.scan, true);
+  };
+  ctrl_5(25);
+  // What the task window does while it waits for a colour's capture.
+  platform().at(40, [this] {
+    platform().desktop().register_hotkey(window().form(), kHotkeyColorCapture, kModControl, '5');
+  });
+  ctrl_5(45);
+  platform().at(60, [this] { platform().desktop().unregister_hotkey(window().form(), kHotkeyColorCapture); });
+  ctrl_5(65);
+  record_until(70);
+  EXPECT_EQ(evs(), (std::vector<std::string>{"-", "Kd17,29 Kd53,6 Ku53,6 Ku17,29", "-",
+                                             "Kd17,29 Kd53,6 Ku53,6 Ku17,29"}));
+}
+
+TEST_F(Recording, TheStopHotkeyLeavesNoCtrlDownInEv) {
+  start();
+  // Ctrl+W as the system reports it: the hook's keys, then the hotkey; the ups come after the
+  // hooks have stopped.
+  platform().at(45, [this] {
+    platform().library_key_event(kCtrl.vk, kCtrl.scan);
+    platform().library_key_event(kKeyW.vk, kKeyW.scan);
+    ctrl_w();
+  });
+  ASSERT_TRUE(ctrl_q());
+  EXPECT_EQ(evs(), (std::vector<std::string>{"-", "-", "-"}));
+}
+
+TEST_F(Recording, ACtrlWrittenForAClickAndStillDownAtTheStopGoesUpInTheLastFrame) {
+  start();
+  key_at(25, kCtrl.vk, kCtrl.scan, false);
+  mouse_at(26, kMouseLeftDown, {4, 4});
+  mouse_at(27, kMouseLeftUp, {4, 4});
+  key_at(28, kKeyB.vk, kKeyB.scan, false);  // B stays down as well
+  platform().at(45, [this] {
+    platform().library_key_event(kKeyW.vk, kKeyW.scan);
+    ctrl_w();
+  });
+  ASSERT_TRUE(ctrl_q());
+  EXPECT_EQ(evs(), (std::vector<std::string>{"-", "Kd17,29 Ld4,4 Lu4,4 Kd66,48", "Ku17,29 Ku66,48"}));
+}
+
+TEST_F(Recording, KeysDownBeforeTheStartAndModifiersStillHeldBackAtTheEndAreLeftOut) {
+  start();
+  // Ctrl+Q is still held as the recording starts; its ups come in the first frames.
+  platform().set_key_held(kCtrl.vk, true);
+  key_at(5, kKeyQ.vk, kKeyQ.scan, true);
+  key_at(25, kCtrl.vk, kCtrl.scan, true);
+  platform().at(26, [this] { platform().set_key_held(kCtrl.vk, false); });
+  key_at(45, kShift.vk, kShift.scan, false);
+  record_until(50);
+  EXPECT_EQ(evs(), (std::vector<std::string>{"-", "-", "-"}));
+}
+
+TEST_F(Recording, TheAutoRepeatOfAModifierHeldSinceTheStartStaysOut) {
+  start();
+  platform().set_key_held(kCtrl.vk, true);
+  key_at(25, 162, kCtrl.scan, false);  // a keyboard's left Ctrl repeating
+  key_at(45, 162, kCtrl.scan, false);
+  key_at(46, 162, kCtrl.scan, true);
+  platform().at(47, [this] { platform().set_key_held(kCtrl.vk, false); });
+  // Pressed anew, it is the recording's.
+  key_at(65, 162, kCtrl.scan, false);
+  key_at(66, kKeyA.vk, kKeyA.scan, false);
+  key_at(67, kKeyA.vk, kKeyA.scan, true);
+  key_at(68, 162, kCtrl.scan, true);
+  record_until(70);
+  EXPECT_EQ(evs(), (std::vector<std::string>{"-", "-", "-", "Kd162,29 Kd65,30 Ku65,30 Ku162,29"}));
+}
+
+TEST_F(Recording, WhileCtrlOfTheStartIsHeldItsCombinationsAreTheHotkeys) {
+  start();
+  platform().set_key_held(kCtrl.vk, true);
+  key_at(25, kKeyQ.vk, kKeyQ.scan, false);  // Ctrl+Q again: a hotkey
+  key_at(26, kKeyQ.vk, kKeyQ.scan, true);
+  key_at(27, kKeyA.vk, kKeyA.scan, false);  // no hotkey: A alone, its Ctrl was the start's
+  key_at(28, kKeyA.vk, kKeyA.scan, true);
+  key_at(45, kCtrl.vk, kCtrl.scan, true);
+  platform().at(46, [this] { platform().set_key_held(kCtrl.vk, false); });
+  key_at(47, kKeyQ.vk, kKeyQ.scan, false);  // Q alone now
+  key_at(48, kKeyQ.vk, kKeyQ.scan, true);
+  record_until(50);
+  EXPECT_EQ(evs(), (std::vector<std::string>{"-", "Kd65,30 Ku65,30", "Kd81,16 Ku81,16"}));
 }
 
 TEST_F(Recording, KeyMessagesByGroupWithTheirConditions) {

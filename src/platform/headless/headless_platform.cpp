@@ -33,18 +33,26 @@ const std::vector<SentInput>& HeadlessPlatform::sent_inputs() const { return bac
 const std::vector<InputEvent>& HeadlessPlatform::input_events() const { return backend_->desktop.inputs(); }
 const std::vector<std::string>& HeadlessPlatform::hook_library_calls() const { return backend_->hooks.calls(); }
 
-bool HeadlessPlatform::library_mouse_event(int index) {
+bool HeadlessPlatform::library_mouse_event(int index, Point at, uintptr_t wparam) {
   Form* window = backend_->hooks.mouse_window();
   if (!window) return false;
-  send_message(*window, backend_->hooks.base() + static_cast<uint32_t>(index), 0, 0);
+  // MAKELPARAM(x, y): each coordinate in 16 bits.
+  const auto lparam = static_cast<intptr_t>(static_cast<uint32_t>(static_cast<uint16_t>(at.x)) |
+                                            static_cast<uint32_t>(static_cast<uint16_t>(at.y)) << 16);
+  send_message(*window, backend_->hooks.base() + static_cast<uint32_t>(index), wparam, lparam);
   return true;
 }
 
-bool HeadlessPlatform::library_key_event(int name) {
+bool HeadlessPlatform::library_key_event(int name, int32_t scan, bool extended) {
   if (!backend_->hooks.keys()) return false;
   for (HeadlessForm* form : backend_->ui.live_forms()) {
     if (form->spec().window_class != "TForm_mainb") continue;
-    send_message(*form, backend_->desktop.register_window_message(std::to_string(name)), 0, 0);
+    const auto vk = static_cast<uint32_t>(name % 300);
+    const bool up = name / 300 == 1 || name / 300 == 3;
+    send_message(*form, backend_->desktop.register_window_message(std::to_string(name)), vk, 0);
+    send_message(*form, backend_->desktop.register_window_message(kKeyCodesMessageName),
+                 vk | static_cast<uint32_t>(static_cast<uint16_t>(scan)) << 16,
+                 (extended ? kKeyCodesExtended : 0) | (up ? kKeyCodesUp : 0));
     return true;
   }
   return false;

@@ -97,10 +97,13 @@ class HeadlessPlatform : public Platform {
   // A key event seen by the system's low-level keyboard hook; false when none is installed.
   bool key_event(int32_t vk);
   // The hook libraries report an event, as they do only while they run: the mouse library's
-  // button message base + index to its window, the keyboard library's message of name n to the
-  // main window. False when the library is not running.
-  bool library_mouse_event(int index);
-  bool library_key_event(int name);
+  // message base + index (MouseHookMessage) to its window, with the point and wparam (the time
+  // stamp, or the mouseData of an extra button or a wheel); the keyboard library's message of
+  // name n to the main window, followed by the event's codes (kKeyCodesMessageName: the key
+  // n % 300 with that scan code, up for the groups 1 and 3). False when the library is not
+  // running.
+  bool library_mouse_event(int index, Point at = {}, uintptr_t wparam = 0);
+  bool library_key_event(int name, int32_t scan = 0, bool extended = false);
   // The system refuses the next low-level keyboard hooks.
   void refuse_keyboard_hook();
 
