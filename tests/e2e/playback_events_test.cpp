@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "driver/cp936.h"
+#include "driver/data_files.h"
 #include "driver/input.h"
 #include "driver/input_window.h"
 #include "driver/proven_press.h"
@@ -43,33 +44,6 @@ std::string ev_script(const std::vector<EvFrame>& frames) {
 
 std::string xy(POINT p) { return std::to_string(p.x) + "," + std::to_string(p.y); }
 std::string xy_of(const InputMessage& m) { return xy(m.at); }
-
-// Every file of the program's folder but its executables, with its bytes.
-std::map<fs::path, std::string> data_files(const std::wstring& folder) {
-  std::map<fs::path, std::string> files;
-  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    if (!entry.is_regular_file()) continue;
-    const std::wstring ext = entry.path().extension().wstring();
-    if (ext == L".exe" || ext == L".dll" || ext == L".EXE" || ext == L".DLL") continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    files[entry.path()] = bytes.str();
-  }
-  return files;
-}
-
-// The files that are new, gone or changed between two looks.
-std::string changes(const std::map<fs::path, std::string>& before, const std::map<fs::path, std::string>& after) {
-  std::string out;
-  for (const auto& [path, bytes] : before) {
-    const auto it = after.find(path);
-    if (it == after.end() || it->second != bytes) out += " " + path.filename().string();
-  }
-  for (const auto& [path, bytes] : after)
-    if (!before.contains(path)) out += " " + path.filename().string();
-  return out;
-}
 
 bool down(int vk) { return (GetAsyncKeyState(vk) & 0x8000) != 0; }
 

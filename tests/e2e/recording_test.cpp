@@ -8,7 +8,10 @@
 #include <regex>
 #include <sstream>
 
+#include "driver/cp936.h"
+#include "driver/data_files.h"
 #include "driver/input.h"
+#include "driver/input_window.h"
 #include "driver/proven_press.h"
 #include "driver/qzr_process.h"
 #include "driver/script_file.h"
@@ -347,6 +350,45 @@ TEST(Recording, WritesEveryButtonWheelAndKeyEventInEvWithoutItsOwnHotkeys) {
                         "Ld", "Lu", "Md", "Mu", "Xd", "Xu", "V-120", "V-120", "V-120",
                         key_token("Kd", VK_SHIFT), key_token("Kd", 'A'), key_token("Ku", 'A'), key_token("Ku", VK_SHIFT),
                         key_token("Kd", 'B'), key_token("Ku", 'B'), key_token("Kd", '1'), key_token("Ku", '1')}));
+}
+
+
+// What the recording's ev holds plays back as it came: Shift+A, B, 1 typed during a recording
+// type "Ab1" into a fresh edit, and nothing of Ctrl+Q and Ctrl+W plays (no recording starts,
+// no file changes).
+TEST(Recording, TypedKeysPlayBackIntoAFreshEditAndTheHotkeysStayOut) {
+  QzrProcess qzr({{"option.ini", to_cp936("[start]\r\nZ=SHIFT\r\nD=F2\r\n[stop]\r\nZ=SHIFT\r\nD=F3\r\n")}});
+  ASSERT_TRUE(qzr.wait_ready());
+  std::wstring typed_while_recording;
+  {
+    InputWindow first({.with_edit = true});
+    const POINT at = first.edit_point();
+    ASSERT_TRUE(place_pointer(at));
+    ASSERT_TRUE(start_recording(qzr, at)) << "Ctrl+Q starts no recording; " << qzr.state();
+    send_inputs({typed(VK_SHIFT, false), typed('A', false), typed('A', true), typed(VK_SHIFT, true),
+                 typed('B', false), typed('B', true), typed('1', false), typed('1', true)});
+    ASSERT_TRUE(wait_until([&] {
+      for (const Frame& f : frames_of(scratch_script(qzr)))
+        if (f.ev.find(key_token("Ku", '1')) != std::string::npos) return true;
+      return false;
+    })) << "the typed keys are in no frame";
+    ASSERT_TRUE(end_recording(qzr)) << "the recording did not end with its frame count";
+    typed_while_recording = first.edit_text();
+  }
+
+  InputWindow fresh({.with_edit = true});
+  const POINT edit = fresh.edit_point();
+  ASSERT_TRUE(place_pointer(edit));
+  send_inputs({mouse_input(MOUSEEVENTF_LEFTDOWN), mouse_input(MOUSEEVENTF_LEFTUP)});
+  ASSERT_TRUE(wait_until([&] { return GetForegroundWindow() == fresh.hwnd(); })) << "the fresh edit is not in front";
+  const DataFiles files = data_files(qzr.folder());
+  ASSERT_TRUE(press_until(kShift, VK_F2, [&] { return !fresh.edit_text().empty(); }, 2s))
+      << "the playback typed nothing (while recording, the first edit got " << typed_while_recording.size()
+      << " characters)";
+  ASSERT_TRUE(wait_settled([&] { return fresh.edit_text().size(); }, 1500ms, 20s));
+  EXPECT_EQ(fresh.edit_text(), L"Ab1");
+  EXPECT_EQ(changes(files, data_files(qzr.folder())), "") << "files of the program changed: a recording started";
+  for (int vk : {VK_SHIFT, VK_CONTROL, VK_MENU}) EXPECT_FALSE(GetAsyncKeyState(vk) & 0x8000) << vk << " left down";
 }
 
 }  // namespace
