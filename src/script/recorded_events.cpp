@@ -134,8 +134,16 @@ std::string RecordedEvents::take_frame(bool last) {
       keys_[vk] = Key::Up;
     }
   }
-  std::string text = events_text(frame_);
-  frame_.clear();
+  // What does not fit goes into the next frame, in its order; the last frame has no next one.
+  std::string text;
+  size_t taken = 0;
+  for (; taken < frame_.size(); ++taken) {
+    std::string token;
+    append_event_text(token, frame_[taken]);
+    if (!last && text.size() + 1 + token.size() > kEventsTextLimit) break;
+    append_event_text(text, frame_[taken]);
+  }
+  frame_.erase(frame_.begin(), frame_.begin() + static_cast<std::ptrdiff_t>(taken));
   return text;
 }
 

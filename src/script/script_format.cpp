@@ -15,7 +15,11 @@ ScriptFrame read_frame(IniFile& script, int32_t frame) {
       frame_section(frame),
       {{kFrameXKey, ""}, {kFrameYKey, ""}, {kFrameEventKey, "0"}, {kFrameEventsKey, kNoEvents}});
   ScriptFrame out{{IniFile::to_integer(keys[0], 0), IniFile::to_integer(keys[1], 0)}, keys[2], std::nullopt};
-  if (keys[3] != kNoEvents) out.events = keys[3];
+  if (keys[3] != kNoEvents) {
+    std::string events = keys[3];
+    if (events.size() > kEventsTextLimit) events.resize(std::min(events.size(), events.rfind(' ')));
+    out.events = std::move(events);
+  }
   return out;
 }
 

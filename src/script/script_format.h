@@ -98,6 +98,11 @@ struct ScriptEvent {
   bool operator==(const ScriptEvent&) const = default;
 };
 inline constexpr int32_t kWheelDeltaLimit = 32767;
+// The INI engine reads a value back whole up to 2047 bytes and cuts a longer one there, maybe
+// inside a token that still reads ("Ld640,4"). So a frame's ev is written up to one byte less
+// (the events beyond it go into the next frame), and one that reads back at 2047 bytes or more
+// was cut: its last token is left out.
+inline constexpr size_t kEventsTextLimit = 2046;
 
 void append_event_text(std::string& text, const ScriptEvent& event);
 std::string events_text(const std::vector<ScriptEvent>& events);

@@ -160,6 +160,19 @@ TEST_F(EvAlone, AnEvThatDoesNotReadPlaysTheKpAndAnEmptyOnePlaysNothing) {
   EXPECT_EQ(sent(), "");
 }
 
+TEST_F(EvAlone, AnEvCutByTheEngineLosesItsCutTokenNotThePointOfIt) {
+  // 2,100 bytes: the engine reads 2,047 back, which ends inside the last token as "Ld640,4".
+  std::string ev;
+  for (int i = 0; i < 226; ++i) ev += std::string(ev.empty() ? "" : " ") + (i < 6 ? "V120,0,10" : "V120,0,0");
+  ev += " Ld640,400";
+  ASSERT_EQ(ev.substr(0, 2047).substr(2047 - 7), "Ld640,4");
+  while (ev.size() < 2100) ev += " Lu640,400";
+  play({{1, 1, ev.c_str()}});
+  const std::string sent_events = sent();
+  EXPECT_EQ(sent_events.find("Ld"), std::string::npos) << "a button went down at a cut point";
+  EXPECT_NE(sent_events.find("V120,0,0"), std::string::npos) << "the rest of the frame did not play";
+}
+
 TEST_F(EvAlone, KeysWithTheirCodesAndTheModifiersHeldBeforeEachKeyAndButton) {
   const std::pair<std::vector<EvFrame>, const char*> cases[] = {
       // Shift+A, b: Shift goes with the key that shows it is no hotkey's, and again with A's up.

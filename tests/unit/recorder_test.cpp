@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <sstream>
 
 #include "hotkeys/hotkey_ids.h"
 #include "ini/ini_file.h"
@@ -159,6 +160,25 @@ TEST_F(Recording, MiddleAndExtraButtonsAndBothWheelsGoIntoEvWithTheirPointsAndDe
                        "-"}));
   // kp knows none of them.
   EXPECT_EQ(value("1", "kp"), "<none>");
+}
+
+TEST_F(Recording, AFrameWhoseEventsDoNotFitInOneValueGoesOnInTheNext) {
+  start();
+  // 300 wheel notches inside frame 1: some 4,800 bytes, where a value reads back whole up to 2,047.
+  for (int i = 0; i < 300; ++i) mouse_at(25, kMouseWheel, {i, 0}, high_word(-120));
+  record_until(100);
+  std::vector<std::string> tokens;
+  for (const std::string& ev : evs()) {
+    if (ev == "-") continue;
+    EXPECT_LE(ev.size(), kEventsTextLimit);
+    std::istringstream in(ev);
+    for (std::string t; in >> t;) tokens.push_back(t);
+  }
+  ASSERT_EQ(tokens.size(), 300u);
+  for (int i = 0; i < 300; ++i) EXPECT_EQ(tokens[static_cast<size_t>(i)], "V-120," + std::to_string(i) + ",0");
+  EXPECT_EQ(evs()[0], "-");
+  EXPECT_NE(evs()[1], "-");
+  EXPECT_NE(evs()[2], "-") << "the rest did not go on in the next frame";
 }
 
 TEST_F(Recording, KeysGoIntoEvWithTheirScanCodesAndExtendedFlagsAndKpStaysAsItWas) {
