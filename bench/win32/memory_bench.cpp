@@ -180,10 +180,10 @@ PlayedScript played_script_memory(long frames, long play_seconds) {
 
   std::printf("\nA played recording of %ld frames (%.1f MB, kp and an ev of two events a frame, written in %.1f s):"
               " a fresh QZR, MB\n\n", frames, static_cast<double>(file_size) / (1024 * 1024), write_s);
-  std::printf("| %-40s | %8s | %8s | %12s |\n", "state", "private", "vs before", "bytes/frame");
+  std::printf("| %-46s | %8s | %8s | %12s |\n", "state", "private", "vs before", "bytes/frame");
   std::printf("|---|---:|---:|---:|\n");
   auto row = [&](const std::string& what, double kb) {
-    std::printf("| %-40s | %8.1f | %+8.1f | %12.2f |\n", what.c_str(), kb / 1024, (kb - before.private_kb) / 1024,
+    std::printf("| %-46s | %8.1f | %+8.1f | %12.2f |\n", what.c_str(), kb / 1024, (kb - before.private_kb) / 1024,
                 (kb - before.private_kb) * 1024 / static_cast<double>(frames));
   };
   row("before the press", before.private_kb);
