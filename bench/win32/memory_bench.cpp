@@ -1,12 +1,16 @@
 // Private memory of the real QZR.exe beside a minimal Win32 program built with the same
 // toolchain (this executable with --minimal: one window and a message loop): after start, while
 // each of the program's windows is open and after all were, and while it plays a script of
-// 100,000 frames. Private memory is Linux's count of the process's anonymous resident pages
-// plus its swapped ones (Wine runs each Windows process as one Linux process, and its own
-// loader and heaps count the same in both programs). GetProcessMemoryInfo's working set is
-// shown beside it; its PrivateUsage reads 0 for another process under Wine.
+// 100,000 frames. Then, in a fresh copy of the program, what a played frame costs: a long
+// recording (3,000,000 frames, each with kp and an ev of two events, as the recorder writes a
+// click) played, its largest private memory from the press until it has played for a while,
+// less that before the press, over the frames. Private memory is Linux's count of the process's
+// anonymous resident pages plus its swapped ones (Wine runs each Windows process as one Linux
+// process, and its own loader and heaps count the same in both programs).
+// GetProcessMemoryInfo's working set is shown beside it; its PrivateUsage reads 0 for another
+// process under Wine.
 //
-//   memory_bench [--frames=100000]
+//   memory_bench [--frames=100000] [--script-frames=3000000] [--play-seconds=5]
 #include <windows.h>
 #include <commctrl.h>
 #include <psapi.h>
@@ -16,10 +20,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "driver/input.h"
+#include "driver/proven_press.h"
+#include "driver/target_window.h"
 #include "driver/wait_until.h"
 #include "driver/windows_of.h"
 #include "measure.h"
@@ -29,6 +37,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using qzr::bench::LinuxProcess;
+using qzr::e2e::TargetWindow;
 using qzr::e2e::visible_top_level_window;
 using qzr::e2e::wait_until;
 constexpr wchar_t kMinimalClass[] = L"QzrMemoryBenchMinimal";
@@ -91,11 +100,107 @@ Figure settled(const LinuxProcess& p, HANDLE process) {
   return last;
 }
 
+const char kOptions[] = "[start]\r\nZ=SHIFT\r\nD=F2\r\n[stop]\r\nZ=CTRL\r\nD=B\r\n";
+
+// A recording of `frames` clicks inside the target, one a frame: kp is the frame's last event,
+// ev both with their points, then the pointer. Written in pieces: the file is 200 MB.
+bool write_click_script(const std::wstring& path, const TargetWindow& target, long frames) {
+  std::ofstream out(std::filesystem::path(path), std::ios::binary);
+  std::string chunk;
+  for (long i = 0; i < frames; ++i) {
+    const POINT p = target.point(60 + static_cast<int>(i % 280), 40 + static_cast<int>(i % 220));
+    const std::string at = std::to_string(p.x) + "," + std::to_string(p.y);
+    chunk += "[" + std::to_string(i) + "]\r\nkp=WM_LBUTTONUP\r\nev=Ld" + at + " Lu" + at + "\r\nx=" +
+             std::to_string(p.x) + "\r\ny=" + std::to_string(p.y) + "\r\n";
+    if (chunk.size() >= (size_t{1} << 20)) {
+      out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+      chunk.clear();
+    }
+  }
+  chunk += "[all]\r\nvalue=" + std::to_string(frames) + "\r\n";
+  out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+  return static_cast<bool>(out.flush());
+}
+
+struct PlayedScript {
+  double bytes_a_frame = -1;  // the goal's figure; negative when nothing was measured
+};
+
+// A fresh copy of the program plays a long recording: memory before the press, the largest
+// until its first frame showed (the index being built), the largest in `play_seconds` of
+// playing after it, and what the largest of both costs a frame.
+PlayedScript played_script_memory(long frames, long play_seconds) {
+  PlayedScript result;
+  qzr::e2e::TargetOptions options;
+  options.bounds = {40, 60, 440, 360};
+  TargetWindow target(options);
+  const auto run = qzr::bench::start_qzr("memory_bench", {{"option.ini", kOptions}});
+  if (!run) return result;
+  auto& qzr = *run;
+  const LinuxProcess program = qzr.linux_process();
+  if (!program.found()) {
+    std::printf("memory_bench: the program's Linux process is not found\n");
+    return result;
+  }
+  const auto written_from = std::chrono::steady_clock::now();
+  if (!write_click_script(qzr.folder() + L"\\jb_rec.ini", target, frames)) {
+    std::printf("memory_bench: cannot write the script\n");
+    return result;
+  }
+  const double write_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - written_from).count();
+  const uintmax_t file_size = std::filesystem::file_size(std::filesystem::path(qzr.folder() + L"\\jb_rec.ini"));
+  SendMessageW(qzr.control("TrackBar_main"), TBM_SETPOS, TRUE, 20);
+  SetCursorPos(1200, 760);  // away from the target: the first frame's move shows
+  const Figure before = settled(program, qzr.handle());
+  target.clear();
+
+  if (!qzr::e2e::press_delivered(MOD_SHIFT, VK_F2)) {
+    std::printf("memory_bench: the play hotkey was not delivered\n");
+    return result;
+  }
+  const auto pressed = std::chrono::steady_clock::now();
+  double loading_kb = before.private_kb;
+  auto largest = [&](double& into) {
+    into = std::max(into, program.private_kb());
+    Sleep(20);
+  };
+  // The index is built before the first frame plays; a few minutes is far beyond any load.
+  const auto give_up = pressed + std::chrono::minutes(5);
+  while (target.move_count() == 0 && std::chrono::steady_clock::now() < give_up) largest(loading_kb);
+  if (target.move_count() == 0) {
+    std::printf("memory_bench: the long script did not start playing\n");
+    return result;
+  }
+  const double load_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - pressed).count();
+  double playing_kb = before.private_kb;
+  const auto play_until = std::chrono::steady_clock::now() + std::chrono::seconds(play_seconds);
+  while (std::chrono::steady_clock::now() < play_until) largest(playing_kb);
+  const size_t moves = target.move_count(), buttons = target.button_count();
+  qzr::e2e::press_hotkey(MOD_CONTROL, 'B');
+
+  std::printf("\nA played recording of %ld frames (%.1f MB, kp and an ev of two events a frame, written in %.1f s):"
+              " a fresh QZR, MB\n\n", frames, static_cast<double>(file_size) / (1024 * 1024), write_s);
+  std::printf("| %-46s | %8s | %8s | %12s |\n", "state", "private", "vs before", "bytes/frame");
+  std::printf("|---|---:|---:|---:|\n");
+  auto row = [&](const std::string& what, double kb) {
+    std::printf("| %-46s | %8.1f | %+8.1f | %12.2f |\n", what.c_str(), kb / 1024, (kb - before.private_kb) / 1024,
+                (kb - before.private_kb) * 1024 / static_cast<double>(frames));
+  };
+  row("before the press", before.private_kb);
+  row(qzr::bench::format("loading, %.1f s to its first frame (largest)", load_s), loading_kb);
+  row(qzr::bench::format("playing %.0f s after it (largest)", static_cast<double>(play_seconds)), playing_kb);
+  std::printf("\nthe target window got %zu pointer moves and %zu button events while it played\n", moves, buttons);
+  result.bytes_a_frame = (std::max(loading_kb, playing_kb) - before.private_kb) * 1024 / static_cast<double>(frames);
+  return result;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 2 && !std::strcmp(argv[1], "--minimal")) return run_minimal();
   const long frames = qzr::bench::arg(argc, argv, "--frames", 100000);
+  const long script_frames = qzr::bench::arg(argc, argv, "--script-frames", 3000000);
+  const long play_seconds = qzr::bench::arg(argc, argv, "--play-seconds", qzr::bench::quick() ? 2 : 5);
 
   // The minimal program first.
   wchar_t self[MAX_PATH];
@@ -128,9 +233,7 @@ int main(int argc, char** argv) {
   for (long i = 0; i < frames; ++i)
     script += "[" + std::to_string(i) + "]\r\nx=" + std::to_string(100 + i % 400) + "\r\ny=" + std::to_string(100 + i % 300) + "\r\n";
   script += "[all]\r\nvalue=" + std::to_string(frames) + "\r\n";
-  const auto run = qzr::bench::start_qzr(
-      "memory_bench",
-      {{"option.ini", "[start]\r\nZ=SHIFT\r\nD=F2\r\n[stop]\r\nZ=CTRL\r\nD=B\r\n"}, {"jb_rec.ini", script}});
+  auto run = qzr::bench::start_qzr("memory_bench", {{"option.ini", kOptions}, {"jb_rec.ini", script}});
   if (!run) return 1;
   auto& qzr = *run;
   const LinuxProcess program = qzr.linux_process();
@@ -196,5 +299,14 @@ int main(int argc, char** argv) {
       "memory", qzr::bench::format("%.1f MB private after start, %+.1f MB over a minimal Win32 program's %.1f MB",
                                    started.private_kb / 1024, above / 1024, base.private_kb / 1024),
       "+8 MB", above / kLimitKb, above <= kLimitKb);
+  run.reset();  // one copy of the program at a time
+
+  const PlayedScript played = played_script_memory(script_frames, play_seconds);
+  if (played.bytes_a_frame < 0) return 1;
+  constexpr double kFrameLimit = 16;
+  qzr::bench::print_goal("frame_memory",
+                         qzr::bench::format("%.2f bytes a frame of a played %.0f-frame recording with ev",
+                                            played.bytes_a_frame, static_cast<double>(script_frames)),
+                         "16 bytes", played.bytes_a_frame / kFrameLimit, played.bytes_a_frame <= kFrameLimit);
   return 0;
 }
