@@ -22,23 +22,6 @@ constexpr ButtonFlags kButtonFlags[] = {
 // Windows keys.
 constexpr int32_t kShift = 16, kControl = 17, kAlt = 18, kLeftWin = 91, kRightWin = 92;
 
-// The RegisterHotKey modifier a key is, by its virtual-key code: the generic code and the left
-// and right ones (160 to 165, which the low-level hook reports); 0 for every other key.
-uint32_t modifier_flag(int32_t vk) {
-  switch (vk) {
-    case kShift: case 160: case 161:
-      return kModShift;
-    case kControl: case 162: case 163:
-      return kModControl;
-    case kAlt: case 164: case 165:
-      return kModAlt;
-    case kLeftWin: case kRightWin:
-      return kModWin;
-    default:
-      return 0;
-  }
-}
-
 InputEvent key_event(int32_t vk, int32_t scan, bool extended, bool up) {
   return InputEvent::key(vk, scan, extended, up);
 }
@@ -99,7 +82,7 @@ void InputPlayer::press_modifiers(std::vector<InputEvent>& out, bool held_back) 
 
 uint32_t InputPlayer::combination() {
   uint32_t mods = 0;
-  for (const Modifier& m : modifiers_) mods |= modifier_flag(m.vk);
+  for (const Modifier& m : modifiers_) mods |= modifier_of(m.vk);
   if (desktop_.key_held(kShift)) mods |= kModShift;
   if (desktop_.key_held(kControl)) mods |= kModControl;
   if (desktop_.key_held(kAlt)) mods |= kModAlt;
@@ -108,7 +91,7 @@ uint32_t InputPlayer::combination() {
 }
 
 void InputPlayer::key_down(std::vector<InputEvent>& out, const ScriptEvent& e) {
-  if (modifier_flag(e.vk) != 0) {
+  if (modifier_of(e.vk) != 0) {
     // A repeat of a modifier the script holds adds nothing: it goes down again with every event.
     const bool held = std::any_of(modifiers_.begin(), modifiers_.end(), [&](const Modifier& m) { return m.vk == e.vk; });
     if (!held) modifiers_.push_back({e.vk, e.scan, e.extended, ModifierState::HeldBack});
@@ -130,7 +113,7 @@ void InputPlayer::key_down(std::vector<InputEvent>& out, const ScriptEvent& e) {
 }
 
 void InputPlayer::key_up(std::vector<InputEvent>& out, const ScriptEvent& e) {
-  if (modifier_flag(e.vk) != 0) {
+  if (modifier_of(e.vk) != 0) {
     const auto it = std::find_if(modifiers_.begin(), modifiers_.end(), [&](const Modifier& m) { return m.vk == e.vk; });
     if (it == modifiers_.end()) return;  // not the playback's
     const Modifier m = *it;
@@ -142,7 +125,7 @@ void InputPlayer::key_up(std::vector<InputEvent>& out, const ScriptEvent& e) {
         out.push_back(key_event(e.vk, e.scan, e.extended, true));
         break;
       case ModifierState::HeldBack:
-        if (modifier_flag(e.vk) == kModAlt) break;
+        if (modifier_of(e.vk) == kModAlt) break;
         press_modifiers(out, false);
         out.push_back(key_event(m.vk, m.scan, m.extended, false));
         out.push_back(key_event(e.vk, e.scan, e.extended, true));

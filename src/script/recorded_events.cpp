@@ -8,18 +8,6 @@ namespace qzr {
 
 namespace {
 
-// The modifier a key is, as RegisterHotKey names it; 0 for the other keys. The hooks report
-// the generic codes for injected keys and the left and right ones for a keyboard's.
-uint32_t modifier_of(int32_t vk) {
-  switch (vk) {
-    case 16: case 160: case 161: return kModShift;
-    case 17: case 162: case 163: return kModControl;
-    case 18: case 164: case 165: return kModAlt;
-    case 91: case 92: return kModWin;
-    default: return 0;
-  }
-}
-
 // The program's hotkeys use only these; a Windows key goes into ev at once.
 constexpr uint32_t kHeldBack = kModShift | kModControl | kModAlt;
 

@@ -129,6 +129,16 @@ Token parse_token(std::string_view t, ScriptEvent& e) {
 
 }  // namespace
 
+uint32_t modifier_of(int32_t vk) {
+  switch (vk) {
+    case 16: case 160: case 161: return kModShift;
+    case 17: case 162: case 163: return kModControl;
+    case 18: case 164: case 165: return kModAlt;
+    case 91: case 92: return kModWin;
+    default: return 0;
+  }
+}
+
 void append_event_text(std::string& text, const ScriptEvent& e) {
   if (!text.empty()) text += ' ';
   switch (e.kind) {

@@ -98,6 +98,10 @@ struct ScriptEvent {
   bool operator==(const ScriptEvent&) const = default;
 };
 inline constexpr int32_t kWheelDeltaLimit = 32767;
+// The RegisterHotKey modifier a key of ev is, by its virtual-key code: the generic code of
+// Shift, Ctrl and Alt (injected keys) and the left and right ones (a keyboard's), the Windows
+// keys; 0 for every other key.
+uint32_t modifier_of(int32_t vk);
 // The INI engine reads a value back whole up to 2047 bytes and cuts a longer one there, maybe
 // inside a token that still reads ("Ld640,4"). So a frame's ev is written up to one byte less
 // (the events beyond it go into the next frame), and one that reads back at 2047 bytes or more

@@ -279,15 +279,6 @@ INPUT mouse_input(DWORD flags, DWORD data = 0) {
   return in;
 }
 
-INPUT typed(WORD vk, bool up) {
-  INPUT in{};
-  in.type = INPUT_KEYBOARD;
-  in.ki.wVk = vk;
-  in.ki.wScan = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
-  in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-  return in;
-}
-
 std::string key_token(const char* kind, WORD vk) {
   return std::string(kind) + std::to_string(vk) + "," + std::to_string(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
 }
@@ -327,8 +318,8 @@ TEST(Recording, WritesEveryButtonWheelAndKeyEventInEvWithoutItsOwnHotkeys) {
   send_inputs({mouse_input(MOUSEEVENTF_WHEEL, down_notch), mouse_input(MOUSEEVENTF_WHEEL, down_notch),
                mouse_input(MOUSEEVENTF_WHEEL, down_notch)});
   ASSERT_TRUE(recorded("V-120")) << "the wheel is in no frame";
-  send_inputs({typed(VK_SHIFT, false), typed('A', false), typed('A', true), typed(VK_SHIFT, true), typed('B', false),
-               typed('B', true), typed('1', false), typed('1', true)});
+  send_inputs({key_input(VK_SHIFT, false), key_input('A', false), key_input('A', true), key_input(VK_SHIFT, true), key_input('B', false),
+               key_input('B', true), key_input('1', false), key_input('1', true)});
   ASSERT_TRUE(recorded(key_token("Ku", '1'))) << "the typed keys are in no frame";
   ASSERT_TRUE(end_recording(qzr)) << "the recording did not end with its frame count";
 
@@ -365,8 +356,8 @@ TEST(Recording, TypedKeysPlayBackIntoAFreshEditAndTheHotkeysStayOut) {
     const POINT at = first.edit_point();
     ASSERT_TRUE(place_pointer(at));
     ASSERT_TRUE(start_recording(qzr, at)) << "Ctrl+Q starts no recording; " << qzr.state();
-    send_inputs({typed(VK_SHIFT, false), typed('A', false), typed('A', true), typed(VK_SHIFT, true),
-                 typed('B', false), typed('B', true), typed('1', false), typed('1', true)});
+    send_inputs({key_input(VK_SHIFT, false), key_input('A', false), key_input('A', true), key_input(VK_SHIFT, true),
+                 key_input('B', false), key_input('B', true), key_input('1', false), key_input('1', true)});
     ASSERT_TRUE(wait_until([&] {
       for (const Frame& f : frames_of(scratch_script(qzr)))
         if (f.ev.find(key_token("Ku", '1')) != std::string::npos) return true;

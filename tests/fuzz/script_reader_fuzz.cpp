@@ -48,16 +48,6 @@ struct Hotkey {
 constexpr Hotkey kHotkeys[] = {{kModControl, 'Q'}, {kModControl, 'W'}, {kModAlt, 'T'}, {kModAlt, 'F'},
                                {kModShift, 113},   {kModShift, 114},   {0, 120},       {0, 121}};
 
-uint32_t modifier_of(int32_t vk) {
-  switch (vk) {
-    case 16: case 160: case 161: return kModShift;
-    case 17: case 162: case 163: return kModControl;
-    case 18: case 164: case 165: return kModAlt;
-    case 91: case 92: return kModWin;
-    default: return 0;
-  }
-}
-
 // A sent mouse event as the ev event it stands for: its flag, data and point.
 struct MouseEvent {
   uint32_t flags;
