@@ -122,7 +122,10 @@ bool play_to(POINT at) {
 
 // A playback is going on: the pointer put aside is taken back to the frames' point.
 // Not place_pointer: the playback does not let the pointer rest.
-bool still_playing() { return SetCursorPos(kParked.x, kParked.y) && pointer_goes_to(kCorner, 10s); }
+bool still_playing() {
+  put_pointer(kParked);
+  return pointer_goes_to(kCorner, 10s);
+}
 
 struct BadInput {
   const char* name;
@@ -220,7 +223,7 @@ const std::vector<BadInput>& cases() {
          auto since = std::chrono::steady_clock::now();
          const auto rests = [&] {
            if (!pointer_at(kParked)) {
-             SetCursorPos(kParked.x, kParked.y);
+             put_pointer(kParked);
              since = std::chrono::steady_clock::now();
            }
            return std::chrono::steady_clock::now() - since >= 500ms;

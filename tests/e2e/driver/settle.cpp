@@ -67,6 +67,11 @@ bool pointer_rests_at(POINT to) {
   return wait_until([&] { return there() && holds_for(there, kRest); });
 }
 
+void put_pointer(POINT to) {
+  move_pointer({to.x + 2, to.y + 2});
+  SetCursorPos(to.x, to.y);
+}
+
 bool place_pointer(POINT to) {
   // On a loaded machine Wine now and then takes the pointer back for good (the X server's late
   // report wins): place it again rather than wait for a rest that never comes.
@@ -76,10 +81,13 @@ bool place_pointer(POINT to) {
     GetCursorPos(&at);
     return at.x == to.x && at.y == to.y;
   };
+  // The first try is a plain SetCursorPos: a recording running meanwhile must not catch the
+  // injected move's point beside `to`.
+  SetCursorPos(to.x, to.y);
   do {
-    SetCursorPos(to.x, to.y);
     if (wait_until([&] { return there() && holds_for(there, kRest); }, std::chrono::seconds(2)))
       return true;
+    put_pointer(to);
   } while (std::chrono::steady_clock::now() < deadline);
   return false;
 }

@@ -27,6 +27,12 @@ bool holds_for(const std::function<bool()>& cond, std::chrono::milliseconds dura
 // position again. SetCursorPos moves the X pointer as well.
 POINT move_pointer_settled(POINT to);
 
+// Puts the pointer at `to` at once, in a way Wine does not take back for good. Right after
+// another process placed the pointer, Wine can take a SetCursorPos back to the other point, and
+// then every further SetCursorPos to `to` is taken back as well (seen for seconds on a loaded
+// machine); an injected move beside `to` first makes the SetCursorPos that follows stick.
+void put_pointer(POINT to);
+
 // Puts the pointer at `to` and returns once it rests there; false when it does not.
 bool place_pointer(POINT to);
 
