@@ -67,13 +67,18 @@ class IniFile {
   struct KeyWrite {
     std::string key;
     std::string value;
+    // The key's line goes instead, as WritePrivateProfileString with no value does; nothing when
+    // the key is not there.
+    bool erase = false;
   };
-  // Leaves the file as write_string of each key in turn would, after one look at it, in one write.
+  // Leaves the file as write_string (or the erase) of each key in turn would, after one look at
+  // it, in one write.
   void write_strings(const std::string& section, const std::vector<KeyWrite>& values);
   struct Entry {
     std::string section;
     std::string key;
     std::string value;
+    bool erase = false;  // as KeyWrite's
   };
   // The same for keys of several sections: the file as write_string of each entry in turn would
   // leave it, in one write (an atomic replace, except at the end of a scratch recording), so that

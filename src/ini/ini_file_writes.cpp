@@ -111,7 +111,7 @@ void IniFile::write_string(const std::string& section, const std::string& key,
 void IniFile::write_strings(const std::string& section, const std::vector<KeyWrite>& values) {
   std::vector<Entry> entries;
   entries.reserve(values.size());
-  for (const KeyWrite& v : values) entries.push_back({section, v.key, v.value});
+  for (const KeyWrite& v : values) entries.push_back({section, v.key, v.value, v.erase});
   write_entries(entries);
 }
 
@@ -134,6 +134,7 @@ struct EncodedEntry {
   std::string section, folded_section;
   std::string key, folded_key;
   std::string value;
+  bool erase = false;
 };
 
 // A change of the file's text: the bytes [begin, end) become `text`.
@@ -161,6 +162,16 @@ Edit new_section(const ini::ParsedFile& parsed, const std::string& section, cons
 // What write_string of the entry does to the text; nothing when the key already has that value.
 std::optional<Edit> edit_for(const ini::ParsedFile& parsed, const EncodedEntry& e) {
   const ini::Section* s = parsed.find_section(e.folded_section);
+  if (e.erase) {
+    const ini::KeyLine* k = s ? parsed.find_key(*s, e.folded_key) : nullptr;
+    if (!k) return std::nullopt;
+    // The whole line goes, its line end with it.
+    const std::string& bytes = parsed.bytes();
+    size_t end = k->text_end;
+    if (end < bytes.size() && bytes[end] == '\r') ++end;
+    if (end < bytes.size() && bytes[end] == '\n') ++end;
+    return Edit{k->line_begin, end, ""};
+  }
   if (!s) return new_section(parsed, e.section, key_line(e));
   if (const ini::KeyLine* k = parsed.find_key(*s, e.folded_key)) {
     // The line keeps the key's own spelling.
@@ -180,7 +191,7 @@ bool IniFile::try_write_entries(const std::vector<Entry>& entries) {
   encoded.reserve(entries.size());
   for (const Entry& e : entries)
     encoded.push_back({trimmed(encode_for_write(e.section)), {}, trimmed(encode_for_write(e.key)), {},
-                       encode_for_write(e.value)});
+                       encode_for_write(e.value), e.erase});
   Index& index = *index_;
   if (index.state == Index::State::Unreadable) refuse_write();
   if (encoded.empty()) return true;
@@ -197,8 +208,8 @@ bool IniFile::try_write_entries(const std::vector<Entry>& entries) {
   // each line goes where the one before it would put the next.
   bool one_section_new_keys = true;
   for (size_t i = 0; i < encoded.size(); ++i) {
-    one_section_new_keys = one_section_new_keys && encoded[i].folded_section == encoded[0].folded_section &&
-                           reads_back_as_written(encoded[i]);
+    one_section_new_keys = one_section_new_keys && !encoded[i].erase &&
+                           encoded[i].folded_section == encoded[0].folded_section && reads_back_as_written(encoded[i]);
     for (size_t j = i + 1; j < encoded.size(); ++j)
       one_section_new_keys = one_section_new_keys && encoded[i].folded_key != encoded[j].folded_key;
   }

@@ -34,7 +34,7 @@ namespace qzr::win32 {
 namespace {
 
 struct Op {
-  enum Kind { Read, ReadInt, Write, Erase, Names } kind;
+  enum Kind { Read, ReadInt, Write, Erase, EraseKey, Names } kind;
   std::string section, key, value;  // value: the default of a read, the text of a write
   int32_t int_default = 0;
 };
@@ -43,6 +43,7 @@ Op read(std::string s, std::string k, std::string d = "<d>") { return {Op::Read,
 Op read_int(std::string s, std::string k, int32_t d = -99) { return {Op::ReadInt, s, k, "", d}; }
 Op write(std::string s, std::string k, std::string v) { return {Op::Write, s, k, v}; }
 Op erase(std::string s) { return {Op::Erase, s, "", ""}; }
+Op erase_key(std::string s, std::string k) { return {Op::EraseKey, s, k, ""}; }
 Op names() { return {Op::Names, "", "", ""}; }
 
 enum class Compare {
@@ -160,6 +161,10 @@ class IniDiff : public ::testing::Test {
         return WritePrivateProfileStringA(ansi(op.section).c_str(), nullptr, nullptr, path.c_str())
                    ? "ok"
                    : "refused";
+      case Op::EraseKey:
+        return WritePrivateProfileStringA(ansi(op.section).c_str(), ansi(op.key).c_str(), nullptr, path.c_str())
+                   ? "ok"
+                   : "refused";
       case Op::Names: {
         DWORD n = GetPrivateProfileSectionNamesA(buffer.data(), static_cast<DWORD>(buffer.size()),
                                                  path.c_str());
@@ -179,6 +184,7 @@ class IniDiff : public ::testing::Test {
         case Op::ReadInt: return std::to_string(ini.read_integer(op.section, op.key, op.int_default));
         case Op::Write: ini.write_string(op.section, op.key, op.value); return "ok";
         case Op::Erase: ini.erase_section(op.section); return "ok";
+        case Op::EraseKey: ini.write_strings(op.section, {{.key = op.key, .erase = true}}); return "ok";
         case Op::Names: {
           std::string list;
           for (const std::string& name : ini.read_section_names()) list += name + "|";
@@ -307,6 +313,17 @@ TEST_F(IniDiff, EraseSection) {
        {erase("b"), names()}, Compare::WithoutBlankOrComment},
       // Windows leaves an empty file here; Wine leaves none. Reads agree either way.
       {"missing file", std::nullopt, {erase("a"), names(), read("a", "x")}, Compare::ReadsOnly},
+  });
+}
+
+TEST_F(IniDiff, EraseKey) {
+  run({
+      {"a middle key", "[a]\r\nx=1\r\nv=2\r\nw=3\r\n", {erase_key("a", "v"), read("a", "v"), read("a", "w")}},
+      {"the last key of the last section", "[a]\r\nx=1\r\n[b]\r\nv=2\r\n", {erase_key("b", "V"), names()}},
+      {"the only key", "[a]\r\nv=2\r\n[b]\r\nx=1\r\n", {erase_key("a", "v"), names(), read("a", "v")}},
+      {"a missing key", "[a]\r\nx=1\r\n", {erase_key("a", "v"), read("a", "x")}},
+      {"a missing section", "[a]\r\nx=1\r\n", {erase_key("z", "v"), names()}},
+      {"erased, then written again", "[a]\r\nv=1\r\nx=1\r\n", {erase_key("a", "v"), write("a", "v", "3")}},
   });
 }
 

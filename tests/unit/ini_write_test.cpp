@@ -245,6 +245,28 @@ TEST_F(IniWrite, EraseSectionTakesItsLinesUpToTheNextSection) {
   for (const WriteCase& c : cases) run(c);
 }
 
+TEST_F(IniWrite, AnErasedKeyTakesItsLineAndItsLineEndWithIt) {
+  auto erase = [](const char* section, const char* key) {
+    return [=](IniFile& i) { i.write_strings(section, {{.key = key, .erase = true}}); };
+  };
+  const WriteCase cases[] = {
+      {"a middle key", "[a]\r\nx=1\r\nv=2\r\nw=3\r\n", erase("a", "v"), "[a]\r\nx=1\r\nw=3\r\n"},
+      {"names without letter case, indented", "[a]\r\n  V = 2\r\nx=1\r\n", erase("A", "v"), "[a]\r\nx=1\r\n"},
+      {"a last line without its end", "[a]\r\nx=1\r\nv=2", erase("a", "v"), "[a]\r\nx=1\r\n"},
+      {"a bare LF line end", "[a]\nv=2\nx=1\n", erase("a", "v"), "[a]\nx=1\n"},
+      {"only the first of two", "[a]\r\nv=1\r\nv=2\r\n", erase("a", "v"), "[a]\r\nv=2\r\n"},
+      {"the key of another section stays", "[b]\r\nv=1\r\n[a]\r\nx=1\r\n", erase("a", "v"),
+       "[b]\r\nv=1\r\n[a]\r\nx=1\r\n"},
+      {"no section: no section made", "[b]\r\nx=1\r\n", erase("a", "v"), "[b]\r\nx=1\r\n"},
+      {"written and erased keys in one write", "[a]\r\nx=1\r\nv=5\r\nt=0\r\nn=1\r\n",
+       [](IniFile& i) {
+         i.write_strings("a", {{"x", "2"}, {.key = "v", .erase = true}, {"w", "30"}, {.key = "n", .erase = true}});
+       },
+       "[a]\r\nx=2\r\nt=0\r\nw=30\r\n"},
+  };
+  for (const WriteCase& c : cases) run(c);
+}
+
 TEST_F(IniWrite, EraseLeavesAnEmptySectionList) {
   put("[a]\r\nx=1\r\ny=2\r\nc=3\r\nt=4\r\n");
   auto ini = open();
