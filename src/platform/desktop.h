@@ -73,6 +73,13 @@ class KeyboardHook {
   virtual ~KeyboardHook() = default;
 };
 
+// A rectangle of the virtual screen, in physical pixels.
+struct ScreenRect {
+  int32_t left = 0, top = 0;
+  int32_t width = 0, height = 0;
+  bool operator==(const ScreenRect&) const = default;
+};
+
 // A run of screen reads that share one look at the screen; see Desktop::hold_screen.
 class ScreenHold {
  public:
@@ -141,6 +148,15 @@ class Desktop {
 
   // Trims the process's working set (nothing on systems without one).
   virtual void trim_working_set() = 0;
+
+  // --- screen areas ---
+  // The virtual screen: the smallest rectangle that holds every monitor.
+  virtual ScreenRect virtual_screen() = 0;
+  // The colours of a rectangle of the screen in one copy, never pixel by pixel: `pixels` becomes
+  // width x height values (0x00BBGGRR), row by row from the top-left corner. A pixel on no
+  // monitor (off the screens, or in a gap between monitors of unequal size) is 0xFFFFFFFF.
+  // Through the held device context while a ScreenHold lives.
+  virtual void copy_screen(const ScreenRect& area, std::vector<uint32_t>& pixels) = 0;
 };
 
 }  // namespace qzr

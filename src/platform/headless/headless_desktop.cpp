@@ -107,11 +107,53 @@ class HeadlessKeyboardHook : public KeyboardHook {
 
 }  // namespace
 
+bool HeadlessDesktop::on_monitor(int32_t x, int32_t y) const {
+  return std::any_of(monitors_.begin(), monitors_.end(), [&](const ScreenRect& m) {
+    return x >= m.left && x - m.left < m.width && y >= m.top && y - m.top < m.height;
+  });
+}
+
 uint32_t HeadlessDesktop::screen_pixel(Point p) {
   ++pixel_reads_;
-  if (p.x < screen_.left || p.x >= screen_.right || p.y < screen_.top || p.y >= screen_.bottom) return 0xFFFFFFFF;
+  if (!on_monitor(p.x, p.y)) return 0xFFFFFFFF;
   auto it = pixels_.find({p.x, p.y});
   return it == pixels_.end() ? 0 : it->second;
+}
+
+void HeadlessDesktop::fill_pixels(const ScreenRect& area, uint32_t color) {
+  for (int32_t y = area.top; y < area.top + area.height; ++y)
+    for (int32_t x = area.left; x < area.left + area.width; ++x) pixels_[{x, y}] = color;
+}
+
+ScreenRect HeadlessDesktop::virtual_screen() {
+  if (monitors_.empty()) return {};
+  int64_t left = monitors_[0].left, top = monitors_[0].top;
+  int64_t right = left + monitors_[0].width, bottom = top + monitors_[0].height;
+  for (const ScreenRect& m : monitors_) {
+    left = std::min<int64_t>(left, m.left);
+    top = std::min<int64_t>(top, m.top);
+    right = std::max<int64_t>(right, int64_t{m.left} + m.width);
+    bottom = std::max<int64_t>(bottom, int64_t{m.top} + m.height);
+  }
+  return {static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(right - left),
+          static_cast<int32_t>(bottom - top)};
+}
+
+void HeadlessDesktop::copy_screen(const ScreenRect& area, std::vector<uint32_t>& pixels) {
+  ++screen_copies_;
+  pixels.assign(static_cast<size_t>(std::max(0, area.width)) * static_cast<size_t>(std::max(0, area.height)), 0);
+  size_t i = 0;
+  for (int64_t y = area.top; y < int64_t{area.top} + area.height; ++y) {
+    for (int64_t x = area.left; x < int64_t{area.left} + area.width; ++x, ++i) {
+      const auto px = static_cast<int32_t>(x), py = static_cast<int32_t>(y);
+      if (x != px || y != py || !on_monitor(px, py)) {
+        pixels[i] = 0xFFFFFFFF;
+        continue;
+      }
+      auto it = pixels_.find({px, py});
+      if (it != pixels_.end()) pixels[i] = it->second;
+    }
+  }
 }
 
 void HeadlessDesktop::mouse_button(uint32_t button) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/desktop.h"
@@ -63,6 +64,8 @@ class HeadlessDesktop : public Desktop {
   bool top_level_window_exists(const std::string& window_class) override;
   bool claim_instance(const std::string& name) override;
   void trim_working_set() override { ++trims_; }
+  ScreenRect virtual_screen() override;
+  void copy_screen(const ScreenRect& area, std::vector<uint32_t>& pixels) override;
 
   // --- for the platform's test calls ---
   bool press_hotkey(uint32_t modifiers, int32_t vk);
@@ -81,8 +84,14 @@ class HeadlessDesktop : public Desktop {
   const std::vector<SentInput>& sent() const { return sent_; }
   const std::vector<InputEvent>& inputs() const { return inputs_; }
   void set_pixel(Point p, uint32_t color) { pixels_[{p.x, p.y}] = color; }
-  void set_screen(int32_t left, int32_t top, int32_t right, int32_t bottom) { screen_ = {left, top, right, bottom}; }
+  void fill_pixels(const ScreenRect& area, uint32_t color);
+  // One monitor with these bounds (right and bottom outside it).
+  void set_screen(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    monitors_ = {{left, top, right - left, bottom - top}};
+  }
+  void set_monitors(std::vector<ScreenRect> monitors) { monitors_ = std::move(monitors); }
   int pixel_reads() const { return pixel_reads_; }
+  int screen_copies() const { return screen_copies_; }
   // A key event as the system's low-level hook reports it; false without a hook.
   bool key_event(int32_t vk);
   bool keyboard_hook_installed() const { return keyboard_hook_ != nullptr; }
@@ -106,8 +115,10 @@ class HeadlessDesktop : public Desktop {
   std::vector<SentInput> sent_;
   std::vector<InputEvent> inputs_;  // every synthesized event, buttons and sent ones, in order
   std::map<std::pair<int32_t, int32_t>, uint32_t> pixels_;  // unscripted pixels are black
-  struct { int32_t left, top, right, bottom; } screen_{0, 0, 1920, 1080};
+  bool on_monitor(int32_t x, int32_t y) const;
+  std::vector<ScreenRect> monitors_{{0, 0, 1920, 1080}};
   int pixel_reads_ = 0;
+  int screen_copies_ = 0;
   const std::function<void(int32_t)>* keyboard_hook_ = nullptr;
   bool refuse_keyboard_hook_ = false;
 };

@@ -76,6 +76,11 @@ void HeadlessPlatform::set_screen(int32_t left, int32_t top, int32_t right, int3
   backend_->desktop.set_screen(left, top, right, bottom);
 }
 int HeadlessPlatform::pixel_reads() const { return backend_->desktop.pixel_reads(); }
+void HeadlessPlatform::fill_pixels(const ScreenRect& area, uint32_t color) { backend_->desktop.fill_pixels(area, color); }
+void HeadlessPlatform::set_monitors(std::vector<ScreenRect> monitors) {
+  backend_->desktop.set_monitors(std::move(monitors));
+}
+int HeadlessPlatform::screen_copies() const { return backend_->desktop.screen_copies(); }
 void HeadlessPlatform::set_key_held(int32_t vk, bool held) { backend_->desktop.set_key_held(vk, held); }
 void HeadlessPlatform::add_foreign_window(const std::string& window_class) {
   backend_->desktop.add_foreign_window(window_class);

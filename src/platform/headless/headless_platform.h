@@ -62,8 +62,13 @@ class HeadlessPlatform : public Platform {
   // The screen the program reads: a pixel's colour (0x00BBGGRR; unscripted pixels are black)
   // and the virtual screen's bounds (outside them every pixel reads 0xFFFFFFFF).
   void set_pixel(Point p, uint32_t color);
+  void fill_pixels(const ScreenRect& area, uint32_t color);
   void set_screen(int32_t left, int32_t top, int32_t right, int32_t bottom);
+  // Several monitors: a pixel on none of them (a gap) reads 0xFFFFFFFF too.
+  void set_monitors(std::vector<ScreenRect> monitors);
   int pixel_reads() const;
+  // The program's copies of screen areas (Desktop::copy_screen).
+  int screen_copies() const;
   void set_key_held(int32_t vk, bool held);
   // Sends a raw window message to a form now (the tray callback, the hook libraries).
   void send_message(Form& form, uint32_t msg, uintptr_t wparam, intptr_t lparam);

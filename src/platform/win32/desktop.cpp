@@ -41,6 +41,7 @@ class Win32ScreenHold : public ScreenHold {
   }
   ~Win32ScreenHold() override {
     if (--desktop_.screen_holds_ == 0 && desktop_.held_screen_) {
+      desktop_.screen_bitmap_.release();
       ReleaseDC(nullptr, desktop_.held_screen_);
       desktop_.held_screen_ = nullptr;
     }
@@ -201,6 +202,19 @@ bool Win32Desktop::claim_instance(const std::string& name) {
   }
   instance_token_ = token;
   return true;
+}
+
+ScreenRect Win32Desktop::virtual_screen() {
+  return {GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+          GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+}
+
+void Win32Desktop::copy_screen(const ScreenRect& area, std::vector<uint32_t>& pixels) {
+  if (held_screen_) return copy_screen_area(held_screen_, screen_bitmap_, area, pixels);
+  HDC dc = GetDC(nullptr);
+  ScreenBitmap bitmap;
+  copy_screen_area(dc, bitmap, area, pixels);
+  ReleaseDC(nullptr, dc);
 }
 
 void Win32Desktop::trim_working_set() {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/desktop.h"
+#include "platform/win32/screen_copy.h"
 
 namespace qzr::win32 {
 
@@ -30,6 +31,8 @@ class Win32Desktop : public Desktop {
   bool top_level_window_exists(const std::string& window_class) override;
   bool claim_instance(const std::string& name) override;
   void trim_working_set() override;
+  ScreenRect virtual_screen() override;
+  void copy_screen(const ScreenRect& area, std::vector<uint32_t>& pixels) override;
 
  private:
   static INPUT button_input(uint32_t button, const std::optional<Point>& at, int32_t data = 0);
@@ -43,6 +46,8 @@ class Win32Desktop : public Desktop {
   // The screen's device context while a ScreenHold lives, and how many do.
   HDC held_screen_ = nullptr;
   int screen_holds_ = 0;
+  // The bitmap area copies go through, kept while a ScreenHold lives.
+  ScreenBitmap screen_bitmap_;
   friend class Win32ScreenHold;
 };
 
