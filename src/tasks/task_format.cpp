@@ -1,6 +1,8 @@
 #include "tasks/task_format.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "ini/ini_file.h"
 
@@ -12,18 +14,68 @@ constexpr const char* kXKey = "x";
 constexpr const char* kYKey = "y";
 constexpr const char* kColourKey = "c";
 constexpr const char* kWaitKey = "t";
+constexpr const char* kToleranceKey = "v";
+constexpr const char* kWidthKey = "w";
+constexpr const char* kHeightKey = "h";
+constexpr const char* kWhenGoneKey = "n";
+
+int clamped(const std::string& text, int fallback, int64_t low, int64_t high) {
+  const std::optional<int64_t> value = whole_number(text);
+  if (!value) return fallback;
+  return static_cast<int>(std::clamp(*value, low, std::max(low, high)));
+}
+
+// The key's line with its value, or erased when the value is the key's default.
+IniFile::KeyWrite optional_key(const char* key, int value, int fallback) {
+  if (value == fallback) return {.key = key, .erase = true};
+  return {key, std::to_string(value)};
+}
 
 }  // namespace
 
-TaskEntry read_task(IniFile& tasks, const std::string& name) {
-  std::vector<std::string> keys =
-      tasks.read_strings(name, {{kXKey, "0"}, {kYKey, "0"}, {kColourKey, "0"}, {kWaitKey, "0"}});
-  return {std::move(keys[0]), std::move(keys[1]), std::move(keys[2]), std::move(keys[3])};
+std::optional<int64_t> whole_number(std::string_view text) {
+  bool negative = false;
+  if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  if (text.empty()) return std::nullopt;
+  int64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    const int digit = c - '0';
+    if (value > (INT64_MAX - digit) / 10) {
+      value = INT64_MAX;
+    } else {
+      value = value * 10 + digit;
+    }
+  }
+  return negative ? -value : value;
+}
+
+TaskEntry read_task(IniFile& tasks, const std::string& name, AreaLimit limit) {
+  std::vector<std::string> keys = tasks.read_strings(
+      name, {{kXKey, "0"}, {kYKey, "0"}, {kColourKey, "0"}, {kWaitKey, "0"},
+             {kToleranceKey, ""}, {kWidthKey, ""}, {kHeightKey, ""}, {kWhenGoneKey, ""}});
+  TaskEntry task{std::move(keys[0]), std::move(keys[1]), std::move(keys[2]), std::move(keys[3])};
+  task.tolerance = clamped(keys[4], 0, 0, kMaxTolerance);
+  task.width = clamped(keys[5], 1, 1, limit.width);
+  task.height = clamped(keys[6], 1, 1, limit.height);
+  // Anything but 1, a broken value included, is the default.
+  task.when_gone = whole_number(keys[7]) == 1;
+  return task;
 }
 
 void write_task(IniFile& tasks, const std::string& name, const TaskEntry& task) {
   // One replace: a kill or a refusal leaves the task as it was or whole, never half written.
-  tasks.write_strings(name, {{kXKey, task.x}, {kYKey, task.y}, {kColourKey, task.colour}, {kWaitKey, task.wait}});
+  tasks.write_strings(name, {{kXKey, task.x},
+                             {kYKey, task.y},
+                             {kColourKey, task.colour},
+                             {kWaitKey, task.wait},
+                             optional_key(kToleranceKey, task.tolerance, 0),
+                             optional_key(kWidthKey, task.width, 1),
+                             optional_key(kHeightKey, task.height, 1),
+                             optional_key(kWhenGoneKey, task.when_gone ? 1 : 0, 0)});
 }
 
 }  // namespace qzr

@@ -1,9 +1,14 @@
 #pragma once
 // btask.ini, the task list: one section a task, named after the script it plays, with the point
 // whose pixel is watched (x, y), the colour that starts the script (c, as color_text writes it)
-// and the seconds kept after the playback (t). A reader ignores keys it does not know. The
-// format is described in docs/formats/btask.md.
+// and the seconds kept after the playback (t); then, only where they differ from their
+// defaults, the tolerance (v), the watched area's size (w, h, with x, y its top-left corner)
+// and whether the script plays when the colour goes (n). A reader ignores keys it does not
+// know. The format is described in docs/formats/btask.md.
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace qzr {
 
@@ -12,18 +17,38 @@ class IniFile;
 // Beside the program.
 inline constexpr const char* kTaskFileName = "btask.ini";
 
-// A task's values as the file holds them: the watcher converts them when it uses them, so a
-// broken one is reported then.
+inline constexpr int kMaxTolerance = 255;
+
+// A task's values. The point, colour and wait as the file holds them: the watcher converts them
+// when it uses them, so a broken one is reported then. The newer keys as sound values: a hand
+// edit that breaks them reads as their default, or the nearest sound value, and never stops the
+// watcher.
 struct TaskEntry {
   std::string x;
   std::string y;
   std::string colour;
   std::string wait;
+  int tolerance = 0;          // v: how far each of red, green and blue may be from the colour
+  int width = 1, height = 1;  // w, h: the area, in pixels
+  bool when_gone = false;     // n: plays once the colour, seen before, has gone
+
+  // The single point with the exact colour text: the rule tasks had before the newer keys.
+  bool single_exact_point() const { return tolerance == 0 && width == 1 && height == 1; }
 };
 
-// One look at the file; a missing key reads as "0".
-TaskEntry read_task(IniFile& tasks, const std::string& name);
-// The file as writing x, y, c and t in turn would leave it.
+// The area's largest size: the virtual screen's.
+struct AreaLimit {
+  int32_t width = INT32_MAX, height = INT32_MAX;
+};
+
+// One look at the file; a missing x, y, c or t reads as "0".
+TaskEntry read_task(IniFile& tasks, const std::string& name, AreaLimit limit);
+// The file as writing x, y, c and t in turn would leave it, then v, w, h and n where they
+// differ from their defaults, and those at their default erased, in one write.
 void write_task(IniFile& tasks, const std::string& name, const TaskEntry& task);
+
+// A whole number in decimal digits with an optional sign, held within 64 bits (a longer one
+// comes back at the 64-bit bound of its sign); nothing for any other text.
+std::optional<int64_t> whole_number(std::string_view text);
 
 }  // namespace qzr

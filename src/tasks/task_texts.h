@@ -1,5 +1,6 @@
 #pragma once
 // The texts of the task window.
+#include <string>
 
 namespace qzr::task_texts {
 
@@ -8,6 +9,10 @@ inline constexpr const char* kCondition = "执行条件:";
 inline constexpr const char* kGetColor = "取点颜色";
 inline constexpr const char* kDelay = "延时:";
 inline constexpr const char* kSeconds = "秒";
+inline constexpr const char* kTolerance = "容差";
+inline constexpr const char* kWidth = "宽";
+inline constexpr const char* kHeight = "高";
+inline constexpr const char* kWhenGone = "颜色消失时执行";
 inline constexpr const char* kChooseScript = "选取执行文件名:";
 inline constexpr const char* kStopHint = "停止任务：ALT+F";
 inline constexpr const char* kHelpHint = "任务设置的具体使用方法请查看帮助文档内的任务设置";
@@ -22,5 +27,11 @@ inline constexpr const char* kNoPoint = "请取得点的颜色！";
 inline constexpr const char* kNoScript = "请选择脚本！";
 inline constexpr const char* kNoSelection = "请选择您要删除的任务！";
 inline constexpr const char* kNameNotStorable = "该脚本名含有任务文件无法保存的字符，请换一个脚本名！";
+
+inline constexpr const char* kBadTolerance = "容差必须是0到255之间的整数！";
+// A size outside 1 to the virtual screen's: "宽" or "高", and the screen's size in that direction.
+inline std::string bad_size(const char* which, int most) {
+  return std::string(which) + "必须是1到" + std::to_string(most) + "之间的整数！";
+}
 
 }  // namespace qzr::task_texts

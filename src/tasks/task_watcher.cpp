@@ -7,8 +7,8 @@
 #include "script/playback.h"
 #include "state/activity_rules.h"
 #include "state/program_state.h"
-#include "tasks/color.h"
 #include "tasks/task_format.h"
+#include "tasks/task_match.h"
 
 namespace qzr {
 
@@ -25,6 +25,7 @@ TaskWatcher::TaskWatcher(Platform& platform, ProgramState& state, Playback& play
 
 void TaskWatcher::set_on(bool on) {
   if (!on) restart_sweep();
+  if (on != running()) gone_.forget();
   timer_->set_enabled(on);
   view_.show_watching(on);
 }
@@ -35,23 +36,28 @@ void TaskWatcher::set_on(bool on) {
 bool TaskWatcher::sweep_slice() {
   IniFile& tasks = *state_.task_ini;
   Clock& clock = platform_.clock();
+  Desktop& desktop = platform_.desktop();
   double started = clock.now_ms();
   // The slice's pixel reads share one look at the screen; a playback lets it go.
-  std::unique_ptr<ScreenHold> screen = platform_.desktop().hold_screen();
+  std::unique_ptr<ScreenHold> screen = desktop.hold_screen();
+  const ScreenRect virtual_screen = desktop.virtual_screen();
+  const AreaLimit limit{virtual_screen.width, virtual_screen.height};
   for (int done = 0; next_ < view_.task_count(); ++done) {
     if (done >= kTasksPerSlice || (done > 0 && clock.now_ms() - started >= kSliceMs)) return false;
     const std::string name = view_.task_name(next_);
     // One look at the file for the task.
-    const TaskEntry task = read_task(tasks, name);
-    const std::string colour = get_color(platform_.desktop(), task.x, task.y);
-    if (colour == task.colour) {
+    const TaskEntry task = read_task(tasks, name, limit);
+    const bool shown = task_shows_colour(desktop, task, pixels_);
+    if (task.when_gone ? gone_.gone(name, task, shown) : shown) {
       const Outcome asked = decide(Ask::WatcherPlay, {.playing = playback_.playing()});
       if (asked.start) {
         const int32_t wait = str_to_int(task.wait);
+        // Played: it waits for its colour to come back.
+        if (task.when_gone) gone_.played(name);
         if (asked.clear_stop) playback_.clear_stop();
         screen.reset();
         playback_.play(player_view_, name, wait);
-        screen = platform_.desktop().hold_screen();
+        screen = desktop.hold_screen();
         // Stopped during the playback: the tasks after it wait for the next start.
         if (!running()) return true;
         // The playback handled the messages; the slice begins anew after it.
@@ -70,6 +76,8 @@ void TaskWatcher::set_period(int ms) {
 
 void TaskWatcher::restart_sweep() {
   next_ = 0;
+  // A whole screen's copy is not kept between sweeps.
+  std::vector<uint32_t>().swap(pixels_);
   set_period(kWatcherPeriodMs);
 }
 

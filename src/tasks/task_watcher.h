@@ -1,12 +1,15 @@
 #pragma once
-// The task watcher: every task whose point shows its colour plays its script, while no script
-// is playing. A sweep through a long list goes in slices, with the window's messages handled
+// The task watcher: every task whose point or area shows its colour (or, for a task that waits
+// for its colour to go, no longer shows it) plays its script, while no script is playing. A sweep through a long list goes in slices, with the window's messages handled
 // between them; one thread, no nested pumping of our own.
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/ui.h"
 #include "script/player.h"
+#include "tasks/colour_gone.h"
 
 namespace qzr {
 
@@ -43,7 +46,8 @@ class TaskWatcher {
               TaskWatcherView& view, std::unique_ptr<Timer> timer);
 
   // The task window, the watcher's stop hotkey and the start: switches the watcher and shows
-  // it in the status line. Stopping sends the next sweep back to the first task.
+  // it in the status line. Stopping sends the next sweep back to the first task; starting a
+  // stopped watcher or stopping it forgets the colours seen.
   void start() { set_on(true); }
   void stop() { set_on(false); }
   // The exit: the ticks stop, the status line stays as it was.
@@ -73,6 +77,9 @@ class TaskWatcher {
   // A tick is under way (its playbacks handle messages, so the timer can fire inside).
   bool tick_running_ = false;
   int next_ = 0;
+  ColourGone gone_;
+  // The copy of a task's area, kept from task to task.
+  std::vector<uint32_t> pixels_;
 };
 
 }  // namespace qzr

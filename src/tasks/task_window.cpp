@@ -1,5 +1,7 @@
 #include "tasks/task_window.h"
 
+#include <algorithm>
+
 #include "core/text.h"
 #include "hotkeys/hotkey_ids.h"
 #include "ini/ini_file.h"
@@ -24,7 +26,7 @@ TForm_task::TForm_task(Platform& platform, ProgramState& state, Form& owner, Tas
   spec.window_class = "TForm_task";
   spec.caption = t::kCaption;
   spec.client_w = 330;
-  spec.client_h = 292;
+  spec.client_h = 350;
   spec.minimize_box = false;
   form_ = platform_.ui().create_form(spec, &owner_);
 
@@ -47,22 +49,32 @@ TForm_task::TForm_task(Platform& platform, ProgramState& state, Form& owner, Tas
   add(K::Label, "Label2", t::kDelay, {10, 46, 40, 14});
   Edit_rt = &add(K::Edit, "Edit_rt", "1", {52, 42, 56, 21});
   add(K::Label, "Label3", t::kSeconds, {114, 46, 20, 14});
-  add(K::Label, "Label4", t::kChooseScript, {10, 78, 100, 14});
-  ComboBox_jbname = &form_->add({.kind = K::ComboBox, .name = "ComboBox_jbname", .bounds = {112, 74, 150, 22}});
-  add(K::Label, "Label5", t::kStopHint, {10, 108, 160, 14});
-  add(K::Label, "Label6", t::kHelpHint, {10, 128, 310, 28});
-  ListBox_task = &form_->add({.kind = K::ListBox, .name = "ListBox_task", .bounds = {10, 160, 180, 122}});
-  add(K::Button, "sbu_addtask", t::kAdd, {204, 160, 116, 24}).events.on_click = [this] { sbu_addtaskClick(); };
-  add(K::Button, "SpeedButton1", t::kDelete, {204, 185, 116, 24}).events.on_click = [this] { SpeedButton1Click(); };
-  add(K::Button, "sbu_statask", t::kStart, {204, 210, 116, 24}).events.on_click = [this] {
+  // The area row: each label right before its edit.
+  add(K::Label, "Label_v", t::kTolerance, {10, 78, 30, 14});
+  Edit_v = &add(K::Edit, "Edit_v", "0", {42, 74, 44, 21});
+  add(K::Label, "Label_w", t::kWidth, {100, 78, 16, 14});
+  Edit_w = &add(K::Edit, "Edit_w", "1", {118, 74, 50, 21});
+  add(K::Label, "Label_h", t::kHeight, {182, 78, 16, 14});
+  Edit_h = &add(K::Edit, "Edit_h", "1", {200, 74, 50, 21});
+  CheckBox_n = &add(K::CheckBox, "CheckBox_n", t::kWhenGone, {10, 104, 160, 18});
+  add(K::Label, "Label4", t::kChooseScript, {10, 138, 100, 14});
+  ComboBox_jbname = &form_->add({.kind = K::ComboBox, .name = "ComboBox_jbname", .bounds = {112, 134, 150, 22}});
+  add(K::Label, "Label5", t::kStopHint, {10, 168, 160, 14});
+  add(K::Label, "Label6", t::kHelpHint, {10, 188, 310, 28});
+  ListBox_task = &form_->add({.kind = K::ListBox, .name = "ListBox_task", .bounds = {10, 220, 180, 122}});
+  add(K::Button, "sbu_addtask", t::kAdd, {204, 220, 116, 24}).events.on_click = [this] { sbu_addtaskClick(); };
+  add(K::Button, "SpeedButton1", t::kDelete, {204, 245, 116, 24}).events.on_click = [this] { SpeedButton1Click(); };
+  add(K::Button, "sbu_statask", t::kStart, {204, 270, 116, 24}).events.on_click = [this] {
     watcher_.start();
   };
-  add(K::Button, "sbu_stoptask", t::kStop, {204, 235, 116, 24}).events.on_click = [this] {
+  add(K::Button, "sbu_stoptask", t::kStop, {204, 295, 116, 24}).events.on_click = [this] {
     watcher_.stop();
   };
-  add(K::Button, "sbu_taskexit", t::kExit, {204, 260, 116, 24}).events.on_click = [this] { form_->close(); };
+  add(K::Button, "sbu_taskexit", t::kExit, {204, 320, 116, 24}).events.on_click = [this] { form_->close(); };
 
-  Edit_rt->events.on_key_press = [this](KeyPressEvent& e) { Edit_rtKeyPress(e); };
+  for (Control* edit : {Edit_rt, Edit_v, Edit_w, Edit_h})
+    edit->events.on_key_press = [this](KeyPressEvent& e) { Edit_rtKeyPress(e); };
+  ListBox_task->events.on_change = [this] { ListBox_taskChange(); };
   Edit_rt->events.on_change = [this] { Edit_rtChange(); };
   form_->events.on_show = [this] { FormShow(); };
   form_->events.on_destroy = [this] { FormClose(); };
@@ -129,9 +141,55 @@ void TForm_task::sbu_addtaskClick() {
   if (auto problem = script_name_problem(name)) return refuse(*problem);
   if (name.find(']') != std::string::npos || !platform_.codec().to_cp936(name))
     return refuse(t::kNameNotStorable);
-  write_task(*state_.task_ini, name,
-             {std::to_string(captured_->x), std::to_string(captured_->y), Label_getcolor->text(), Edit_rt->text()});
+  const std::optional<AreaFields> area = area_fields();
+  if (!area) return;
+  // The area is centred on the captured point; a single point is stored as it was captured.
+  TaskEntry task{std::to_string(captured_->x - area->width / 2), std::to_string(captured_->y - area->height / 2),
+                 Label_getcolor->text(), Edit_rt->text()};
+  task.tolerance = area->tolerance;
+  task.width = area->width;
+  task.height = area->height;
+  task.when_gone = CheckBox_n->checked();
+  write_task(*state_.task_ini, name, task);
   refill_task_lists();
+}
+
+std::optional<TForm_task::AreaFields> TForm_task::area_fields() {
+  const ScreenRect screen = platform_.desktop().virtual_screen();
+  // The field's whole number within [low, high], or nothing.
+  auto field = [](Control& edit, int64_t low, int64_t high) -> std::optional<int> {
+    const std::optional<int64_t> value = whole_number(trim(edit.text()));
+    if (!value || *value < low || *value > high) return std::nullopt;
+    return static_cast<int>(*value);
+  };
+  const std::optional<int> tolerance = field(*Edit_v, 0, kMaxTolerance);
+  if (!tolerance) {
+    refuse(t::kBadTolerance);
+    return std::nullopt;
+  }
+  const int most_w = std::max(1, screen.width), most_h = std::max(1, screen.height);
+  const std::optional<int> width = field(*Edit_w, 1, most_w);
+  if (!width) {
+    refuse(t::bad_size(t::kWidth, most_w));
+    return std::nullopt;
+  }
+  const std::optional<int> height = field(*Edit_h, 1, most_h);
+  if (!height) {
+    refuse(t::bad_size(t::kHeight, most_h));
+    return std::nullopt;
+  }
+  return AreaFields{*tolerance, *width, *height};
+}
+
+void TForm_task::ListBox_taskChange() {
+  const int index = ListBox_task->selected_index();
+  if (index < 0) return;
+  const ScreenRect screen = platform_.desktop().virtual_screen();
+  const TaskEntry task = read_task(*state_.task_ini, ListBox_task->item(index), {screen.width, screen.height});
+  Edit_v->set_text(std::to_string(task.tolerance));
+  Edit_w->set_text(std::to_string(task.width));
+  Edit_h->set_text(std::to_string(task.height));
+  CheckBox_n->set_checked(task.when_gone);
 }
 
 void TForm_task::SpeedButton1Click() {

@@ -41,6 +41,11 @@ class TForm_task {
   Control* Label_getcolor = nullptr;
   Control* Label_xy = nullptr;
   Control* Edit_rt = nullptr;
+  // The tolerance, the area's size and "when the colour goes" of the task to add.
+  Control* Edit_v = nullptr;
+  Control* Edit_w = nullptr;
+  Control* Edit_h = nullptr;
+  Control* CheckBox_n = nullptr;
   Control* ComboBox_jbname = nullptr;
   Control* ListBox_task = nullptr;
   // Once the window has closed (or is gone): the capture hotkey has nothing to fill.
@@ -54,6 +59,13 @@ class TForm_task {
   void SpeedButton_getcolorClick();
   void sbu_addtaskClick();
   void SpeedButton1Click();
+  void ListBox_taskChange();
+  // What the area fields hold, or nothing after telling the user what is wrong.
+  struct AreaFields {
+    int tolerance, width, height;
+  };
+  std::optional<AreaFields> area_fields();
+  // Edit_rt's, shared by the area's fields: digits and backspace only.
   void Edit_rtKeyPress(KeyPressEvent& event);
   void Edit_rtChange();
   void refuse(const std::string& text);

@@ -215,6 +215,106 @@ TEST_F(Tasks, ANameThatWouldNotReadBackAsItsScriptIsRefused) {
   EXPECT_FALSE(std::filesystem::exists(folder.native("btask.ini")));
 }
 
+TEST_F(Tasks, TheAreaIsCentredOnTheCaptureAndItsKeysFollowTheFour) {
+  start();
+  platform().set_pixel({100, 200}, kPureRed);
+  with_task_window([&](TForm_task& w, Form& form) {
+    EXPECT_EQ(w.Edit_v->text(), "0");
+    EXPECT_EQ(w.Edit_w->text(), "1");
+    EXPECT_EQ(w.Edit_h->text(), "1");
+    EXPECT_FALSE(w.CheckBox_n->checked());
+    platform().answer(MbResult::No);
+    platform().click(*form.find("SpeedButton_getcolor"));
+    capture_at({100, 200});
+    choose_script(form, "abc");
+    platform().user_set_text(*w.Edit_v, "5");
+    platform().user_set_text(*w.Edit_w, "30");
+    platform().user_set_text(*w.Edit_h, "21");
+    platform().click(*w.CheckBox_n);
+    platform().click(*form.find("sbu_addtask"));
+    // The same capture as a single point again: the newer keys go.
+    choose_script(form, "def");
+    platform().click(*form.find("sbu_addtask"));
+    platform().user_set_text(*w.Edit_v, "0");
+    platform().user_set_text(*w.Edit_w, "1");
+    platform().user_set_text(*w.Edit_h, "1");
+    platform().click(*w.CheckBox_n);
+    choose_script(form, "abc");
+    platform().click(*form.find("sbu_addtask"));
+  });
+  EXPECT_EQ(folder.get("btask.ini"),
+            "[abc]\r\nx=100\r\ny=200\r\nc=0000FF\r\nt=1\r\n"
+            "[def]\r\nx=85\r\ny=190\r\nc=0000FF\r\nt=1\r\nv=5\r\nw=30\r\nh=21\r\nn=1\r\n");
+}
+
+TEST_F(Tasks, SelectingATaskShowsItsToleranceSizeAndCheckBoxAndKeepsTheCapture) {
+  put_ini("btask.ini",
+          "[abc]\r\nx=1\r\ny=1\r\nc=000000\r\nt=0\r\nv=9\r\nw=40\r\nh=50\r\nn=1\r\n"
+          "[def]\r\nx=2\r\ny=2\r\nc=000000\r\nt=0\r\nw=abc\r\nh=99999\r\n");
+  start();
+  with_task_window([&](TForm_task& w, Form& form) {
+    platform().answer(MbResult::No);
+    platform().click(*form.find("SpeedButton_getcolor"));
+    capture_at({7, 8});
+    const std::pair<int, std::vector<std::string>> cases[] = {
+        {0, {"9", "40", "50", "1"}}, {1, {"0", "1", "1080", "0"}}, {0, {"9", "40", "50", "1"}}};
+    for (const auto& [index, fields] : cases) {
+      platform().select(*w.ListBox_task, index);
+      EXPECT_EQ((std::vector<std::string>{w.Edit_v->text(), w.Edit_w->text(), w.Edit_h->text(),
+                                          w.CheckBox_n->checked() ? "1" : "0"}),
+                fields)
+          << index;
+      EXPECT_EQ(w.Label_xy->text(), "x7y8");
+    }
+    EXPECT_EQ(w.ListBox_task->items(), (std::vector<std::string>{"abc", "def"}));
+  });
+}
+
+TEST_F(Tasks, AToleranceOrSizeOutOfRangeIsRefusedWithItsMessage) {
+  start();
+  struct Case {
+    const char* v;
+    const char* w;
+    const char* h;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"256", "1", "1", "容差必须是0到255之间的整数！"},
+      {"", "1", "1", "容差必须是0到255之间的整数！"},
+      {"-1", "1", "1", "容差必须是0到255之间的整数！"},
+      {"0", "0", "1", "宽必须是1到1920之间的整数！"},
+      {"0", "1921", "1", "宽必须是1到1920之间的整数！"},
+      {"0", "1", "", "高必须是1到1080之间的整数！"},
+      {"0", "1", "1081", "高必须是1到1080之间的整数！"},
+      {"0", "1", "99999999999999999999", "高必须是1到1080之间的整数！"},
+  };
+  with_task_window([&](TForm_task& w, Form& form) {
+    platform().answer(MbResult::No);
+    platform().click(*form.find("SpeedButton_getcolor"));
+    capture_at({7, 8});
+    choose_script(form, "abc");
+    for (const Case& c : cases) {
+      platform().user_set_text(*w.Edit_v, c.v);
+      platform().user_set_text(*w.Edit_w, c.w);
+      platform().user_set_text(*w.Edit_h, c.h);
+      const size_t boxes = box_count();
+      platform().click(*form.find("sbu_addtask"));
+      ASSERT_EQ(box_count(), boxes + 1) << c.v << " " << c.w << " " << c.h;
+      EXPECT_EQ(last_box().text, c.message);
+      EXPECT_EQ(last_box().caption, "提醒！");
+    }
+    // The bounds themselves are taken.
+    platform().user_set_text(*w.Edit_v, "255");
+    platform().user_set_text(*w.Edit_w, "1920");
+    platform().user_set_text(*w.Edit_h, "1080");
+    platform().click(*form.find("sbu_addtask"));
+    // Letters do not go into the fields.
+    platform().type_char(*w.Edit_v, U'a');
+    EXPECT_EQ(w.Edit_v->text(), "255");
+  });
+  EXPECT_EQ(folder.get("btask.ini"), "[abc]\r\nx=-953\r\ny=-532\r\nc=000000\r\nt=1\r\nv=255\r\nw=1920\r\nh=1080\r\n");
+}
+
 // The main window as the task window and its watcher see it.
 struct FakeTaskWindowView final : TaskWindowView, TaskWatcherView, PlayerView {
   explicit FakeTaskWindowView(Platform& platform) : window(platform.ui().create_form({.window_class = "Fake"})) {}
@@ -415,6 +515,117 @@ TEST_F(Watcher, ARefillDuringAPlaybackNeverReadsPastTheEnd) {
   platform().run_until(600);
   EXPECT_EQ(moves(), 2u);
   EXPECT_TRUE(platform().boxes().empty());
+}
+
+// Tasks that play when their colour goes; abc's script puts the pointer at (1, 1) and (2, 2).
+class WhenGone : public Watcher {
+ protected:
+  static constexpr ScreenRect kArea{100, 100, 20, 20};
+  void show(bool on) { platform().fill_pixels(kArea, on ? kPureRed : 0); }
+  void show_at(double ms, bool on) {
+    platform().at(ms, [this, on] { show(on); });
+  }
+  static std::string gone_task(const std::string& name, int wait = 0) {
+    return "[" + name + "]\r\nx=100\r\ny=100\r\nc=0000FF\r\nt=" + std::to_string(wait) + "\r\nw=20\r\nh=20\r\nn=1\r\n";
+  }
+};
+
+TEST_F(WhenGone, AColourNeverSeenNeverFiresAndOneSeenFiresOnceItHasGone) {
+  put_ini("btask.ini", gone_task("abc"));
+  start();
+  watch();
+  // Started while the colour is absent: nothing, however long.
+  platform().run_until(2600);
+  EXPECT_EQ(moves(), 0u);
+  // The colour comes: still nothing while it is there.
+  show_at(2700, true);
+  platform().run_until(4600);
+  EXPECT_EQ(moves(), 0u);
+  // It goes: the first tick after plays once, and no more while it stays away.
+  show_at(4700, false);
+  platform().run_until(5040);
+  EXPECT_EQ(moves(), 2u);
+  platform().run_until(8000);
+  EXPECT_EQ(moves(), 2u);
+}
+
+TEST_F(WhenGone, ItFiresAgainOnlyAfterTheColourHasComeBackAndGoneAgain) {
+  put_ini("btask.ini", gone_task("abc", 1));
+  show(true);
+  start();
+  watch();
+  show_at(700, false);  // seen at 500, gone at 1000: plays, then its one-second wait
+  show_at(1300, true);  // back during the wait, seen at the first tick after it
+  platform().run_until(2900);
+  EXPECT_EQ(moves(), 2u);
+  show_at(3200, false);  // gone again: plays again
+  platform().run_until(3600);
+  EXPECT_EQ(moves(), 4u);
+  platform().run_until(7000);
+  EXPECT_EQ(moves(), 4u);
+}
+
+TEST_F(WhenGone, AStopAndAStartForgetTheColourSeen) {
+  put_ini("btask.ini", gone_task("abc"));
+  show(true);
+  start();
+  watch();
+  platform().run_until(1100);
+  press(kModAlt, 'F');
+  show(false);
+  watch();
+  platform().run_until(3000);
+  EXPECT_EQ(moves(), 0u);
+}
+
+TEST_F(WhenGone, ATaskChangedAfterItsColourWasSeenStartsOverAsANewTask) {
+  put_ini("btask.ini", gone_task("abc"));
+  show(true);
+  start();
+  watch();
+  platform().run_until(600);
+  // Another colour for the same task: the red seen before is not its colour any more.
+  platform().at(700, [this] {
+    std::string changed = gone_task("abc");
+    changed.replace(changed.find("0000FF"), 6, "00FF00");
+    put_ini("btask.ini", changed);
+  });
+  platform().run_until(3000);
+  EXPECT_EQ(moves(), 0u);
+}
+
+TEST_F(WhenGone, AColourThatWentDuringAnotherPlaybackFiresAtTheNextTickAfterIt) {
+  // def (at the point 5, 6) plays with a wait of 2 s; meanwhile abc's colour goes.
+  put_ini("btask.ini", gone_task("abc") + "[def]\r\nx=5\r\ny=6\r\nc=0000FF\r\nt=2\r\n");
+  show(true);
+  platform().set_pixel({5, 6}, kPureRed);
+  start();
+  watch();
+  platform().at(600, [this] {
+    show(false);
+    platform().set_pixel({5, 6}, 0);
+  });
+  platform().run_until(2500);
+  // def from 500 to its wait's end at 2520; abc not yet.
+  EXPECT_EQ(platform().pointer_moves(), (std::vector<Point>{{3, 3}}));
+  platform().run_until(3100);
+  EXPECT_EQ(platform().pointer_moves(), (std::vector<Point>{{3, 3}, {1, 1}, {2, 2}}));
+}
+
+TEST_F(Watcher, AreaTasksTakeOneCopyEachAndTheSweepKeepsItsSlices) {
+  std::string tasks;
+  constexpr int kTasks = 130;
+  for (int i = 0; i < kTasks; ++i)
+    tasks += "[t" + std::to_string(i) + "]\r\nx=0\r\ny=0\r\nc=123456\r\nv=3\r\nw=200\r\nh=200\r\n";
+  put_ini("btask.ini", tasks);
+  start();
+  watch();
+  platform().run_until(500);
+  EXPECT_EQ(platform().screen_copies(), kTasksPerSlice);
+  EXPECT_EQ(window().watcher().next_task(), kTasksPerSlice);
+  platform().run_until(700);
+  EXPECT_EQ(platform().screen_copies(), kTasks);
+  EXPECT_EQ(window().watcher().next_task(), 0);
 }
 
 struct FakeTaskWatcherView final : TaskWatcherView, PlayerView {
