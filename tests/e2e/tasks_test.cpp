@@ -320,5 +320,145 @@ TEST_F(Watcher, PlaysTheScriptOnceThePointShowsTheColourUntilStopped) {
   tasks.close();
 }
 
+// Tasks with a tolerance, an area or "when the colour goes", each with a script that clicks the
+// target at a point of its own, and after them a task that plays at every tick (its point is off
+// the screen, which reads FFFFFFFF): once it has played, every task before it has been looked at.
+class PixelTasks : public testing::Test {
+ protected:
+  static constexpr COLORREF kBase = RGB(103, 150, 200);  // "C89667"
+  struct Task {
+    std::string section;  // its lines, without the name
+    POINT clicks;         // where its script clicks
+  };
+
+  void start(const std::vector<std::pair<std::string, Task>>& tasks) {
+    std::string file;
+    std::vector<ProgramFile> files{{"option.ini", to_cp936("[autotask]\r\nx=1\r\n")}};
+    auto add = [&](const std::string& name, const std::string& section, POINT at) {
+      file += "[" + name + "]\r\n" + section;
+      files.push_back({"jb_rec\\" + name + ".ini",
+                       script_text({{at.x, at.y, ""}, {at.x, at.y, "WM_LBUTTONDOWN"}, {at.x, at.y, "WM_LBUTTONUP"}})});
+    };
+    for (const auto& [name, task] : tasks) add(name, task.section, task.clicks);
+    add("tick", "x=-100000\r\ny=-100000\r\nc=FFFFFFFF\r\nt=0\r\n", tick_);
+    files.push_back({"btask.ini", file});
+    move_pointer({1200, 760});
+    qzr_.emplace(files);
+    ASSERT_TRUE(qzr_->wait_ready()) << qzr_->state();
+    ASSERT_EQ(qzr_->panel(2), kTaskOn);
+  }
+  size_t clicks_at(POINT p) const {
+    const auto buttons = target_.buttons();
+    return static_cast<size_t>(std::count_if(buttons.begin(), buttons.end(), [&](const TargetEvent& e) {
+      return e.message == WM_LBUTTONDOWN && xy(e.at) == xy(p);
+    }));
+  }
+  // The task after the others has played n more times.
+  bool ticks_pass(size_t n) {
+    const size_t before = clicks_at(tick_);
+    return wait_until([&] { return clicks_at(tick_) >= before + n; }, 30s);
+  }
+  static std::string point_keys(POINT p) {
+    return "x=" + std::to_string(p.x) + "\r\ny=" + std::to_string(p.y) + "\r\n";
+  }
+
+  TargetWindow target_{{{40, 60, 440, 360}, kBase}};
+  const POINT a_ = target_.point(20, 20), b_ = target_.point(60, 20), tick_ = target_.point(380, 280);
+  std::optional<QzrProcess> qzr_;
+};
+
+TEST_F(PixelTasks, AColourThreeStepsOffMissesAToleranceOfTwoAndMeetsOneOfFive) {
+  // The target's red is 103; the tasks' colour has 100.
+  const POINT spot = target_.point(200, 150);
+  ASSERT_NO_FATAL_FAILURE(start({{"tol2", {point_keys(spot) + "c=C89664\r\nt=0\r\nv=2\r\n", a_}},
+                                 {"tol5", {point_keys(spot) + "c=C89664\r\nt=0\r\nv=5\r\n", b_}}}));
+  EXPECT_TRUE(wait_until([&] { return clicks_at(b_) >= 1; }, 30s)) << "a tolerance of 5 does not match";
+  ASSERT_TRUE(ticks_pass(2)) << qzr_->state();
+  EXPECT_EQ(clicks_at(a_), 0u) << "a tolerance of 2 matches a colour three steps off";
+}
+
+TEST_F(PixelTasks, APatchInsideTheAreaIsFoundAndOneJustOutsideIsNot) {
+  const POINT corner = target_.point(100, 100);  // the area: 120 x 120 from here
+  ASSERT_NO_FATAL_FAILURE(
+      start({{"area", {point_keys(corner) + "c=3CC80A\r\nt=0\r\nw=120\r\nh=120\r\n", a_}}}));
+  const COLORREF patch = RGB(10, 200, 60);  // "3CC80A"
+  {
+    // Just right of the area.
+    TargetWindow outside({{corner.x + 120, corner.y + 40, corner.x + 150, corner.y + 70}, patch});
+    ASSERT_TRUE(wait_until([&] { return screen_pixel({corner.x + 120, corner.y + 40}) == patch; }));
+    ASSERT_TRUE(ticks_pass(2)) << qzr_->state();
+    EXPECT_EQ(clicks_at(a_), 0u) << "a patch outside the area is found";
+  }
+  TargetWindow inside({{corner.x + 70, corner.y + 60, corner.x + 100, corner.y + 90}, patch});
+  EXPECT_TRUE(wait_until([&] { return clicks_at(a_) >= 1; }, 30s)) << "the patch inside the area is not found";
+}
+
+TEST_F(PixelTasks, WhenTheColourGoesTheTaskPlaysOnceAndNotWhileItIsThere) {
+  const POINT spot = target_.point(200, 150);
+  ASSERT_NO_FATAL_FAILURE(start({{"gone", {point_keys(spot) + "c=C89667\r\nt=0\r\nn=1\r\n", a_}}}));
+  ASSERT_TRUE(ticks_pass(3)) << qzr_->state();
+  EXPECT_EQ(clicks_at(a_), 0u) << "played while the colour is there";
+  target_.paint(RGB(0, 0, 255));
+  EXPECT_TRUE(wait_until([&] { return clicks_at(a_) >= 1; }, 30s)) << "no playback once the colour went";
+  ASSERT_TRUE(ticks_pass(3)) << qzr_->state();
+  EXPECT_EQ(clicks_at(a_), 1u) << "played again without the colour coming back";
+}
+
+TEST(Tasks, TheWindowWritesTheCentredAreaAndItsKeysAfterTheFourAndShowsThemForASelectedTask) {
+  TargetWindow target({{40, 60, 440, 360}, RGB(103, 150, 200)});
+  QzrProcess qzr;
+  ASSERT_TRUE(qzr.wait_ready()) << qzr.state();
+  write_file(fs::path(qzr.folder()) / L"jb_rec" / L"abc.ini", script_text({{100, 100, ""}}));
+  TaskWindow tasks(qzr);
+  ASSERT_TRUE(tasks.open()) << qzr.state();
+  EXPECT_EQ(tasks.text("Edit_v"), "0");
+  EXPECT_EQ(tasks.text("Edit_w"), "1");
+  EXPECT_EQ(tasks.text("Edit_h"), "1");
+  HWND check = tasks.control("CheckBox_n");
+  ASSERT_TRUE(check);
+  EXPECT_EQ(window_text(check), "颜色消失时执行");
+  EXPECT_EQ(SendMessageW(check, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+
+  ASSERT_NO_FATAL_FAILURE(tasks.request_capture(IDNO));
+  const POINT at = tasks.capture_at(target.point(200, 150));
+  ASSERT_NO_FATAL_FAILURE(tasks.choose_script("abc"));
+  set_text(tasks.control("Edit_v"), "4");
+  set_text(tasks.control("Edit_w"), "30");
+  set_text(tasks.control("Edit_h"), "21");
+  press(check);
+  ASSERT_TRUE(wait_until([&] { return SendMessageW(check, BM_GETCHECK, 0, 0) == BST_CHECKED; }));
+  press(tasks.control("sbu_addtask"));
+  const std::string stored = "[abc]\r\nx=" + std::to_string(at.x - 15) + "\r\ny=" + std::to_string(at.y - 10) +
+                             "\r\nc=C89667\r\nt=1\r\nv=4\r\nw=30\r\nh=21\r\nn=1\r\n";
+  EXPECT_TRUE(wait_until([&] { return task_file(qzr) == stored; })) << task_file(qzr).value_or("(no file)");
+
+  // A tolerance out of range is refused and the task stays as it was.
+  set_text(tasks.control("Edit_v"), "300");
+  press(tasks.control("sbu_addtask"));
+  auto box = qzr.wait_message_box_with("容差必须是0到255之间的整数！");
+  ASSERT_TRUE(box) << "no refusal; " << qzr.state();
+  EXPECT_EQ(box->caption, kRemind);
+  box->answer(IDOK);
+  ASSERT_TRUE(wait_until([&] { return !IsWindow(box->window); }));
+  EXPECT_EQ(task_file(qzr), stored);
+
+  // Selecting the task shows its values again.
+  set_text(tasks.control("Edit_v"), "0");
+  set_text(tasks.control("Edit_w"), "1");
+  set_text(tasks.control("Edit_h"), "1");
+  press(check);
+  ASSERT_TRUE(wait_until([&] { return SendMessageW(check, BM_GETCHECK, 0, 0) == BST_UNCHECKED; }));
+  HWND list = tasks.control("ListBox_task");
+  SendMessageW(list, LB_SETCURSEL, 0, 0);
+  // As a click on the entry tells the window.
+  PostMessageW(tasks.window(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list), LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+  EXPECT_TRUE(wait_until([&] {
+    return tasks.text("Edit_v") == "4" && tasks.text("Edit_w") == "30" && tasks.text("Edit_h") == "21" &&
+           SendMessageW(check, BM_GETCHECK, 0, 0) == BST_CHECKED;
+  })) << tasks.text("Edit_v") << " " << tasks.text("Edit_w") << " " << tasks.text("Edit_h");
+  EXPECT_EQ(tasks.text("Label_xy"), point_text(at)) << "the selection changed the capture";
+  tasks.close();
+}
+
 }  // namespace
 }  // namespace qzr::e2e

@@ -64,7 +64,10 @@ QzrProcess::QzrProcess(const std::vector<ProgramFile>& files) : folder_(fresh_fo
     if (fs::exists(beside)) fs::copy_file(beside, fs::path(folder_) / library);
   }
   for (const auto& file : files) {
-    std::ofstream out(fs::path(folder_) / win32::widen(file.name), std::ios::binary);
+    // A name may hold a folder ("jb_rec\\abc.ini").
+    const fs::path path = fs::path(folder_) / win32::widen(file.name);
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary);
     out.write(file.bytes.data(), static_cast<std::streamsize>(file.bytes.size()));
   }
   // A copy left by an earlier test would turn this start into a refused second start.

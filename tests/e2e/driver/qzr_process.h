@@ -15,7 +15,8 @@
 
 namespace qzr::e2e {
 
-// A file beside QZR.exe; bytes exactly as written (use to_cp936 for option.ini text).
+// A file beside QZR.exe, or in a folder beside it ("jb_rec\\abc.ini"); bytes exactly as
+// written (use to_cp936 for option.ini text).
 struct ProgramFile {
   std::string name;
   std::string bytes;
