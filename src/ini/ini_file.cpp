@@ -20,7 +20,20 @@ IniFile::IniFile(FileSystem& files, TextCodec& codec, std::string path, Writes w
 
 IniFile::~IniFile() = default;
 
+namespace {
+
+// ASCII is the same bytes in UTF-8 and code page 936: no conversion (the watcher's keys are read
+// thousands of times a tick, and each conversion is two calls into the system).
+bool ascii(const std::string& text) {
+  for (char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+}  // namespace
+
 std::optional<std::string> IniFile::encode_name(const std::string& utf8) {
+  if (ascii(utf8)) return utf8;
   if (ini::is_unicode(index_->encoding)) {
     if (ini::is_unicode_text(utf8)) return utf8;
     return std::nullopt;  // bytes that no character makes cannot be in the file
@@ -29,7 +42,7 @@ std::optional<std::string> IniFile::encode_name(const std::string& utf8) {
 }
 
 std::string IniFile::decode(std::string text) {
-  if (ini::is_unicode(index_->encoding)) return text;
+  if (ini::is_unicode(index_->encoding) || ascii(text)) return text;
   return codec_.from_cp936(text);
 }
 
