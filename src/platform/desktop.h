@@ -150,7 +150,8 @@ class Desktop {
   virtual void trim_working_set() = 0;
 
   // --- screen areas ---
-  // The virtual screen: the smallest rectangle that holds every monitor.
+  // The virtual screen: the smallest rectangle that holds every monitor. While a ScreenHold
+  // lives, it and the monitors are looked at once.
   virtual ScreenRect virtual_screen() = 0;
   // The colours of a rectangle of the screen in one copy, never pixel by pixel: `pixels` becomes
   // width x height values (0x00BBGGRR), row by row from the top-left corner. A pixel on no

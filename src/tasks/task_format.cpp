@@ -59,11 +59,17 @@ TaskEntry read_task(IniFile& tasks, const std::string& name, AreaLimit limit) {
              {kToleranceKey, ""}, {kWidthKey, ""}, {kHeightKey, ""}, {kWhenGoneKey, ""}});
   TaskEntry task{std::move(keys[0]), std::move(keys[1]), std::move(keys[2]), std::move(keys[3])};
   task.tolerance = clamped(keys[4], 0, 0, kMaxTolerance);
-  task.width = clamped(keys[5], 1, 1, limit.width);
-  task.height = clamped(keys[6], 1, 1, limit.height);
+  task.width = clamped(keys[5], 1, 1, INT32_MAX);
+  task.height = clamped(keys[6], 1, 1, INT32_MAX);
+  limit_area(task, limit);
   // Anything but 1, a broken value included, is the default.
   task.when_gone = whole_number(keys[7]) == 1;
   return task;
+}
+
+void limit_area(TaskEntry& task, AreaLimit limit) {
+  task.width = std::min(task.width, std::max(1, limit.width));
+  task.height = std::min(task.height, std::max(1, limit.height));
 }
 
 void write_task(IniFile& tasks, const std::string& name, const TaskEntry& task) {

@@ -42,7 +42,9 @@ struct AreaLimit {
 };
 
 // One look at the file; a missing x, y, c or t reads as "0".
-TaskEntry read_task(IniFile& tasks, const std::string& name, AreaLimit limit);
+TaskEntry read_task(IniFile& tasks, const std::string& name, AreaLimit limit = {});
+// The area's size held to the limit, as read_task holds it.
+void limit_area(TaskEntry& task, AreaLimit limit);
 // The file as writing x, y, c and t in turn would leave it, then v, w, h and n where they
 // differ from their defaults, and those at their default erased, in one write.
 void write_task(IniFile& tasks, const std::string& name, const TaskEntry& task);

@@ -36,10 +36,9 @@ std::optional<uint32_t> exact_colour_value(const std::string& text) {
 }
 
 bool pixel_within(uint32_t pixel, uint32_t colour, int tolerance) {
-  if (pixel == kOffScreen) return false;
-  for (int shift : {0, 8, 16})
-    if (std::abs(channel(pixel, shift) - channel(colour, shift)) > tolerance) return false;
-  return true;
+  return pixel != kOffScreen && std::abs(channel(pixel, 0) - channel(colour, 0)) <= tolerance &&
+         std::abs(channel(pixel, 8) - channel(colour, 8)) <= tolerance &&
+         std::abs(channel(pixel, 16) - channel(colour, 16)) <= tolerance;
 }
 
 bool task_shows_colour(Desktop& desktop, const TaskEntry& task, std::vector<uint32_t>& pixels) {

@@ -40,13 +40,16 @@ bool TaskWatcher::sweep_slice() {
   double started = clock.now_ms();
   // The slice's pixel reads share one look at the screen; a playback lets it go.
   std::unique_ptr<ScreenHold> screen = desktop.hold_screen();
-  const ScreenRect virtual_screen = desktop.virtual_screen();
-  const AreaLimit limit{virtual_screen.width, virtual_screen.height};
   for (int done = 0; next_ < view_.task_count(); ++done) {
     if (done >= kTasksPerSlice || (done > 0 && clock.now_ms() - started >= kSliceMs)) return false;
     const std::string name = view_.task_name(next_);
     // One look at the file for the task.
-    const TaskEntry task = read_task(tasks, name, limit);
+    TaskEntry task = read_task(tasks, name);
+    // The screen's size only where an area needs it: a single point's tick asks nothing more.
+    if (!task.single_exact_point()) {
+      const ScreenRect virtual_screen = desktop.virtual_screen();
+      limit_area(task, {virtual_screen.width, virtual_screen.height});
+    }
     const bool shown = task_shows_colour(desktop, task, pixels_);
     if (task.when_gone ? gone_.gone(name, task, shown) : shown) {
       const Outcome asked = decide(Ask::WatcherPlay, {.playing = playback_.playing()});

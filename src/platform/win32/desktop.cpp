@@ -42,6 +42,8 @@ class Win32ScreenHold : public ScreenHold {
   ~Win32ScreenHold() override {
     if (--desktop_.screen_holds_ == 0 && desktop_.held_screen_) {
       desktop_.screen_bitmap_.release();
+      desktop_.held_virtual_screen_.reset();
+      desktop_.held_monitors_.reset();
       ReleaseDC(nullptr, desktop_.held_screen_);
       desktop_.held_screen_ = nullptr;
     }
@@ -205,15 +207,22 @@ bool Win32Desktop::claim_instance(const std::string& name) {
 }
 
 ScreenRect Win32Desktop::virtual_screen() {
-  return {GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
-          GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+  if (held_screen_ && held_virtual_screen_) return *held_virtual_screen_;
+  // Under Wine each of these asks the server, about 0.1 ms: a hold asks once.
+  const ScreenRect screen{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                          GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+  if (held_screen_) held_virtual_screen_ = screen;
+  return screen;
 }
 
 void Win32Desktop::copy_screen(const ScreenRect& area, std::vector<uint32_t>& pixels) {
-  if (held_screen_) return copy_screen_area(held_screen_, screen_bitmap_, area, pixels);
+  if (held_screen_) {
+    if (!held_monitors_) held_monitors_ = monitor_rects();
+    return copy_screen_area(held_screen_, screen_bitmap_, *held_monitors_, area, pixels);
+  }
   HDC dc = GetDC(nullptr);
   ScreenBitmap bitmap;
-  copy_screen_area(dc, bitmap, area, pixels);
+  copy_screen_area(dc, bitmap, monitor_rects(), area, pixels);
   ReleaseDC(nullptr, dc);
 }
 

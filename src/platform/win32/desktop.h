@@ -3,7 +3,9 @@
 #include <windows.h>
 
 #include <map>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include "platform/desktop.h"
 #include "platform/win32/screen_copy.h"
@@ -46,8 +48,11 @@ class Win32Desktop : public Desktop {
   // The screen's device context while a ScreenHold lives, and how many do.
   HDC held_screen_ = nullptr;
   int screen_holds_ = 0;
-  // The bitmap area copies go through, kept while a ScreenHold lives.
+  // While a ScreenHold lives: the bitmap area copies go through, and the virtual screen and the
+  // monitors once looked at (each look costs a round trip to Wine's server).
   ScreenBitmap screen_bitmap_;
+  std::optional<ScreenRect> held_virtual_screen_;
+  std::optional<std::vector<RECT>> held_monitors_;
   friend class Win32ScreenHold;
 };
 

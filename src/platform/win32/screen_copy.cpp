@@ -54,7 +54,14 @@ void ScreenBitmap::release() {
   width_ = height_ = 0;
 }
 
-void copy_screen_area(HDC screen, ScreenBitmap& bitmap, const ScreenRect& area, std::vector<uint32_t>& pixels) {
+std::vector<RECT> monitor_rects() {
+  std::vector<RECT> monitors;
+  EnumDisplayMonitors(nullptr, nullptr, add_monitor, reinterpret_cast<LPARAM>(&monitors));
+  return monitors;
+}
+
+void copy_screen_area(HDC screen, ScreenBitmap& bitmap, const std::vector<RECT>& monitors, const ScreenRect& area,
+                      std::vector<uint32_t>& pixels) {
   const int width = std::max(0, area.width), height = std::max(0, area.height);
   pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), kOffScreen);
   if (width == 0 || height == 0 || !screen) return;
@@ -65,8 +72,6 @@ void copy_screen_area(HDC screen, ScreenBitmap& bitmap, const ScreenRect& area, 
   const RECT wanted{area.left, area.top, edge(area.left, width), edge(area.top, height)};
   // Only what lies on a monitor is copied; the rest, gaps between monitors included, stays off
   // the screen.
-  std::vector<RECT> monitors;
-  EnumDisplayMonitors(nullptr, &wanted, add_monitor, reinterpret_cast<LPARAM>(&monitors));
   RECT copied{};
   std::vector<RECT> parts;
   for (const RECT& m : monitors) {

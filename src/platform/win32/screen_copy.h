@@ -34,7 +34,11 @@ class ScreenBitmap {
   int width_ = 0, height_ = 0;
 };
 
-// Desktop::copy_screen over the screen's device context.
-void copy_screen_area(HDC screen, ScreenBitmap& bitmap, const ScreenRect& area, std::vector<uint32_t>& pixels);
+// The monitors' rectangles (EnumDisplayMonitors: under Wine a round trip to the server).
+std::vector<RECT> monitor_rects();
+
+// Desktop::copy_screen over the screen's device context, with the monitors' rectangles.
+void copy_screen_area(HDC screen, ScreenBitmap& bitmap, const std::vector<RECT>& monitors, const ScreenRect& area,
+                      std::vector<uint32_t>& pixels);
 
 }  // namespace qzr::win32
