@@ -12,6 +12,11 @@
 // GetDC, GetPixel and ReleaseDC), the same three reads through GetPrivateProfileStringA, and the
 // file stamp that each of our reads takes first, in the same run.
 //
+// Then tasks that watch an area with a tolerance (v=3), 10 of them a tick, of 1x1 up to 400x400
+// pixels: the whole tick per task, and the area's copy into memory with its scan alone
+// (copy_screen through the slice's device context, then every pixel compared), so that the
+// growth with the area shows; the goal is a 200x200 area's task.
+//
 //   task_tick_bench [--visits=5000]
 // --visits: task visits timed per configuration (ticks = visits / tasks, at least 50), in ten
 // rounds in which the configurations take turns.
@@ -34,6 +39,7 @@
 #include "script/playback.h"
 #include "state/program_state.h"
 #include "tasks/color.h"
+#include "tasks/task_match.h"
 #include "tasks/task_watcher.h"
 
 namespace {
@@ -49,11 +55,27 @@ double ms_since(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// An area task's colour: a green no pixel of the empty desktop comes within 3 of (a task that
+// matched would play, which the sweep counts as a fault).
+const char kAreaColour[] = "01FE02";
+constexpr int kAreaTolerance = 3;
+constexpr int kAreaTasks = 10;
+
 std::string task_name(int i) { return "task" + std::to_string(i); }
 
 std::string section(const std::string& name, int i) {
   return "[" + name + "]\r\nx=" + std::to_string((i * 37) % 1280) + "\r\ny=" + std::to_string((i * 53) % 800) +
          "\r\nc=" + kNoColour + "\r\nt=1\r\n";
+}
+
+// The area task's top-left corner: the whole area on the 1280 x 800 screen.
+qzr::Point area_corner(int i, int side) { return {(i * 37) % (1280 - side + 1), (i * 53) % (800 - side + 1)}; }
+
+std::string area_section(const std::string& name, int i, int side) {
+  const qzr::Point p = area_corner(i, side);
+  return "[" + name + "]\r\nx=" + std::to_string(p.x) + "\r\ny=" + std::to_string(p.y) + "\r\nc=" + kAreaColour +
+         "\r\nt=1\r\nv=" + std::to_string(kAreaTolerance) + "\r\nw=" + std::to_string(side) +
+         "\r\nh=" + std::to_string(side) + "\r\n";
 }
 
 // `tasks` task sections, each after `padding / tasks` other sections, and the rest of the
@@ -147,6 +169,20 @@ int pixels_only(qzr::Desktop& desktop, const std::vector<std::string>& list) {
   return off_screen;
 }
 
+// The areas' copies and scans without the INI file, through one device context as a slice has
+// it; returns the pixels found within the tolerance (0).
+int copies_only(qzr::Desktop& desktop, int tasks, int side, std::vector<uint32_t>& pixels) {
+  const std::unique_ptr<qzr::ScreenHold> hold = desktop.hold_screen();
+  const uint32_t colour = *qzr::exact_colour_value(kAreaColour);
+  int found = 0;
+  for (int i = 0; i < tasks; ++i) {
+    const qzr::Point p = area_corner(i, side);
+    desktop.copy_screen({p.x, p.y, side, side}, pixels);
+    for (uint32_t pixel : pixels) found += qzr::pixel_within(pixel, colour, kAreaTolerance);
+  }
+  return found;
+}
+
 // Per-tick times of one kind of loop, gathered over the rounds.
 struct Samples {
   std::vector<double> ms;
@@ -165,6 +201,7 @@ struct Samples {
 
 struct Config {
   int tasks, padding;
+  int side = 0;  // an area task's width and height; 0: the single points above
 };
 
 // Microseconds per call of f, over n calls.
@@ -187,7 +224,7 @@ struct Setup {
   int ticks = 0;  // per round
   long slices = 0;  // timer calls of all the sweeps
   double open_ms = 0;
-  Samples tick, reads, pixels, api_reads;
+  Samples tick, reads, pixels, api_reads, copies;
   double stamp_us = 0, attributes_us = 0;  // one FileSystem::stamp; one GetFileAttributesExW
 };
 
@@ -237,6 +274,25 @@ int main(int argc, char** argv) {
     u.ours(u.view.names.front(), "x", "0");  // reads and indexes the file once, as the program's first tick does
     u.open_ms = ms_since(start);
   }
+  std::vector<std::unique_ptr<Setup>> areas;
+  const std::vector<int> sides = {1, 10, 50, 100, 200, 400};
+  for (int side : sides) {
+    auto& u = *areas.emplace_back(std::make_unique<Setup>());
+    u.config = {kAreaTasks, 0, side};
+    u.path = folder + "\\btask_area_" + std::to_string(side) + ".ini";
+    std::string text;
+    for (int t = 0; t < kAreaTasks; ++t) text += area_section(task_name(t), t, side);
+    put(u.path, text);
+    for (int t = 0; t < kAreaTasks; ++t) u.view.names.push_back(task_name(t));
+    u.state.task_ini = std::make_unique<qzr::IniFile>(platform.files(), platform.codec(), u.path);
+    u.playback = std::make_unique<qzr::Playback>(platform, u.state);
+    u.watcher = std::make_unique<qzr::TaskWatcher>(platform, u.state, *u.playback, u.view, u.view,
+                                                   std::make_unique<RecordedTimer>());
+    // Fewer ticks as the area grows: a 400x400 tick is a hundred times a small one.
+    u.ticks = std::max(3, std::min(visits / kAreaTasks / kRounds, 4000000 / (side * side * kAreaTasks * kRounds)));
+    u.state.task_ini->read_string(u.view.names.front(), "x", "0");
+  }
+  std::vector<uint32_t> area_pixels;
   const int calls = std::max(10, visits / kRounds);
   for (int round = 0; round < kRounds; ++round) {
     for (auto& setup : setups) {
@@ -259,12 +315,31 @@ int main(int argc, char** argv) {
                          kRounds;
     }
   }
+  // The areas after the single points, taking turns among themselves: a large copy keeps Wine's
+  // X connection busy, which would fall on the single points' ticks beside it.
+  for (int round = 0; round < kRounds; ++round) {
+    for (auto& setup : areas) {
+      Setup& u = *setup;
+      u.tick.run([&] { return sweep(*u.watcher, u.view, u.slices); }, u.ticks);
+      u.copies.run([&] { return copies_only(desktop, kAreaTasks, u.config.side, area_pixels); }, u.ticks);
+    }
+  }
   bool faulty = errors > 0;
   for (auto& setup : setups) {
     Setup& u = *setup;
     if (u.tick.odd || u.reads.odd || u.pixels.odd || u.api_reads.odd) {
       std::fprintf(stderr, "%d tasks: %d matches or unfinished sweeps, %d wrong reads, %d off-screen pixels, %d wrong API reads\n",
                    u.config.tasks, u.tick.odd, u.reads.odd, u.pixels.odd, u.api_reads.odd);
+      faulty = true;
+    }
+    u.state.task_ini.reset();
+    DeleteFileW(qzr::win32::widen(u.path).c_str());
+  }
+  for (auto& setup : areas) {
+    Setup& u = *setup;
+    if (u.tick.odd || u.copies.odd) {
+      std::fprintf(stderr, "%dx%d areas: %d matches or unfinished sweeps, %d pixels within the tolerance\n",
+                   u.config.side, u.config.side, u.tick.odd, u.copies.odd);
       faulty = true;
     }
     u.state.task_ini.reset();
@@ -318,6 +393,25 @@ int main(int argc, char** argv) {
               std::max_element(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.tick.max < b.tick.max; })
                   ->tick.max,
               kPeriodMs);
+  std::printf("\nArea tasks with a tolerance of %d, %d a tick, none matching: milliseconds per task of the whole\n"
+              "tick (median, mean, p99 of the ticks), of the copy and scan alone (median), and per 1,000 pixels\n",
+              kAreaTolerance, kAreaTasks);
+  std::printf("%9s %8s %6s | %8s %8s %8s | %8s | %10s | %6s\n", "area", "pixels", "ticks", "median", "mean", "p99",
+              "copy", "per 1000px", "calls");
+  double area_goal_ms = 0;
+  for (auto& setup : areas) {
+    const Setup& u = *setup;
+    const qzr::bench::Spread tick = u.tick.timing(), copies = u.copies.timing();
+    const double n = u.config.tasks, px = static_cast<double>(u.config.side) * u.config.side;
+    std::printf("%4dx%-4d %8.0f %6zu | %8.3f %8.3f %8.3f | %8.3f | %10.4f | %6.2f\n", u.config.side, u.config.side, px,
+                u.tick.ms.size(), tick.median / n, tick.mean / n, tick.p99 / n, copies.median / n,
+                tick.median / n / px * 1000.0, static_cast<double>(u.slices) / static_cast<double>(u.tick.ms.size()));
+    if (u.config.side == 200) area_goal_ms = tick.median / n;
+  }
+  qzr::bench::print_goal("task_area",
+                         qzr::bench::format("median %.3f ms a task a tick for a 200x200 area with a tolerance of %.0f",
+                                            area_goal_ms, kAreaTolerance),
+                         "2.00 ms", area_goal_ms / 2.0, !faulty && area_goal_ms <= 2.0);
   // The goal: at most 0.15 ms a task a tick, with 1 task and with 100; the median tick, as the
   // mean of a loaded machine's run is mostly other processes' stalls (shown beside it).
   constexpr double kLimitMs = 0.15;
