@@ -1,4 +1,5 @@
-// The main window's controls and where they sit (96-DPI pixels, client area 338 x 208).
+// The main window's controls and where they sit (96-DPI pixels): the tabs in 338 x 208, the
+// message line below them.
 #include <utility>
 
 #include "resource_ids.h"
@@ -14,8 +15,16 @@ void TForm_mainb::build_layout() {
   Form& f = *form_;
   using K = ControlKind;
 
-  PageControl1 =
-      &f.add({.kind = K::TabControl, .name = "PageControl1", .bounds = {0, 0, 338, 208}, .align = Align::Client});
+  // First, so that the tabs take the space above it.
+  Label_message = &f.add({.kind = K::Label,
+                          .name = "Label_message",
+                          .bounds = {0, kTabsHeight, kTabsWidth, kMessageLineHeight},
+                          .align = Align::Bottom,
+                          .word_wrap = true});
+  PageControl1 = &f.add({.kind = K::TabControl,
+                         .name = "PageControl1",
+                         .bounds = {0, 0, kTabsWidth, kTabsHeight},
+                         .align = Align::Client});
   Control* clicker = &f.add({.kind = K::TabPage, .name = "TabSheet5", .text = t::kTabClicker}, PageControl1);
   Control* record = &f.add({.kind = K::TabPage, .name = "TabSheet7", .text = t::kTabRecord}, PageControl1);
   Control* more = &f.add({.kind = K::TabPage, .name = "TabSheet6", .text = t::kTabMore}, PageControl1);

@@ -29,6 +29,11 @@ void TrayIcon::rest() {
   ui_.tray_modify(window_, spec_);
 }
 
+void MessageLineDisplay::show_message(const std::string& text) {
+  line_.set_text(text);
+  if (in_tray_ && !text.empty()) tray_.balloon(text);
+}
+
 void RecordingDisplay::show_script_name(const std::string& name) {
   status_bar_.set_panel_text(0, t::kPanelFile + name);
 }

@@ -11,6 +11,7 @@
 #include "platform/ui.h"
 #include "script/playback.h"
 #include "script/recorder.h"
+#include "state/message_line.h"
 #include "tasks/task_watcher.h"
 #include "tasks/task_window.h"
 
@@ -30,12 +31,27 @@ class TrayIcon {
   // The other image, then back at the next call.
   void blink();
   void rest();
+  void balloon(const std::string& text) { ui_.tray_balloon(window_, spec_, text); }
 
  private:
   Ui& ui_;
   Form& window_;
   TrayIconSpec spec_;
   bool blinking_ = false;
+};
+
+// The message line across the bottom of the window, and the tray balloon while the window is
+// hidden in the tray.
+class MessageLineDisplay final : public MessageLineView {
+ public:
+  MessageLineDisplay(Control& line, TrayIcon& tray) : line_(line), tray_(tray) {}
+  void show_message(const std::string& text) override;
+  void set_in_tray(bool in_tray) { in_tray_ = in_tray; }
+
+ private:
+  Control& line_;
+  TrayIcon& tray_;
+  bool in_tray_ = false;
 };
 
 // The status line's first panels and a recording's lights: the indicator panel and the tray

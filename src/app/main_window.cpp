@@ -20,8 +20,8 @@ TForm_mainb::TForm_mainb(Platform& platform) : platform_(platform) {
   FormSpec spec;
   spec.window_class = "TForm_mainb";
   spec.caption = t::kCaption;
-  spec.client_w = 338;
-  spec.client_h = 208;
+  spec.client_w = kTabsWidth;
+  spec.client_h = kTabsHeight + kMessageLineHeight;
   spec.minimize_box = true;
   spec.maximize_box = false;
   spec.icon_id = QZR_ICON_APP;
@@ -30,6 +30,8 @@ TForm_mainb::TForm_mainb(Platform& platform) : platform_(platform) {
 
   Ui& ui = platform_.ui();
   tray_ = std::make_unique<TrayIcon>(ui, *form_);
+  message_display_ = std::make_unique<MessageLineDisplay>(*Label_message, *tray_);
+  message_line_ = std::make_unique<MessageLine>(*message_display_, ui.create_timer(*form_, 0, false));
   Timer_main = ui.create_timer(*form_, 200, false);
   std::unique_ptr<Timer> task_timer = ui.create_timer(*form_, kWatcherPeriodMs, false);
   Timer1 = ui.create_timer(*form_, 1000, true);
@@ -195,10 +197,14 @@ void TForm_mainb::restore_and_front() {
   form_->bring_to_front();
 }
 
-void TForm_mainb::ApplicationEvents1Minimize() { form_->set_taskbar_button(false); }
+void TForm_mainb::ApplicationEvents1Minimize() {
+  form_->set_taskbar_button(false);
+  message_display_->set_in_tray(true);
+}
 
 void TForm_mainb::ApplicationEvents1Restore() {
   form_->set_taskbar_button(true);
+  message_display_->set_in_tray(false);
   // A task window hidden for a colour capture comes back with the program.
   if (task_window) task_window->form().restore();
 }

@@ -27,6 +27,10 @@ class TForm_mainb final {
   static constexpr uint32_t kTrayCallbackMessage = TrayIcon::kCallbackMessage;
   static constexpr uint32_t kSkyBlue = RecordingDisplay::kSkyBlue;
   static constexpr uint32_t kRed = RecordingDisplay::kRed;
+  // The tabs' area (96-DPI pixels) and the message line below it, two lines high.
+  static constexpr int kTabsWidth = 338;
+  static constexpr int kTabsHeight = 208;
+  static constexpr int kMessageLineHeight = 32;
 
   // Creates the window and its controls, then runs FormCreate.
   explicit TForm_mainb(Platform& platform);
@@ -44,6 +48,9 @@ class TForm_mainb final {
   Clicker& clicker() { return clicker_; }
   TaskWatcher& watcher() { return *watcher_; }
   bool task_watcher_on() const { return watcher_->running(); }
+  // The message line, for every subsystem that has something to say.
+  Messages& messages() { return *message_line_; }
+  const MessageLine& message_line() const { return *message_line_; }
   // The second tab's fields as a playback reads them.
   PlaybackFields& playback_fields() { return *playback_fields_; }
   // Registers the hotkeys from option.ini and shows the playback ones.
@@ -83,6 +90,7 @@ class TForm_mainb final {
   void refuse(Refusal refusal);
 
   // The controls, by the program's own names.
+  Control* Label_message = nullptr;
   Control* PageControl1 = nullptr;
   Control* CB_me = nullptr;
   Control* E_delay = nullptr;
@@ -104,6 +112,8 @@ class TForm_mainb final {
 
   // The adapters, over the controls above.
   std::unique_ptr<TrayIcon> tray_;
+  std::unique_ptr<MessageLineDisplay> message_display_;
+  std::unique_ptr<MessageLine> message_line_;
   std::unique_ptr<RecordingDisplay> recording_display_;
   std::unique_ptr<PlaybackFields> playback_fields_;
   std::unique_ptr<ClickerFields> clicker_fields_;

@@ -226,6 +226,8 @@ class Ui {
   virtual bool tray_add(Form& form, const TrayIconSpec& spec) = 0;
   virtual void tray_modify(Form& form, const TrayIconSpec& spec) = 0;
   virtual void tray_delete(Form& form, const TrayIconSpec& spec) = 0;
+  // A balloon with this text over the icon, which the system takes away by itself.
+  virtual void tray_balloon(Form& form, const TrayIconSpec& spec, const std::string& text) = 0;
 };
 
 }  // namespace qzr

@@ -56,6 +56,10 @@ void HeadlessUi::tray_modify(Form&, const TrayIconSpec& spec) {
 
 void HeadlessUi::tray_delete(Form&, const TrayIconSpec&) { tray_.present = false; }
 
+void HeadlessUi::tray_balloon(Form&, const TrayIconSpec&, const std::string& text) {
+  if (tray_.present) tray_.balloons.push_back(text);
+}
+
 HeadlessForm* HeadlessUi::live_form(uintptr_t handle) const {
   for (HeadlessForm* f : live_) {
     if (f->native_handle() == handle) return f;

@@ -36,6 +36,7 @@ struct TrayState {
   bool present = false;
   TrayIconSpec spec;
   int modify_count = 0;
+  std::vector<std::string> balloons;  // every balloon shown, in order
 };
 
 class HeadlessUi : public Ui {
@@ -55,6 +56,7 @@ class HeadlessUi : public Ui {
   bool tray_add(Form& form, const TrayIconSpec& spec) override;
   void tray_modify(Form& form, const TrayIconSpec& spec) override;
   void tray_delete(Form& form, const TrayIconSpec& spec) override;
+  void tray_balloon(Form& form, const TrayIconSpec& spec, const std::string& text) override;
 
   // --- for the platform's test calls and the forms ---
   void answer(MbResult result) { answers_.push_back(result); }

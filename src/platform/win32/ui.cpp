@@ -87,6 +87,15 @@ void Win32Ui::tray_modify(Form& form, const TrayIconSpec& spec) {
   Shell_NotifyIconW(NIM_MODIFY, &data);
 }
 
+void Win32Ui::tray_balloon(Form& form, const TrayIconSpec& spec, const std::string& text) {
+  NOTIFYICONDATAW data = tray_record(form, spec);
+  data.uFlags |= NIF_INFO;
+  data.dwInfoFlags = NIIF_INFO;
+  std::wstring info = widen(text);
+  wcsncpy(data.szInfo, info.c_str(), ARRAYSIZE(data.szInfo) - 1);
+  Shell_NotifyIconW(NIM_MODIFY, &data);
+}
+
 void Win32Ui::tray_delete(Form& form, const TrayIconSpec& spec) {
   NOTIFYICONDATAW data = tray_record(form, spec);
   Shell_NotifyIconW(NIM_DELETE, &data);

@@ -19,6 +19,7 @@ class Win32Ui : public Ui {
   bool tray_add(Form& form, const TrayIconSpec& spec) override;
   void tray_modify(Form& form, const TrayIconSpec& spec) override;
   void tray_delete(Form& form, const TrayIconSpec& spec) override;
+  void tray_balloon(Form& form, const TrayIconSpec& spec, const std::string& text) override;
 
  private:
   Platform& platform_;
