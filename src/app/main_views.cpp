@@ -61,6 +61,17 @@ void HotkeyDisplay::show_click_keys(const std::string& start, const std::string&
   click_stop_.set_text(stop);
 }
 
-void HotkeyDisplay::reg_hotkeys() { qzr::reg_hotkeys(*state_.option_ini, desktop_, window_, play_start_, play_stop_); }
+void HotkeyDisplay::reg_hotkeys() {
+  const std::vector<std::string> problems =
+      qzr::reg_hotkeys(*state_.option_ini, desktop_, window_, play_start_, play_stop_);
+  constexpr const char* kCondition = "hotkeys";
+  if (problems.empty()) {
+    messages_.clear_condition(kCondition);
+    return;
+  }
+  std::string text;
+  for (const std::string& p : problems) text += (text.empty() ? "" : t::kMessageSeparator) + p;
+  messages_.set_condition(kCondition, text);
+}
 
 }  // namespace qzr

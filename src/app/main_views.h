@@ -130,22 +130,26 @@ class TaskListDisplay final : public TaskWatcherView, public TaskWindowView {
 // on the second, registered on the main window.
 class HotkeyDisplay final : public HotkeySettingsView {
  public:
-  HotkeyDisplay(Desktop& desktop, ProgramState& state, Form& window, Control& click_start, Control& click_stop,
-                Control& play_start, Control& play_stop)
+  HotkeyDisplay(Desktop& desktop, ProgramState& state, Form& window, Messages& messages, Control& click_start,
+                Control& click_stop, Control& play_start, Control& play_stop)
       : desktop_(desktop),
         state_(state),
         window_(window),
+        messages_(messages),
         click_start_(click_start),
         click_stop_(click_stop),
         play_start_(play_start),
         play_stop_(play_stop) {}
   void show_click_keys(const std::string& start, const std::string& stop) override;
+  // Registers them and names on the message line, until the next registration, the keys that
+  // could not be registered.
   void reg_hotkeys() override;
 
  private:
   Desktop& desktop_;
   ProgramState& state_;
   Form& window_;
+  Messages& messages_;
   Control& click_start_;
   Control& click_stop_;
   Control& play_start_;

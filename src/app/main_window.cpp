@@ -40,8 +40,8 @@ TForm_mainb::TForm_mainb(Platform& platform) : platform_(platform) {
   playback_fields_ = std::make_unique<PlaybackFields>(*TrackBar_main, *Edit_playt, *CB_playkeys);
   clicker_fields_ = std::make_unique<ClickerFields>(*CB_me, *CB_s, *E_delay, *CB1);
   task_list_ = std::make_unique<TaskListDisplay>(*ListBox_task, *SB_main);
-  hotkeys_ = std::make_unique<HotkeyDisplay>(platform_.desktop(), state, *form_, *Label9, *Label11, *Label_hot1,
-                                             *Label_hot2);
+  hotkeys_ = std::make_unique<HotkeyDisplay>(platform_.desktop(), state, *form_, *message_line_, *Label9,
+                                             *Label11, *Label_hot1, *Label_hot2);
   web_panes_ = std::make_unique<WebPaneControls>(*PageControl1, *wb_gg1, *WB_gg, *Timer1);
   watcher_ = std::make_unique<TaskWatcher>(platform_, state, playback_, *playback_fields_, *task_list_,
                                            std::move(task_timer));

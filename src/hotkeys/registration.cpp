@@ -1,5 +1,9 @@
 #include "hotkeys/registration.h"
 
+#include <algorithm>
+#include <utility>
+
+#include "hotkeys/hkset_texts.h"
 #include "hotkeys/hotkey_ids.h"
 #include "hotkeys/key_names.h"
 #include "ini/ini_file.h"
@@ -33,20 +37,58 @@ int32_t playback_key_code(const std::string& key) {
   return key_to_vk(key);
 }
 
-void register_playback(IniFile& ini, Desktop& desktop, Form& form, const o::PlaybackHotkeyKeys& keys,
-                       int32_t id, Control& label, const char* verb) {
+// One call of reg_hotkeys: what it registered and what it could not.
+class Round {
+ public:
+  Round(Desktop& desktop, Form& form) : desktop_(desktop), form_(form) {}
+
+  // name: the key as the user reads it ("F9", "CTRL+Q"). fixed: one of the program's own keys,
+  // which stays registered across calls.
+  void reg(int32_t id, uint32_t modifiers, int32_t vk, const std::string& name, bool fixed = false) {
+    const std::pair<uint32_t, int32_t> combination{modifiers, vk};
+    if (desktop_.register_hotkey(form_, id, modifiers, vk)) {
+      registered_.push_back(combination);
+      return;
+    }
+    // The system says only that the combination is taken; whether by us, our own list tells.
+    if (!desktop_.holds_hotkey(modifiers, vk)) {
+      problem(name + hkset_texts::kTakenElsewhere);
+      return;
+    }
+    const bool taken_this_round =
+        std::find(registered_.begin(), registered_.end(), combination) != registered_.end();
+    if (fixed && !taken_this_round) return;  // still registered from the start
+    problem(name + hkset_texts::kSetTwice);
+  }
+
+  std::vector<std::string> problems() { return std::move(problems_); }
+
+ private:
+  void problem(const std::string& text) {
+    if (std::find(problems_.begin(), problems_.end(), text) == problems_.end()) problems_.push_back(text);
+  }
+
+  Desktop& desktop_;
+  Form& form_;
+  std::vector<std::pair<uint32_t, int32_t>> registered_;
+  std::vector<std::string> problems_;
+};
+
+void register_playback(IniFile& ini, Round& round, const o::PlaybackHotkeyKeys& keys, int32_t id,
+                       Control& label, const char* verb) {
   std::string modifier_text = ini.read_string(keys.modifier.section, keys.modifier.key, "");
   std::optional<uint32_t> modifier = modifier_from_text(modifier_text);
   if (!modifier) return;
   std::string key = ini.read_string(keys.key.section, keys.key.key, "");
   int32_t vk = key.empty() ? kNoKey : playback_key_code(key);
-  if (vk != kNoKey) desktop.register_hotkey(form, id, *modifier, vk);
+  if (vk != kNoKey) round.reg(id, *modifier, vk, label_prefix(modifier_text, "") + key);
   label.set_text(label_prefix(modifier_text, verb) + key);
 }
 
-void register_clicker(IniFile& ini, Desktop& desktop, Form& form, const o::OptionKey& key, int32_t id) {
-  int32_t vk = key_to_vk(ini.read_string(key.section, key.key, ""));
-  if (vk != kNoKey) desktop.register_hotkey(form, id, 0, vk);
+void register_clicker(IniFile& ini, Round& round, const o::OptionKey& key, int32_t id) {
+  const std::string name = ini.read_string(key.section, key.key, "");
+  int32_t vk = key_to_vk(name);
+  if (vk != kNoKey) round.reg(id, 0, vk, name);
 }
 
 }  // namespace
@@ -57,16 +99,18 @@ std::optional<uint32_t> modifier_from_text(const std::string& text) {
   return std::nullopt;
 }
 
-void reg_hotkeys(IniFile& option_ini, Desktop& desktop, Form& main_window, Control& label_hot1,
-                 Control& label_hot2) {
-  register_playback(option_ini, desktop, main_window, o::kPlayStart, kHotkeyPlayStart, label_hot1, "开始播放");
-  register_playback(option_ini, desktop, main_window, o::kPlayStop, kHotkeyPlayStop, label_hot2, "结束播放");
-  desktop.register_hotkey(main_window, kHotkeyRecordStart, kModControl, 'Q');
-  desktop.register_hotkey(main_window, kHotkeyRecordStop, kModControl, 'W');
-  desktop.register_hotkey(main_window, kHotkeyPause, kModAlt, 'T');
-  desktop.register_hotkey(main_window, kHotkeyTaskStop, kModAlt, 'F');
-  register_clicker(option_ini, desktop, main_window, o::kClickStart, kHotkeyClickStart);
-  register_clicker(option_ini, desktop, main_window, o::kClickStop, kHotkeyClickStop);
+std::vector<std::string> reg_hotkeys(IniFile& option_ini, Desktop& desktop, Form& main_window,
+                                     Control& label_hot1, Control& label_hot2) {
+  Round round(desktop, main_window);
+  register_playback(option_ini, round, o::kPlayStart, kHotkeyPlayStart, label_hot1, "开始播放");
+  register_playback(option_ini, round, o::kPlayStop, kHotkeyPlayStop, label_hot2, "结束播放");
+  round.reg(kHotkeyRecordStart, kModControl, 'Q', "CTRL+Q", true);
+  round.reg(kHotkeyRecordStop, kModControl, 'W', "CTRL+W", true);
+  round.reg(kHotkeyPause, kModAlt, 'T', "ALT+T", true);
+  round.reg(kHotkeyTaskStop, kModAlt, 'F', "ALT+F", true);
+  register_clicker(option_ini, round, o::kClickStart, kHotkeyClickStart);
+  register_clicker(option_ini, round, o::kClickStop, kHotkeyClickStop);
+  return round.problems();
 }
 
 void release_configurable_hotkeys(Desktop& desktop, Form& main_window) {

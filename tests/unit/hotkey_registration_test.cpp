@@ -132,3 +132,73 @@ TEST_F(HotkeyRegistration, AfterReleaseOnlyTheNewChoiceIsRegistered) {
 
 }  // namespace
 }  // namespace qzr::testing
+
+namespace qzr::testing {
+namespace {
+
+using HotkeyProblems = MainWindowTest;
+
+TEST_F(HotkeyProblems, AtStartTheMessageLineNamesWhatCouldNotBeRegisteredAndWhy) {
+  struct Case {
+    const char* what;
+    const char* ini;
+    std::vector<std::pair<uint32_t, int32_t>> held_elsewhere;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"all registered", "[ma]\r\na=F9\r\n[mo]\r\na=F10\r\n", {}, ""},
+      {"a clicker key held by another program", "[ma]\r\na=F9\r\n[mo]\r\na=F10\r\n", {{0, 120}},
+       "F9 已被其他程序占用"},
+      {"a playback key with its modifier", "[start]\r\nZ=SHIFT\r\nD=F2\r\n", {{kModShift, 113}},
+       "SHIFT+F2 已被其他程序占用"},
+      {"a fixed key", "", {{kModAlt, 'T'}}, "ALT+T 已被其他程序占用"},
+      {"two held elsewhere, in the order of registration", "[ma]\r\na=F9\r\n[mo]\r\na=F10\r\n",
+       {{0, 121}, {kModControl, 'W'}}, "CTRL+W 已被其他程序占用；F10 已被其他程序占用"},
+      {"both clicker keys on one key", "[ma]\r\na=F9\r\n[mo]\r\na=F9\r\n", {}, "F9 设置了两次"},
+      {"a clicker key on a playback key", "[stop]\r\nZ=无\r\nD=F9\r\n[ma]\r\na=F9\r\n", {}, "F9 设置了两次"},
+      {"a playback key on a fixed one", "[start]\r\nZ=CTRL\r\nD=Q\r\n", {}, "CTRL+Q 设置了两次"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder f;
+    headless::HeadlessPlatform p(f.path() + "/QZR.exe");
+    f.put("option.ini", *p.codec().to_cp936(c.ini));
+    for (const auto& [mods, vk] : c.held_elsewhere) p.hold_hotkey_elsewhere(mods, vk);
+    TForm_mainb w(p);
+    EXPECT_EQ(p.control("Label_message")->text(), c.message);
+    EXPECT_EQ(w.message_line().shown(), c.message);
+  }
+}
+
+TEST_F(HotkeyProblems, AfterASaveTheFixedKeysSayNothingAndTheNewProblemsReplaceTheOld) {
+  put_ini("option.ini", "[ma]\r\na=F9\r\n[mo]\r\na=F10\r\n");
+  platform().hold_hotkey_elsewhere(0, 120);
+  TForm_mainb& w = start();
+  ASSERT_EQ(control("Label_message").text(), "F9 已被其他程序占用");
+
+  // The settings write their keys, release the four configurable ones and register again.
+  put_ini("option.ini", "[ma]\r\na=F7\r\n[mo]\r\na=F7\r\n");
+  release_configurable_hotkeys(platform().desktop(), w.form());
+  w.reg_hotkeys();
+  EXPECT_EQ(control("Label_message").text(), "F7 设置了两次");
+
+  put_ini("option.ini", "[ma]\r\na=F7\r\n[mo]\r\na=F8\r\n");
+  release_configurable_hotkeys(platform().desktop(), w.form());
+  w.reg_hotkeys();
+  EXPECT_EQ(control("Label_message").text(), "");
+  EXPECT_TRUE(find(platform().registrations(), kHotkeyRecordStart).has_value()) << "the fixed keys stay registered";
+}
+
+TEST_F(HotkeyProblems, ATakenKeyComesBackAfterAPassingMessageHasStood) {
+  put_ini("option.ini", "[ma]\r\na=F9\r\n");
+  platform().hold_hotkey_elsewhere(0, 120);
+  TForm_mainb& w = start();
+  platform().at(100, [&] { w.messages().say("passing"); });
+  platform().run_until(200);
+  EXPECT_EQ(control("Label_message").text(), "passing");
+  platform().run_until(100 + MessageLine::kPassingStandsMs + 100);
+  EXPECT_EQ(control("Label_message").text(), "F9 已被其他程序占用");
+}
+
+}  // namespace
+}  // namespace qzr::testing

@@ -23,6 +23,8 @@ bool same_combination(const Registration& r, uint32_t modifiers, int32_t vk) {
 
 bool HeadlessDesktop::register_hotkey(Form& form, int32_t id, uint32_t modifiers, int32_t vk) {
   const uintptr_t handle = form.native_handle();
+  for (const Registration& r : foreign_hotkeys_)
+    if (same_combination(r, modifiers, vk)) return false;
   for (const Registration& r : registrations_) {
     if (same_combination(r, modifiers, vk)) return false;
     // Windows keeps both and Wine replaces the old one; refusing makes a program that

@@ -44,7 +44,8 @@ class HeadlessDesktop : public Desktop {
     moves_.push_back(p);
   }
 
-  // Refuses a combination that any form holds, and an id its form holds already.
+  // Refuses a combination that any form or another program holds, and an id its form holds
+  // already.
   bool register_hotkey(Form& form, int32_t id, uint32_t modifiers, int32_t vk) override;
   void unregister_hotkey(Form& form, int32_t id) override;
   bool holds_hotkey(uint32_t modifiers, int32_t vk) override;
@@ -74,6 +75,8 @@ class HeadlessDesktop : public Desktop {
   Point cursor() const { return cursor_; }
   const std::vector<Point>& moves() const { return moves_; }
   void drop_registrations_of(uintptr_t form);
+  // Another program registers the combination: no form of ours can have it.
+  void hold_hotkey_elsewhere(uint32_t modifiers, int32_t vk) { foreign_hotkeys_.push_back({0, 0, modifiers, vk}); }
   void set_key_held(int32_t vk, bool held) { held_keys_[vk] = held; }
   void add_foreign_window(const std::string& window_class) { foreign_windows_.push_back(window_class); }
   void hold_instance(const std::string& name) { claimed_.push_back(name); }
@@ -106,6 +109,7 @@ class HeadlessDesktop : public Desktop {
   std::vector<Point> moves_;  // the program's, in order
   std::map<int32_t, bool> held_keys_;
   std::vector<Registration> registrations_;
+  std::vector<Registration> foreign_hotkeys_;
   std::vector<uint32_t> beeps_;
   std::map<std::string, uint32_t> window_messages_;  // by lower-case name
   std::vector<std::string> foreign_windows_;

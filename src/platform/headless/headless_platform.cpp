@@ -72,6 +72,10 @@ bool HeadlessPlatform::press_hotkey(uint32_t modifiers, int32_t vk) {
 }
 void HeadlessPlatform::set_cursor(Point p) { backend_->desktop.move_cursor(p); }
 void HeadlessPlatform::set_pixel(Point p, uint32_t color) { backend_->desktop.set_pixel(p, color); }
+void HeadlessPlatform::hold_hotkey_elsewhere(uint32_t modifiers, int32_t vk) {
+  backend_->desktop.hold_hotkey_elsewhere(modifiers, vk);
+}
+
 void HeadlessPlatform::set_screen(int32_t left, int32_t top, int32_t right, int32_t bottom) {
   backend_->desktop.set_screen(left, top, right, bottom);
 }

@@ -70,6 +70,8 @@ class HeadlessPlatform : public Platform {
   // The program's copies of screen areas (Desktop::copy_screen).
   int screen_copies() const;
   void set_key_held(int32_t vk, bool held);
+  // Another program holds this hotkey combination: registering it is refused.
+  void hold_hotkey_elsewhere(uint32_t modifiers, int32_t vk);
   // Sends a raw window message to a form now (the tray callback, the hook libraries).
   void send_message(Form& form, uint32_t msg, uintptr_t wparam, intptr_t lparam);
   // Types one character into an edit: on_key_press may discard it, otherwise the text grows
