@@ -66,6 +66,7 @@ void TForm_mainb::on_hotkey(int32_t id) {
       recorder_->rec();
       break;
     case Ask::Click:
+      clicker_fields_->start_run();
       clicker_.run(*clicker_fields_);
       break;
     case Ask::Play:

@@ -11,6 +11,7 @@
 #include "platform/ui.h"
 #include "script/playback.h"
 #include "script/recorder.h"
+#include "state/elevated_target.h"
 #include "state/message_line.h"
 #include "tasks/task_watcher.h"
 #include "tasks/task_window.h"
@@ -80,36 +81,44 @@ class RecordingDisplay final : public RecorderView {
 // waits after its last frame).
 class PlaybackFields final : public RepeatView {
  public:
-  PlaybackFields(Control& speed_bar, Control& count_field, Control& keys_box)
-      : speed_bar_(speed_bar), count_field_(count_field), keys_box_(keys_box) {}
+  PlaybackFields(Control& speed_bar, Control& count_field, Control& keys_box, Messages& messages)
+      : speed_bar_(speed_bar), count_field_(count_field), keys_box_(keys_box), messages_(messages) {}
   void watch(const TaskWatcher& watcher) { watcher_ = &watcher; }
   int speed() override { return speed_bar_.position(); }
   bool task_watcher_on() override { return watcher_ && watcher_->running(); }
   bool play_keys() override { return keys_box_.checked(); }
   std::string count_text() override { return count_field_.text(); }
+  Messages* messages() override { return &messages_; }
 
  private:
   Control& speed_bar_;
   Control& count_field_;
   Control& keys_box_;
+  Messages& messages_;
   const TaskWatcher* watcher_ = nullptr;
 };
 
-// The first tab's clicker fields, read by every cycle.
+// The first tab's clicker fields, read by every cycle, and the run's look at its target window.
 class ClickerFields final : public ClickerView {
  public:
-  ClickerFields(Control& kind, Control& unit, Control& interval, Control& fixed)
-      : kind_(kind), unit_(unit), interval_(interval), fixed_(fixed) {}
+  ClickerFields(Control& kind, Control& unit, Control& interval, Control& fixed, Desktop& desktop,
+                Messages& messages)
+      : kind_(kind), unit_(unit), interval_(interval), fixed_(fixed), targets_(desktop), messages_(messages) {}
   int click_kind() override { return kind_.selected_index(); }
   int interval_unit() override { return unit_.selected_index(); }
   std::string interval_text() override { return interval_.text(); }
   bool fixed_position() override { return fixed_.checked(); }
+  void before_click(Point at) override { targets_.look_at(at, messages_); }
+  // A click run begins.
+  void start_run() { targets_.start_run(); }
 
  private:
   Control& kind_;
   Control& unit_;
   Control& interval_;
   Control& fixed_;
+  ElevatedTargetCheck targets_;
+  Messages& messages_;
 };
 
 // The third tab's task list and the status line's word on the watcher.

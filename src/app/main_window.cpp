@@ -37,8 +37,9 @@ TForm_mainb::TForm_mainb(Platform& platform) : platform_(platform) {
   Timer1 = ui.create_timer(*form_, 1000, true);
 
   recording_display_ = std::make_unique<RecordingDisplay>(*SB_main, *Panel_time, *Timer_main, *tray_);
-  playback_fields_ = std::make_unique<PlaybackFields>(*TrackBar_main, *Edit_playt, *CB_playkeys);
-  clicker_fields_ = std::make_unique<ClickerFields>(*CB_me, *CB_s, *E_delay, *CB1);
+  playback_fields_ = std::make_unique<PlaybackFields>(*TrackBar_main, *Edit_playt, *CB_playkeys, *message_line_);
+  clicker_fields_ =
+      std::make_unique<ClickerFields>(*CB_me, *CB_s, *E_delay, *CB1, platform_.desktop(), *message_line_);
   task_list_ = std::make_unique<TaskListDisplay>(*ListBox_task, *SB_main);
   hotkeys_ = std::make_unique<HotkeyDisplay>(platform_.desktop(), state, *form_, *message_line_, *Label9,
                                              *Label11, *Label_hot1, *Label_hot2);

@@ -57,6 +57,7 @@ void Clicker::murun(ClickerView& view) {
     const Point at = fixed_at_;
     if (fixed) desktop.set_cursor_pos(at);
     const int32_t interval = click_interval_ms(view.interval_unit(), view.interval_text());
+    view.before_click(fixed ? at : desktop.cursor_pos());
     desktop.mouse_buttons(click_events(view.click_kind()), fixed ? std::optional<Point>(at) : std::nullopt);
     delay_click(interval, pace.start(platform.clock().now_ms(), interval));
   }

@@ -19,6 +19,8 @@ class ClickerView {
   virtual std::string interval_text() = 0;
   // The fixed-position box: clicks go to the position taken at the start.
   virtual bool fixed_position() = 0;
+  // The next click goes to p (the fixed point or where the pointer is).
+  virtual void before_click(Point) {}
 
  protected:
   ~ClickerView() = default;

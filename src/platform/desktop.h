@@ -134,6 +134,16 @@ class Desktop {
   // included; MOD_NOREPEAT does not count).
   virtual bool holds_hotkey(uint32_t modifiers, int32_t vk) = 0;
 
+  // The primary monitor's DPI (96 at 100 %).
+  virtual int32_t primary_dpi() = 0;
+
+  // The top-level window under the point (physical virtual-screen pixels); 0 where none is.
+  virtual uintptr_t window_at(Point p) = 0;
+  // The window's process runs at a higher integrity level than this one (an elevated program):
+  // the system drops the input synthesized for it without an error. A process whose token
+  // cannot be read counts as higher; where this process has no integrity level, none is.
+  virtual bool runs_higher(uintptr_t window) = 0;
+
   // The most significant bit of the asynchronous key state.
   virtual bool key_held(int32_t vk) = 0;
 

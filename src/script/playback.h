@@ -14,6 +14,7 @@
 #include "ini/ini_file.h"
 #include "script/input_player.h"
 #include "script/player.h"
+#include "state/elevated_target.h"
 
 namespace qzr {
 
@@ -57,11 +58,17 @@ class Playback {
 
  private:
   void play_frames(PlayerView& view, IniFile& script, int32_t after_delay_seconds);
+  // Once per playback: the script was recorded on another screen.
+  void tell_screen(PlayerView& view, IniFile& script);
+  // Before the input of a frame goes out: the windows it goes to.
+  void look_at_targets(PlayerView& view, const ScriptFrame& frame, const std::vector<ScriptEvent>* events);
 
   // A playback under way; the outermost one's end releases what the playback holds.
   class Run {
    public:
-    explicit Run(Playback& playback) : playback_(playback) { ++playback_.runs_; }
+    explicit Run(Playback& playback) : playback_(playback) {
+      if (playback_.runs_++ == 0) playback_.begin();
+    }
     ~Run();
     Run(const Run&) = delete;
     Run& operator=(const Run&) = delete;
@@ -70,9 +77,17 @@ class Playback {
     Playback& playback_;
   };
 
+  // The outermost playback begins.
+  void begin() {
+    screen_told_ = false;
+    targets_.start_run();
+  }
+
   Platform& platform_;
   ProgramState& state_;
   InputPlayer input_;
+  ElevatedTargetCheck targets_;
+  bool screen_told_ = false;
   int runs_ = 0;
   bool stop_ = false;
   bool pause_ = false;

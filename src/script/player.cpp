@@ -11,8 +11,10 @@
 #include "script/script_format.h"
 #include "script/script_library.h"
 #include "script/script_paths.h"
+#include "script/screen_check.h"
 #include "script/script_texts.h"
 #include "state/program_state.h"
+#include "state/messages.h"
 #include "state/remind.h"
 
 namespace qzr {
@@ -52,6 +54,7 @@ void Playback::play_frames(PlayerView& view, IniFile& script, int32_t after_dela
     const ScriptFrame frame = read_frame(script, i);
     std::optional<std::vector<ScriptEvent>> events;
     if (frame.events) events = parse_events(*frame.events);
+    look_at_targets(view, frame, events ? &*events : nullptr);
     if (events) {
       // The events came during the frame, before its point was taken.
       input_.play_events(*events, view.play_keys());
@@ -65,12 +68,34 @@ void Playback::play_frames(PlayerView& view, IniFile& script, int32_t after_dela
   if (view.task_watcher_on()) wait(int64_t{after_delay_seconds} * 1000);
 }
 
+void Playback::tell_screen(PlayerView& view, IniFile& script) {
+  if (screen_told_) return;
+  screen_told_ = true;
+  Messages* messages = view.messages();
+  if (!messages) return;
+  const std::optional<ScriptScreen> recorded = read_script_screen(script);
+  if (!recorded) return;
+  const std::string difference = screen_difference(*recorded, current_screen(platform_.desktop()));
+  if (!difference.empty()) messages->say(difference);
+}
+
+void Playback::look_at_targets(PlayerView& view, const ScriptFrame& frame, const std::vector<ScriptEvent>* events) {
+  Messages* messages = view.messages();
+  if (!messages) return;
+  if (events) {
+    for (const ScriptEvent& e : *events)
+      if (e.kind != ScriptEventKind::KeyDown && e.kind != ScriptEventKind::KeyUp) targets_.look_at(e.at, *messages);
+  }
+  targets_.look_at(frame.at, *messages);
+}
+
 void Playback::play(PlayerView& view, const std::string& name, int32_t after_delay_seconds) {
   Platform& platform = platform_;
   IniFile script(platform.files(), platform.codec(), script_path(platform, state_.app_path, name));
   Run run(*this);
   playing_ = true;
   try {
+    tell_screen(view, script);
     play_frames(view, script, after_delay_seconds);
   } catch (const SilentAbort&) {
     playing_ = false;

@@ -7,6 +7,7 @@
 
 namespace qzr {
 
+class Messages;
 class Platform;
 
 // What the player asks of the main window.
@@ -18,6 +19,9 @@ class PlayerView {
   // The keys of ev are played (the mouse always is); read before every frame. They are unless
   // the view says otherwise, as the main window's box is at first.
   virtual bool play_keys() { return true; }
+  // Where a playback says what the user should know (another screen than the recording's, a
+  // target window that runs elevated); nothing is said without it.
+  virtual Messages* messages() { return nullptr; }
 
  protected:
   ~PlayerView() = default;

@@ -4,6 +4,7 @@
 #include "platform/platform.h"
 #include "platform/wait.h"
 #include "script/script_format.h"
+#include "script/screen_check.h"
 #include "script/script_paths.h"
 #include "script/script_texts.h"
 #include "state/program_state.h"
@@ -52,6 +53,7 @@ void Recorder::start() {
   recording_ = true;
   frame_count_ = 0;
   failed_ = false;
+  screen_ = current_screen(platform_.desktop());
 
   // A scratch script that cannot be removed would mix the old recording into the new one, and
   // the failed recording's frame count would end up in it. A removal reported as done can still
@@ -120,7 +122,7 @@ void Recorder::finish(bool failed) {
   view_.show_frame_count(frame_count_);
   if (script_ini_) {
     try {
-      script_ini_->write_integer(kAllSection, kFrameCountKey, frame_count_);
+      write_script_end(*script_ini_, frame_count_, screen_);
     } catch (const std::exception&) {
       failed = true;
     }

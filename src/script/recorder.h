@@ -13,6 +13,7 @@
 #include "platform/hook_libraries.h"
 #include "platform/ui.h"
 #include "script/recorded_events.h"
+#include "script/script_format.h"
 #include "script/script_status.h"
 
 namespace qzr {
@@ -69,6 +70,7 @@ class Recorder {
   uint32_t key_codes_msg_ = 0;
   RecordedEvents events_;
   int32_t frame_count_ = 0;
+  ScriptScreen screen_;  // as the recording began
   bool recording_ = false;
   bool in_run_ = false;
   bool failed_ = false;

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <iterator>
 
+#include "core/int_conv.h"
 #include "ini/ini_file.h"
 
 namespace qzr {
@@ -39,6 +40,28 @@ void write_frame_sample(IniFile& script, int32_t frame, Point at, const std::str
   script.write_strings(frame_section(frame), {{kFrameEventsKey, events},
                                               {kFrameXKey, std::to_string(at.x)},
                                               {kFrameYKey, std::to_string(at.y)}});
+}
+
+void write_script_end(IniFile& script, int32_t frames, const ScriptScreen& screen) {
+  script.write_strings(kAllSection, {{kFrameCountKey, std::to_string(frames)},
+                                     {kScreenLeftKey, std::to_string(screen.area.left)},
+                                     {kScreenTopKey, std::to_string(screen.area.top)},
+                                     {kScreenWidthKey, std::to_string(screen.area.width)},
+                                     {kScreenHeightKey, std::to_string(screen.area.height)},
+                                     {kScreenDpiKey, std::to_string(screen.dpi)}});
+}
+
+std::optional<ScriptScreen> read_script_screen(IniFile& script) {
+  const std::vector<std::string> texts = script.read_strings(
+      kAllSection, {{kScreenLeftKey, ""}, {kScreenTopKey, ""}, {kScreenWidthKey, ""}, {kScreenHeightKey, ""},
+                    {kScreenDpiKey, ""}});
+  int32_t values[5] = {};
+  for (int i = 0; i < 5; ++i) {
+    const std::optional<int32_t> v = try_str_to_int(texts[i]);
+    if (!v) return std::nullopt;
+    values[i] = *v;
+  }
+  return ScriptScreen{{values[0], values[1], values[2], values[3]}, values[4]};
 }
 
 ButtonSequence buttons_for_event(const std::string& kp) {

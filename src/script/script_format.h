@@ -1,8 +1,8 @@
 #pragma once
 // The script file as the recorder writes it and the player and the library read it: section N
 // (decimal, from 0) is frame N with the pointer's x and y and, when something happened during
-// the frame, its event kp; section all, key value, counts the frames. A reader ignores keys it
-// does not know. The format is described in docs/formats/script.md.
+// the frame, its event kp; section all, key value, counts the frames, and the keys beside it
+// name the screen the recording was made on. A reader ignores keys it does not know. The format is described in docs/formats/script.md.
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -19,6 +19,12 @@ class IniFile;
 
 inline constexpr const char* kAllSection = "all";
 inline constexpr const char* kFrameCountKey = "value";
+// The virtual screen's origin and size and the primary monitor's DPI as the recording began.
+inline constexpr const char* kScreenLeftKey = "left";
+inline constexpr const char* kScreenTopKey = "top";
+inline constexpr const char* kScreenWidthKey = "width";
+inline constexpr const char* kScreenHeightKey = "height";
+inline constexpr const char* kScreenDpiKey = "dpi";
 inline constexpr const char* kFrameXKey = "x";
 inline constexpr const char* kFrameYKey = "y";
 inline constexpr const char* kFrameEventKey = "kp";
@@ -41,6 +47,19 @@ void write_frame_event(IniFile& script, int32_t frame, const std::string& text);
 // The frame as it is sampled, in one write: its events (ev, none when empty), then the
 // pointer's position.
 void write_frame_sample(IniFile& script, int32_t frame, Point at, const std::string& events);
+
+// The screen of a recording: the virtual screen (every monitor; its corner is negative where a
+// monitor lies left of or above the primary one) and the primary monitor's DPI.
+struct ScriptScreen {
+  ScreenRect area;
+  int32_t dpi = 96;
+  bool operator==(const ScriptScreen&) const = default;
+};
+// The end of a recording: the frame count and the screen, in one write.
+void write_script_end(IniFile& script, int32_t frames, const ScriptScreen& screen);
+// The screen a script was recorded on; nothing unless all five keys read as numbers (a script
+// of an older version has none of them).
+std::optional<ScriptScreen> read_script_screen(IniFile& script);
 
 // Button flags an event text stands for, in order.
 struct ButtonSequence {

@@ -8,4 +8,13 @@ inline constexpr const char* kPlayFailed = "脚本出错,请检查后再运行�
 inline constexpr const char* kRecordLimit = "您所做的记录时间超过了软件本身所能给定的时间！";
 inline constexpr const char* kScratchName = "jb_rec";
 
+// A script played on another screen than its recording's: "脚本录制于 1920×1080，当前屏幕
+// 1280×720", with the origin and the DPI when they differ, joined by kScreenPartJoin.
+inline constexpr const char* kRecordedOn = "脚本录制于 ";
+inline constexpr const char* kScreenNow = "，当前屏幕 ";
+inline constexpr const char* kScreenSize = "×";
+inline constexpr const char* kScreenOrigin = "原点 ";
+inline constexpr const char* kScreenDpi = " DPI";
+inline constexpr const char* kScreenPartJoin = "、";
+
 }  // namespace qzr::script_texts

@@ -63,6 +63,19 @@ bool HeadlessDesktop::press_hotkey(uint32_t modifiers, int32_t vk) {
   return false;
 }
 
+uintptr_t HeadlessDesktop::window_at(Point p) {
+  for (auto it = windows_.rbegin(); it != windows_.rend(); ++it)
+    if (p.x >= it->left && p.x < it->right && p.y >= it->top && p.y < it->bottom) return it->id;
+  return 0;
+}
+
+bool HeadlessDesktop::runs_higher(uintptr_t window) {
+  ++higher_questions_;
+  for (const Window& w : windows_)
+    if (w.id == window) return w.higher;
+  return false;
+}
+
 bool HeadlessDesktop::key_held(int32_t vk) {
   const auto it = held_keys_.find(vk);
   return it != held_keys_.end() && it->second;

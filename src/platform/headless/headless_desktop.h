@@ -57,6 +57,11 @@ class HeadlessDesktop : public Desktop {
   void send_events(const std::vector<InputEvent>& events) override;
   std::unique_ptr<KeyboardHook> install_keyboard_hook(std::function<void(int32_t vk)> on_key) override;
 
+  int32_t primary_dpi() override { return dpi_; }
+  // The last window added that holds the point.
+  uintptr_t window_at(Point p) override;
+  bool runs_higher(uintptr_t window) override;
+
   bool key_held(int32_t vk) override;
   void message_beep(uint32_t type) override { beeps_.push_back(type); }
   // Distinct numbers from 0xC000 on; names compare without case, as atoms do.
@@ -93,6 +98,12 @@ class HeadlessDesktop : public Desktop {
     monitors_ = {{left, top, right - left, bottom - top}};
   }
   void set_monitors(std::vector<ScreenRect> monitors) { monitors_ = std::move(monitors); }
+  void set_dpi(int32_t dpi) { dpi_ = dpi; }
+  // A top-level window over [left, right) x [top, bottom), of a process that runs higher or not.
+  void add_window(uintptr_t id, int32_t left, int32_t top, int32_t right, int32_t bottom, bool higher) {
+    windows_.push_back({id, left, top, right, bottom, higher});
+  }
+  int higher_questions() const { return higher_questions_; }
   int pixel_reads() const { return pixel_reads_; }
   int screen_copies() const { return screen_copies_; }
   // A key event as the system's low-level hook reports it; false without a hook.
@@ -121,6 +132,14 @@ class HeadlessDesktop : public Desktop {
   std::map<std::pair<int32_t, int32_t>, uint32_t> pixels_;  // unscripted pixels are black
   bool on_monitor(int32_t x, int32_t y) const;
   std::vector<ScreenRect> monitors_{{0, 0, 1920, 1080}};
+  int32_t dpi_ = 96;
+  struct Window {
+    uintptr_t id;
+    int32_t left, top, right, bottom;
+    bool higher;
+  };
+  std::vector<Window> windows_;
+  int higher_questions_ = 0;
   int pixel_reads_ = 0;
   int screen_copies_ = 0;
   const std::function<void(int32_t)>* keyboard_hook_ = nullptr;

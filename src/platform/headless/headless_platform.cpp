@@ -76,6 +76,15 @@ void HeadlessPlatform::hold_hotkey_elsewhere(uint32_t modifiers, int32_t vk) {
   backend_->desktop.hold_hotkey_elsewhere(modifiers, vk);
 }
 
+void HeadlessPlatform::set_dpi(int32_t dpi) { backend_->desktop.set_dpi(dpi); }
+
+void HeadlessPlatform::add_window(uintptr_t id, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                                  bool higher) {
+  backend_->desktop.add_window(id, left, top, right, bottom, higher);
+}
+
+int HeadlessPlatform::higher_questions() const { return backend_->desktop.higher_questions(); }
+
 void HeadlessPlatform::set_screen(int32_t left, int32_t top, int32_t right, int32_t bottom) {
   backend_->desktop.set_screen(left, top, right, bottom);
 }

@@ -66,6 +66,13 @@ class HeadlessPlatform : public Platform {
   void set_screen(int32_t left, int32_t top, int32_t right, int32_t bottom);
   // Several monitors: a pixel on none of them (a gap) reads 0xFFFFFFFF too.
   void set_monitors(std::vector<ScreenRect> monitors);
+  // The primary monitor's DPI (96 at first).
+  void set_dpi(int32_t dpi);
+  // A top-level window of another process over [left, right) x [top, bottom), the later over
+  // the earlier; higher: its process runs at a higher integrity level (elevated).
+  void add_window(uintptr_t id, int32_t left, int32_t top, int32_t right, int32_t bottom, bool higher);
+  // How often the program asked whether a window runs higher.
+  int higher_questions() const;
   int pixel_reads() const;
   // The program's copies of screen areas (Desktop::copy_screen).
   int screen_copies() const;

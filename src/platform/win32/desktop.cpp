@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/ui.h"
+#include "platform/win32/dpi.h"
 #include "platform/win32/wide.h"
 
 namespace qzr::win32 {
@@ -214,6 +215,8 @@ ScreenRect Win32Desktop::virtual_screen() {
   if (held_screen_) held_virtual_screen_ = screen;
   return screen;
 }
+
+int32_t Win32Desktop::primary_dpi() { return static_cast<int32_t>(dpi_for_point({0, 0})); }
 
 void Win32Desktop::copy_screen(const ScreenRect& area, std::vector<uint32_t>& pixels) {
   if (held_screen_) {

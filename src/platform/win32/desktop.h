@@ -27,6 +27,9 @@ class Win32Desktop : public Desktop {
   bool register_hotkey(Form& form, int32_t id, uint32_t modifiers, int32_t vk) override;
   void unregister_hotkey(Form& form, int32_t id) override;
   bool holds_hotkey(uint32_t modifiers, int32_t vk) override;
+  int32_t primary_dpi() override;
+  uintptr_t window_at(Point p) override;
+  bool runs_higher(uintptr_t window) override;
   bool key_held(int32_t vk) override;
   void message_beep(uint32_t type) override;
   uint32_t register_window_message(const std::string& name) override;
