@@ -15,16 +15,13 @@ void TForm_mainb::build_layout() {
   Form& f = *form_;
   using K = ControlKind;
 
-  // First, so that the tabs take the space above it.
+  PageControl1 =
+      &f.add({.kind = K::TabControl, .name = "PageControl1", .bounds = {0, 0, kTabsWidth, kTabsHeight}});
+  // Below the tabs, inset like the tabs' contents; two lines, so that the longest message fits.
   Label_message = &f.add({.kind = K::Label,
                           .name = "Label_message",
-                          .bounds = {0, kTabsHeight, kTabsWidth, kMessageLineHeight},
-                          .align = Align::Bottom,
+                          .bounds = {6, kTabsHeight + 2, kTabsWidth - 12, kMessageLineHeight - 4},
                           .word_wrap = true});
-  PageControl1 = &f.add({.kind = K::TabControl,
-                         .name = "PageControl1",
-                         .bounds = {0, 0, kTabsWidth, kTabsHeight},
-                         .align = Align::Client});
   Control* clicker = &f.add({.kind = K::TabPage, .name = "TabSheet5", .text = t::kTabClicker}, PageControl1);
   Control* record = &f.add({.kind = K::TabPage, .name = "TabSheet7", .text = t::kTabRecord}, PageControl1);
   Control* more = &f.add({.kind = K::TabPage, .name = "TabSheet6", .text = t::kTabMore}, PageControl1);

@@ -20,9 +20,6 @@ inline constexpr const char* kPanelFrames = "帧数:";
 inline constexpr const char* kTaskOff = "任务:未启";
 inline constexpr const char* kTaskOn = "任务:已启";
 
-// Between two messages that share the message line.
-inline constexpr const char* kMessageSeparator = "；";
-
 // The tabs and their controls.
 inline constexpr const char* kTabClicker = "简单鼠标点击";
 inline constexpr const char* kTabRecord = "录制播放鼠标点击";

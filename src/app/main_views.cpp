@@ -62,16 +62,13 @@ void HotkeyDisplay::show_click_keys(const std::string& start, const std::string&
 }
 
 void HotkeyDisplay::reg_hotkeys() {
-  const std::vector<std::string> problems =
-      qzr::reg_hotkeys(*state_.option_ini, desktop_, window_, play_start_, play_stop_);
+  const HotkeyProblems problems = qzr::reg_hotkeys(*state_.option_ini, desktop_, window_, play_start_, play_stop_);
   constexpr const char* kCondition = "hotkeys";
   if (problems.empty()) {
     messages_.clear_condition(kCondition);
-    return;
+  } else {
+    messages_.set_condition(kCondition, hotkey_problems_text(problems));
   }
-  std::string text;
-  for (const std::string& p : problems) text += (text.empty() ? "" : t::kMessageSeparator) + p;
-  messages_.set_condition(kCondition, text);
 }
 
 }  // namespace qzr

@@ -52,26 +52,26 @@ class Round {
     }
     // The system says only that the combination is taken; whether by us, our own list tells.
     if (!desktop_.holds_hotkey(modifiers, vk)) {
-      problem(name + hkset_texts::kTakenElsewhere);
+      add(problems_.held_elsewhere, name);
       return;
     }
     const bool taken_this_round =
         std::find(registered_.begin(), registered_.end(), combination) != registered_.end();
     if (fixed && !taken_this_round) return;  // still registered from the start
-    problem(name + hkset_texts::kSetTwice);
+    add(problems_.set_twice, name);
   }
 
-  std::vector<std::string> problems() { return std::move(problems_); }
+  HotkeyProblems problems() { return std::move(problems_); }
 
  private:
-  void problem(const std::string& text) {
-    if (std::find(problems_.begin(), problems_.end(), text) == problems_.end()) problems_.push_back(text);
+  static void add(std::vector<std::string>& names, const std::string& name) {
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
   }
 
   Desktop& desktop_;
   Form& form_;
   std::vector<std::pair<uint32_t, int32_t>> registered_;
-  std::vector<std::string> problems_;
+  HotkeyProblems problems_;
 };
 
 void register_playback(IniFile& ini, Round& round, const o::PlaybackHotkeyKeys& keys, int32_t id,
@@ -99,8 +99,21 @@ std::optional<uint32_t> modifier_from_text(const std::string& text) {
   return std::nullopt;
 }
 
-std::vector<std::string> reg_hotkeys(IniFile& option_ini, Desktop& desktop, Form& main_window,
-                                     Control& label_hot1, Control& label_hot2) {
+std::string hotkey_problems_text(const HotkeyProblems& problems) {
+  std::string text;
+  auto group = [&text](const std::vector<std::string>& names, const char* what) {
+    if (names.empty()) return;
+    if (!text.empty()) text += hkset_texts::kProblemJoin;
+    for (size_t i = 0; i < names.size(); ++i) text += (i ? hkset_texts::kKeyJoin : "") + names[i];
+    text += what;
+  };
+  group(problems.held_elsewhere, hkset_texts::kTakenElsewhere);
+  group(problems.set_twice, hkset_texts::kSetTwice);
+  return text;
+}
+
+HotkeyProblems reg_hotkeys(IniFile& option_ini, Desktop& desktop, Form& main_window, Control& label_hot1,
+                           Control& label_hot2) {
   Round round(desktop, main_window);
   register_playback(option_ini, round, o::kPlayStart, kHotkeyPlayStart, label_hot1, "开始播放");
   register_playback(option_ini, round, o::kPlayStop, kHotkeyPlayStop, label_hot2, "结束播放");
