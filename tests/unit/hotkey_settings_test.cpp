@@ -149,6 +149,23 @@ TEST_F(HotkeySettings, TheClickerKeysAreNotCheckedAtAll) {
   EXPECT_TRUE(folder.get("option.ini").starts_with("[ma]\r\na=A\r\n[mo]\r\na=A\r\n"));
 }
 
+TEST_F(HotkeySettings, AfterASaveTheMessageLineNamesWhatCouldNotBeRegistered) {
+  put_ini("option.ini", "[ma]\r\na=F9\r\n[mo]\r\na=F10\r\n");
+  platform().hold_hotkey_elsewhere(0, 118);  // F7
+  start();
+  ASSERT_EQ(control("Label_message").text(), "");
+  Choice c;
+  c.ma = key("F7");
+  c.mo = key("F8");
+  c.sta = mod("无");
+  c.a = key("F8");
+  c.sto = mod("SHIFT");
+  c.o = key("A");
+  open_and_save(&c);
+  EXPECT_EQ(box_count(), 0u) << "the save itself goes on as before";
+  EXPECT_EQ(control("Label_message").text(), "F7 已被其他程序占用；F8 设置了两次");
+}
+
 TEST_F(HotkeySettings, ExitWritesAndRegistersNothing) {
   put_ini("option.ini", "[start]\r\nZ=ALT\r\nD=P\r\n");
   start();
