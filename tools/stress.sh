@@ -16,19 +16,21 @@ results="$work/results"
 rm -rf "$results"
 mkdir -p "$results"
 
-# The Wine suites as ctest knows them: every test whose command runs under Wine, with its
-# working directory and its environment (ini_diff needs its code page). One line a suite:
-# name, folder, the number of variables, the variables, the command.
+# The Wine suites as ctest knows them: every test whose command runs under Wine, directly or in
+# a prefix of another DPI (tools/with-dpi.sh, which makes that prefix beside each copy's own),
+# with its working directory and its environment (ini_diff needs its code page). One line a
+# suite: name, folder, the number of variables, the variables, the command.
 mapfile -t suites < <(ctest --test-dir "$win32_build" --show-only=json-v1 | python3 -c '
 import json, sys
 for t in json.load(sys.stdin)["tests"]:
     cmd = t.get("command") or []
-    if len(cmd) < 2 or not cmd[0].endswith("wine"):
+    under_wine = len(cmd) >= 2 and (cmd[0].endswith("wine") or cmd[1].endswith("/with-dpi.sh"))
+    if not under_wine:
         continue
     props = {p["name"]: p["value"] for p in t.get("properties", [])}
     cwd = props.get("WORKING_DIRECTORY", ".")
     env = props.get("ENVIRONMENT", [])
-    print("\t".join([t["name"], cwd, str(len(env))] + env + cmd[1:]))
+    print("\t".join([t["name"], cwd, str(len(env))] + env + cmd))
 ')
 [ ${#suites[@]} -gt 0 ] || { echo "error: no Wine suites in $win32_build; build first" >&2; exit 1; }
 
@@ -56,7 +58,7 @@ run_copy() {
       name="${f[0]}"; cwd="${f[1]}"; n="${f[2]}"
       env_vars=("${f[@]:3:n}")
       xml="$(winepath -w "$out/$name.xml" 2>/dev/null)"
-      ( cd "$cwd" && env "${env_vars[@]}" wine "${f[@]:3+n}" --gtest_output="xml:$xml" ) >"$out/$name.log" 2>&1
+      ( cd "$cwd" && env "${env_vars[@]}" "${f[@]:3+n}" --gtest_output="xml:$xml" ) >"$out/$name.log" 2>&1
       rc=$?
       echo "$rc" >"$out/$name.rc"
       [ "$rc" -eq 0 ] || status=1

@@ -35,7 +35,8 @@ export WINEDLLOVERRIDES="$(qzr_dll_overrides "${WINEDLLOVERRIDES:-}")"
 export WINEARCH=win64
 
 # v4: made with the menu builder off; older prefixes were made with it on.
-QZR_PREFIX_STAMP=".qzr-prefix-v4"
+# QZR_PREFIX_DPI: the prefix's DPI (LogPixels) when not Wine's 96 (tools/with-dpi.sh).
+QZR_PREFIX_STAMP=".qzr-prefix-v4${QZR_PREFIX_DPI:+-dpi$QZR_PREFIX_DPI}"
 
 # A folder is ours when it carries one of our stamps (of any version) or the mark we leave
 # while making it; only such a folder, or an empty one, is ever deleted.
@@ -87,6 +88,10 @@ qzr_make_prefix() {
   wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /t REG_SZ /d Default /f >/dev/null 2>&1
   wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /t REG_SZ /d 1280x800 /f \
     >/dev/null 2>&1
+  # Read by every Wine process at its start: the system DPI, which Wine gives every monitor.
+  if [ -n "${QZR_PREFIX_DPI:-}" ]; then
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$QZR_PREFIX_DPI" /f >/dev/null 2>&1
+  fi
   wineserver -w
   rm -f "$WINEPREFIX/.qzr-prefix-making"
   touch "$stamp"

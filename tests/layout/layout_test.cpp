@@ -1,0 +1,142 @@
+// Every window of the program at the DPI of the Wine prefix it runs in (96 or 144): the texts of
+// its labels, buttons and check boxes fit, its controls do not overlap and stay inside their
+// containers, on every page of every tab. QZR_LAYOUT_DPI names the DPI the prefix was made for.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/main_window.h"
+#include "hotkeys/hotkey_settings_window.h"
+#include "layout_check.h"
+#include "options/options_window.h"
+#include "platform/win32/dpi.h"
+#include "platform/win32/wide.h"
+#include "platform/win32/win32_platform.h"
+#include "screenshot.h"
+#include "script/load_window.h"
+#include "script/save_window.h"
+#include "tasks/task_window.h"
+
+namespace qzr::layout {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::IsEmpty;
+
+HWND hwnd_of(Form& form) { return reinterpret_cast<HWND>(form.native_handle()); }
+
+// The real backend with the program's files in a folder of the test's own.
+class LayoutPlatform : public win32::Win32Platform {
+ public:
+  explicit LayoutPlatform(fs::path folder) : folder_(std::move(folder)) {}
+  std::string executable_path() override { return win32::narrow((folder_ / L"QZR.exe").wstring()); }
+
+ private:
+  fs::path folder_;
+};
+
+struct NoViews : HotkeySettingsView, TaskWindowView, ScriptStatusView {
+  void show_click_keys(const std::string&, const std::string&) override {}
+  void reg_hotkeys() override {}
+  void show_tasks(const std::vector<std::string>&) override {}
+  void show_script_name(const std::string&) override {}
+  void show_frame_count(int32_t) override {}
+};
+
+// The main window as the program shows it after its start, with the shipped option.ini.
+class Layout : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    folder_ = fs::temp_directory_path() / ("qzr layout " + std::to_string(GetCurrentProcessId()));
+    fs::create_directories(folder_ / "jb_rec");
+    fs::copy_file(QZR_SHIPPED_OPTION_INI, folder_ / "option.ini", fs::copy_options::overwrite_existing);
+    platform_ = new LayoutPlatform(folder_);
+    main_ = new TForm_mainb(*platform_);
+    main_->form().show();
+    main_->FormShow();
+  }
+  static void TearDownTestSuite() {
+    delete main_;
+    delete platform_;
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+  }
+
+  // The faults of a window, after its pictures are taken when asked for.
+  static std::vector<std::string> faults_of(Form& form, const std::string& name) {
+    save_views(hwnd_of(form), name);
+    return layout_faults(hwnd_of(form));
+  }
+
+  static inline fs::path folder_;
+  static inline LayoutPlatform* platform_ = nullptr;
+  static inline TForm_mainb* main_ = nullptr;
+  NoViews views_;
+};
+
+TEST_F(Layout, RunsAtTheDpiOfItsPrefix) {
+  const char* expected = std::getenv("QZR_LAYOUT_DPI");
+  if (!expected) GTEST_SKIP() << "QZR_LAYOUT_DPI not set: the DPI of the prefix is not known";
+  EXPECT_EQ(win32::dpi_for_window(hwnd_of(main_->form())), static_cast<UINT>(std::atoi(expected)));
+}
+
+TEST_F(Layout, MainWindow) { EXPECT_THAT(faults_of(main_->form(), "main"), IsEmpty()); }
+
+// Each secondary window as its button opens it, shown rather than run modally.
+struct SecondaryWindow {
+  const char* name;
+  std::function<std::vector<std::string>(TForm_mainb&, NoViews&)> faults;
+};
+
+template <typename Window>
+std::vector<std::string> shown_faults(Window& window, const char* name) {
+  window.form().show();
+  save_views(hwnd_of(window.form()), name);
+  std::vector<std::string> faults = layout_faults(hwnd_of(window.form()));
+  window.form().hide();
+  return faults;
+}
+
+TEST_F(Layout, SecondaryWindows) {
+  Platform& p = *platform_;
+  const SecondaryWindow windows[] = {
+      {"hkset",
+       [&](TForm_mainb& m, NoViews& v) {
+         TForm_hkset w(p, m.state, m.form(), v);
+         return shown_faults(w, "hkset");
+       }},
+      {"task",
+       [&](TForm_mainb& m, NoViews& v) {
+         TForm_task w(p, m.state, m.form(), m.watcher(), v);
+         return shown_faults(w, "task");
+       }},
+      {"xxset",
+       [&](TForm_mainb& m, NoViews&) {
+         TForm_xxset w(p, m.state, m.form());
+         return shown_faults(w, "xxset");
+       }},
+      {"addjb",
+       [&](TForm_mainb& m, NoViews&) {
+         TForm_addjb w(p, m.state, m.form());
+         return shown_faults(w, "addjb");
+       }},
+      {"readjb",
+       [&](TForm_mainb& m, NoViews& v) {
+         TForm_readjb w(p, m.state, m.form(), v);
+         return shown_faults(w, "readjb");
+       }},
+  };
+  for (const SecondaryWindow& window : windows) {
+    SCOPED_TRACE(window.name);
+    EXPECT_THAT(window.faults(*main_, views_), IsEmpty());
+  }
+}
+
+}  // namespace
+}  // namespace qzr::layout
