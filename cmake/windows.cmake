@@ -54,6 +54,25 @@ if(QZR_E2E_SOURCES)
   set_tests_properties(e2e PROPERTIES TIMEOUT 1800)
 endif()
 
+# The help viewer under the two code pages the program meets: Wine's follows LC_ALL. C.UTF-8
+# gives 1252, the test prefix's own, and is on every machine; 936 needs the zh_CN.UTF-8 locale,
+# compiled into the build (without a locale the system knows, Wine cannot name files with
+# Chinese characters), and a prefix of its own (tools/in-prefix.sh says why).
+if(QZR_E2E_SOURCES)
+  set(QZR_LOCALES ${CMAKE_BINARY_DIR}/locale)
+  add_custom_command(OUTPUT ${QZR_LOCALES}/zh_CN.UTF-8/LC_CTYPE
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${QZR_LOCALES}
+    COMMAND localedef -i zh_CN -f UTF-8 ${QZR_LOCALES}/zh_CN.UTF-8
+    COMMENT "Compiling the zh_CN.UTF-8 locale for the code page 936 tests")
+  add_custom_target(qzr_locales ALL DEPENDS ${QZR_LOCALES}/zh_CN.UTF-8/LC_CTYPE)
+  add_test(NAME help_1252 COMMAND qzr_e2e --gtest_color=no --gtest_filter=HelpViewer.*)
+  set_tests_properties(help_1252 PROPERTIES TIMEOUT 300 ENVIRONMENT "LC_ALL=C.UTF-8;QZR_EXPECT_ACP=1252")
+  add_test(NAME help_936 COMMAND bash ${CMAKE_SOURCE_DIR}/tools/in-prefix.sh cp936 $<TARGET_FILE:qzr_e2e>
+           --gtest_color=no --gtest_filter=HelpViewer.*)
+  set_tests_properties(help_936 PROPERTIES TIMEOUT 300
+    ENVIRONMENT "LC_ALL=zh_CN.UTF-8;LOCPATH=${QZR_LOCALES};QZR_EXPECT_ACP=936")
+endif()
+
 # Our INI engine against the Windows private-profile functions.
 file(GLOB_RECURSE QZR_DIFF_SOURCES CONFIGURE_DEPENDS tests/diff/*.cpp)
 if(QZR_DIFF_SOURCES)
@@ -86,7 +105,7 @@ if(QZR_SEAM_TEST_SOURCES)
   set_tests_properties(seam PROPERTIES TIMEOUT 600)
 endif()
 # Every window's layout on the real controls, at 96 DPI in the test prefix and at 144 DPI in a
-# prefix of its own (tools/with-dpi.sh).
+# prefix of its own (tools/in-prefix.sh).
 file(GLOB QZR_LAYOUT_SOURCES CONFIGURE_DEPENDS tests/layout/*.cpp)
 if(QZR_LAYOUT_SOURCES)
   add_executable(qzr_layout ${QZR_LAYOUT_SOURCES})
@@ -98,7 +117,7 @@ if(QZR_LAYOUT_SOURCES)
   add_test(NAME layout_96 COMMAND qzr_layout --gtest_color=no)
   set_tests_properties(layout_96 PROPERTIES TIMEOUT 300 ENVIRONMENT "QZR_LAYOUT_DPI=96")
   add_test(NAME layout_144
-           COMMAND bash ${CMAKE_SOURCE_DIR}/tools/with-dpi.sh 144 $<TARGET_FILE:qzr_layout> --gtest_color=no)
+           COMMAND bash ${CMAKE_SOURCE_DIR}/tools/in-prefix.sh dpi144 --dpi 144 $<TARGET_FILE:qzr_layout> --gtest_color=no)
   set_tests_properties(layout_144 PROPERTIES TIMEOUT 600 ENVIRONMENT "QZR_LAYOUT_DPI=144")
 endif()
 include(${CMAKE_CURRENT_LIST_DIR}/demo.cmake)

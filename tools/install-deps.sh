@@ -10,7 +10,7 @@ have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok ins
 
 pkgs=(g++-mingw-w64-i686-posix mingw-w64-i686-dev wine wine32:i386 wine64 xvfb cmake ninja-build
       g++ make googletest libgtest-dev fp-utils fonts-wqy-microhei imagemagick x11-utils zip
-      xdotool fonts-wine python3 clang libclang-rt-dev)
+      xdotool fonts-wine python3 clang libclang-rt-dev locales)
 for p in "${pkgs[@]}"; do have "$p" || need+=("$p"); done
 
 if [ ${#need[@]} -eq 0 ]; then exit 0; fi

@@ -17,14 +17,14 @@ rm -rf "$results"
 mkdir -p "$results"
 
 # The Wine suites as ctest knows them: every test whose command runs under Wine, directly or in
-# a prefix of another DPI (tools/with-dpi.sh, which makes that prefix beside each copy's own),
+# a prefix of its own (tools/in-prefix.sh, which makes that prefix beside each copy's own),
 # with its working directory and its environment (ini_diff needs its code page). One line a
 # suite: name, folder, the number of variables, the variables, the command.
 mapfile -t suites < <(ctest --test-dir "$win32_build" --show-only=json-v1 | python3 -c '
 import json, sys
 for t in json.load(sys.stdin)["tests"]:
     cmd = t.get("command") or []
-    under_wine = len(cmd) >= 2 and (cmd[0].endswith("wine") or cmd[1].endswith("/with-dpi.sh"))
+    under_wine = len(cmd) >= 2 and (cmd[0].endswith("wine") or cmd[1].endswith("/in-prefix.sh"))
     if not under_wine:
         continue
     props = {p["name"]: p["value"] for p in t.get("properties", [])}

@@ -35,7 +35,7 @@ export WINEDLLOVERRIDES="$(qzr_dll_overrides "${WINEDLLOVERRIDES:-}")"
 export WINEARCH=win64
 
 # v4: made with the menu builder off; older prefixes were made with it on.
-# QZR_PREFIX_DPI: the prefix's DPI (LogPixels) when not Wine's 96 (tools/with-dpi.sh).
+# QZR_PREFIX_DPI: the prefix's DPI (LogPixels) when not Wine's 96 (tools/in-prefix.sh).
 QZR_PREFIX_STAMP=".qzr-prefix-v4${QZR_PREFIX_DPI:+-dpi$QZR_PREFIX_DPI}"
 
 # A folder is ours when it carries one of our stamps (of any version) or the mark we leave

@@ -1,9 +1,11 @@
 #include "options/shell_commands.h"
 
 #include "core/errors.h"
+#include "options/help_path.h"
 #include "options/options_texts.h"
 #include "platform/shell.h"
 #include "script/script_paths.h"
+#include "state/messages.h"
 
 namespace qzr {
 
@@ -15,7 +17,12 @@ void createlnk(Shell& shell, const std::string& app_path) {
   shell.create_shortcut(*desktop + "\\" + t::kShortcutName, app_path + t::kProgramFile, app_path);
 }
 
-void open_help(Shell& shell, const std::string& app_path) { shell.open(app_path + t::kHelpFile); }
+void open_help(Shell& shell, FileSystem& files, Messages& messages, const std::string& app_path) {
+  if (auto path = help_viewer_path(shell, files, app_path + t::kHelpFile))
+    shell.open(*path);
+  else
+    messages.say(t::kHelpUnreachable);
+}
 
 void open_script_folder(Shell& shell, const std::string& app_path) { shell.open(script_folder_path(app_path)); }
 

@@ -20,6 +20,15 @@ class Shell {
   // A string value under the current user's Run key (created when missing). AppError when the
   // value cannot be written.
   virtual void set_run_value(const std::string& name, const std::string& data) = 0;
+
+  // For programs that take their file names through the system's ANSI code page (the help
+  // viewer): whether that code page holds every character of the text.
+  virtual bool ansi_code_page_holds(const std::string& text) = 0;
+  // The path in the volume's short names; nothing when the file is missing or its volume keeps
+  // no short names for it.
+  virtual std::optional<std::string> short_path(const std::string& path) = 0;
+  // The folder of the user's temporary files, with its trailing separator.
+  virtual std::string temp_folder() = 0;
 };
 
 }  // namespace qzr

@@ -32,6 +32,18 @@ std::wstring lower(std::wstring s) {
   return s;
 }
 
+bool ansi_code_page_holds(const std::wstring& text) {
+  BOOL defaulted = FALSE;
+  WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.c_str(), -1, nullptr, 0, nullptr, &defaulted);
+  return !defaulted;
+}
+
+std::wstring short_path(const std::wstring& path) {
+  wchar_t result[MAX_PATH] = {};
+  const DWORD n = GetShortPathNameW(path.c_str(), result, MAX_PATH);
+  return n && n < MAX_PATH ? std::wstring(result, n) : std::wstring();
+}
+
 std::wstring temp_folder() {
   wchar_t temp[MAX_PATH] = {};
   GetTempPathW(MAX_PATH, temp);
@@ -235,8 +247,9 @@ TEST_P(HelpButton, HandsTheHelpFileBesideTheProgramToTheShell) {
   press(button);
   std::optional<ProcessEntry> opened;
   std::wstring line;
-  // The shell puts the document, quoted, in place of %1.
-  const std::wstring want = L"\"" + help + L"\"";
+  // The shell puts the document, quoted, in place of %1: the help file's own path where the
+  // ANSI code page holds it, else its short one, which the viewer can take.
+  const std::wstring want = L"\"" + (ansi_code_page_holds(help) ? help : short_path(help)) + L"\"";
   // On a loaded machine Wine now and then shows the new process's command line with a null in
   // place of its last character (here the closing quote): the line must name the quoted document
   // up to it.

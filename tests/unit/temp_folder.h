@@ -33,8 +33,10 @@ class TempFolder {
     std::ofstream out(native(name), std::ios::binary | std::ios::trunc);
     out << bytes;
   }
-  std::string get(const std::string& name) const {
-    std::ifstream in(native(name), std::ios::binary);
+  std::string get(const std::string& name) const { return read_file(native(name)); }
+  // A whole file's bytes; "" when it cannot be read.
+  static std::string read_file(const std::string& native_path) {
+    std::ifstream in(native_path, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();

@@ -32,7 +32,24 @@ class HeadlessShell : public Shell {
     run_values_[name] = data;
   }
 
+  // Code page 936 holds every text the tests use; the others hold only ASCII.
+  bool ansi_code_page_holds(const std::string& text) override {
+    if (ansi_is_936_) return true;
+    for (unsigned char c : text)
+      if (c >= 0x80) return false;
+    return true;
+  }
+  std::optional<std::string> short_path(const std::string& path) override {
+    auto it = short_paths_.find(path);
+    if (it == short_paths_.end()) return std::nullopt;
+    return it->second;
+  }
+  std::string temp_folder() override { return temp_folder_; }
+
   std::optional<std::string> desktop_ = std::string("C:\\Users\\test\\Desktop");
+  bool ansi_is_936_ = true;
+  std::map<std::string, std::string> short_paths_;
+  std::string temp_folder_;
   bool refuse_registry_ = false;
   std::vector<std::string> opened_;
   std::map<std::string, Shortcut> shortcuts_;

@@ -63,4 +63,33 @@ void Win32Shell::set_run_value(const std::string& name, const std::string& data)
   if (result != ERROR_SUCCESS) throw AppError("无法写入注册表的启动项。");
 }
 
+bool Win32Shell::ansi_code_page_holds(const std::string& text) {
+  // UTF-8 as the ANSI code page holds everything, and refuses the flag that would tell.
+  if (GetACP() == CP_UTF8) return true;
+  const std::wstring wide = widen(text);
+  BOOL defaulted = FALSE;
+  const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.c_str(), static_cast<int>(wide.size()),
+                                    nullptr, 0, nullptr, &defaulted);
+  return (n > 0 || wide.empty()) && !defaulted;
+}
+
+std::optional<std::string> Win32Shell::short_path(const std::string& path) {
+  const std::wstring wide = widen(path);
+  std::wstring result(MAX_PATH, L'\0');
+  DWORD n = GetShortPathNameW(wide.c_str(), result.data(), static_cast<DWORD>(result.size()));
+  if (n >= result.size()) {
+    result.resize(n);
+    n = GetShortPathNameW(wide.c_str(), result.data(), static_cast<DWORD>(result.size()));
+  }
+  if (n == 0 || n >= result.size()) return std::nullopt;
+  result.resize(n);
+  return narrow(result);
+}
+
+std::string Win32Shell::temp_folder() {
+  wchar_t path[MAX_PATH + 1] = {};
+  const DWORD n = GetTempPathW(MAX_PATH + 1, path);
+  return n ? narrow(path, static_cast<int>(n)) : std::string();
+}
+
 }  // namespace qzr::win32

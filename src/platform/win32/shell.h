@@ -11,6 +11,9 @@ class Win32Shell : public Shell {
   void create_shortcut(const std::string& link_path, const std::string& target,
                        const std::string& working_directory) override;
   void set_run_value(const std::string& name, const std::string& data) override;
+  bool ansi_code_page_holds(const std::string& text) override;
+  std::optional<std::string> short_path(const std::string& path) override;
+  std::string temp_folder() override;
 };
 
 }  // namespace qzr::win32
