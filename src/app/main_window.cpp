@@ -96,7 +96,7 @@ void TForm_mainb::FormCreate() {
   hotkeys_->reg_hotkeys();
   const option_keys::OptionKey no_keys = option_keys::kPlayNoKeys;
   CB_playkeys->set_checked(state.option_ini->read_integer(no_keys.section, no_keys.key, 0) != 1);
-  recorder_ = std::make_unique<Recorder>(platform_, state, *form_, *recording_display_);
+  recorder_ = std::make_unique<Recorder>(platform_, state, *form_, *recording_display_, messages());
 }
 
 Running TForm_mainb::running() const {

@@ -80,6 +80,28 @@ struct ScreenRect {
   bool operator==(const ScreenRect&) const = default;
 };
 
+// A key event as the low-level keyboard hook saw it, with the keys held at that moment that the
+// recorder asks about (the asynchronous key state moves on before the event is handled).
+struct HookedKey {
+  int32_t vk = 0;
+  bool windows_held = false;  // either Windows key
+  bool control_held = false;
+};
+
+// A mouse button or key event of the system's input, seen apart from the hooks.
+struct WitnessedInput {
+  enum class Kind : uint8_t { ButtonDown, ButtonUp, KeyDown, KeyUp };
+  Kind kind = Kind::ButtonDown;
+  // Buttons: 0 left, 1 right, 2 middle, 3 and 4 the extra ones; 0 for keys.
+  int32_t button = 0;
+  bool operator==(const WitnessedInput&) const = default;
+};
+
+class InputWitness {
+ public:
+  virtual ~InputWitness() = default;
+};
+
 // A run of screen reads that share one look at the screen; see Desktop::hold_screen.
 class ScreenHold {
  public:
@@ -122,10 +144,15 @@ class Desktop {
   // between them. A mouse event with a point lands there, as mouse_button_at.
   virtual void send_events(const std::vector<InputEvent>& events) = 0;
 
-  // A low-level keyboard hook on the window thread: on_key gets the virtual-key code of every
-  // key event, auto-repeats included, and the event always goes on. Nothing when the system
-  // refuses the hook.
-  virtual std::unique_ptr<KeyboardHook> install_keyboard_hook(std::function<void(int32_t vk)> on_key) = 0;
+  // A low-level keyboard hook on the window thread: on_key gets every key event, auto-repeats
+  // included, and the event always goes on. The hook itself only posts the event: on_key runs
+  // from the window thread's queue, so that no work of the program can make the system drop a
+  // slow hook. Nothing when the system refuses the hook.
+  virtual std::unique_ptr<KeyboardHook> install_keyboard_hook(std::function<void(const HookedKey&)> on_key) = 0;
+  // A witness of the mouse buttons and keys apart from the hooks (raw input, whichever window
+  // has the focus): on_input runs on the window thread for each button down and up and each key
+  // down and up the system delivers. Nothing when the system refuses.
+  virtual std::unique_ptr<InputWitness> watch_input(std::function<void(const WitnessedInput&)> on_input) = 0;
 
   // Global hotkeys, delivered to the form's on_hotkey. False when the system refuses.
   virtual bool register_hotkey(Form& form, int32_t id, uint32_t modifiers, int32_t vk) = 0;

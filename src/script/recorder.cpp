@@ -8,6 +8,7 @@
 #include "script/script_paths.h"
 #include "script/script_texts.h"
 #include "state/program_state.h"
+#include "state/messages.h"
 #include "state/remind.h"
 
 namespace qzr {
@@ -27,11 +28,12 @@ constexpr int32_t kRemovalLook = 20;
 
 }  // namespace
 
-Recorder::Recorder(Platform& platform, ProgramState& state, Form& window, RecorderView& view)
+Recorder::Recorder(Platform& platform, ProgramState& state, Form& window, RecorderView& view, Messages& messages)
     : platform_(platform),
       state_(state),
       window_(window),
       view_(view),
+      messages_(messages),
       events_([&desktop = platform.desktop()](uint32_t modifiers, int32_t vk) {
         return desktop.holds_hotkey(modifiers, vk);
       }) {
@@ -47,8 +49,12 @@ void Recorder::rec() {
   finish(failed_);
 }
 
+void Recorder::install_kb_hook() {
+  kb_hook_ = platform_.desktop().install_keyboard_hook([this](const HookedKey& key) { kb_hook_proc(key); });
+}
+
 void Recorder::start() {
-  kb_hook_ = platform_.desktop().install_keyboard_hook([this](int32_t vk) { kb_hook_proc(vk); });
+  install_kb_hook();
   state_.jb_name.clear();
   recording_ = true;
   frame_count_ = 0;
@@ -83,7 +89,23 @@ void Recorder::start() {
   in_run_ = true;
   platform_.hook_libraries().start_mouse_hook(window_, kMouseBaseMessage);
   platform_.hook_libraries().enable_key_hook();
+  // Once the hooks run: what it sees from now on they must report.
+  hook_watch_.reset();
+  witness_ = platform_.desktop().watch_input([this](const WitnessedInput& input) {
+    if (in_run_) hook_watch_.witnessed(input, platform_.clock().now_ms(), frame_count_);
+  });
   view_.show_recording(true);
+}
+
+void Recorder::restart_hooks(int32_t frame) {
+  HookLibraries& libraries = platform_.hook_libraries();
+  libraries.stop_mouse_hook();
+  libraries.disable_key_hook();
+  kb_hook_.reset();
+  install_kb_hook();
+  libraries.start_mouse_hook(window_, kMouseBaseMessage);
+  libraries.enable_key_hook();
+  messages_.say(script_texts::hook_dropped(frame));
 }
 
 void Recorder::sample_loop() {
@@ -96,6 +118,7 @@ void Recorder::sample_loop() {
       const bool last = !recording_ || frame_count_ + 1 == kFrameLimit;
       // One look at the file and one write for the frame, its events with it.
       write_frame_sample(*script_ini_, frame_count_, p, events_.take_frame(last));
+      if (auto frame = hook_watch_.dropped(platform_.clock().now_ms())) restart_hooks(*frame);
       ++frame_count_;
       if (frame_count_ == kFrameLimit) {
         remind(platform_.ui(), script_texts::kRecordLimit, MbButtons::Ok, &window_);
@@ -115,6 +138,7 @@ void Recorder::finish(bool failed) {
     platform_.hook_libraries().stop_mouse_hook();
     platform_.hook_libraries().disable_key_hook();
   }
+  witness_.reset();
   kb_hook_.reset();
   in_run_ = false;
 
@@ -143,6 +167,8 @@ void Recorder::on_message(const WindowMessage& message) {
   if (message.msg == key_codes_msg_) {
     const auto codes = static_cast<uint32_t>(message.wparam);
     const auto flags = static_cast<uint32_t>(message.lparam);
+    hook_watch_.reported({(flags & kKeyCodesUp) ? WitnessedInput::Kind::KeyUp : WitnessedInput::Kind::KeyDown, 0},
+                         platform_.clock().now_ms());
     events_.key(static_cast<int32_t>(codes & 0xFFFF), static_cast<int32_t>(codes >> 16 & 0xFFFF),
                 (flags & kKeyCodesExtended) != 0, (flags & kKeyCodesUp) != 0);
     return;
@@ -161,6 +187,7 @@ void Recorder::take_mouse_event(const WindowMessage& message) {
   const auto data = static_cast<uint16_t>(static_cast<uint32_t>(message.wparam) >> 16);
   ScriptEvent e;
   e.at = {static_cast<int16_t>(lparam & 0xFFFF), static_cast<int16_t>(lparam >> 16)};
+  report_button(offset, data);
   switch (offset) {
     case kMouseLeftDown:
     case kMouseLeftUp:
@@ -210,13 +237,33 @@ std::string Recorder::key_event_text(int name) {
   }
 }
 
-void Recorder::kb_hook_proc(int32_t vk) {
+void Recorder::kb_hook_proc(const HookedKey& key) {
   if (!in_run_) return;
-  Desktop& desktop = platform_.desktop();
-  if (vk != kLeftWindowsKey && vk != kRightWindowsKey &&
-      (desktop.key_held(kLeftWindowsKey) || desktop.key_held(kRightWindowsKey)))
+  const int32_t vk = key.vk;
+  if (vk != kLeftWindowsKey && vk != kRightWindowsKey && key.windows_held)
     write_event(qzr::key_event_text(KeyEventKind::WithWindowsKey, vk));
-  if (vk == kSpaceKey && desktop.key_held(kControlKey)) write_event(kCtrlSpaceEvent);
+  if (vk == kSpaceKey && key.control_held) write_event(kCtrlSpaceEvent);
+}
+
+void Recorder::report_button(uint32_t offset, uint16_t data) {
+  using Kind = WitnessedInput::Kind;
+  WitnessedInput input;
+  switch (offset) {
+    case kMouseLeftDown: input = {Kind::ButtonDown, 0}; break;
+    case kMouseLeftUp: input = {Kind::ButtonUp, 0}; break;
+    case kMouseRightDown: input = {Kind::ButtonDown, 1}; break;
+    case kMouseRightUp: input = {Kind::ButtonUp, 1}; break;
+    case kMouseMiddleDown: input = {Kind::ButtonDown, 2}; break;
+    case kMouseMiddleUp: input = {Kind::ButtonUp, 2}; break;
+    case kMouseExtraDown:
+    case kMouseExtraUp:
+      if (data != 1 && data != 2) return;
+      input = {offset == kMouseExtraDown ? Kind::ButtonDown : Kind::ButtonUp, data == 1 ? 3 : 4};
+      break;
+    default:
+      return;  // wheels, and the double-click's extra message
+  }
+  hook_watch_.reported(input, platform_.clock().now_ms());
 }
 
 void Recorder::write_event(const std::string& text) {

@@ -12,12 +12,14 @@
 #include "platform/desktop.h"
 #include "platform/hook_libraries.h"
 #include "platform/ui.h"
+#include "script/hook_watch.h"
 #include "script/recorded_events.h"
 #include "script/script_format.h"
 #include "script/script_status.h"
 
 namespace qzr {
 
+class Messages;
 class Platform;
 struct ProgramState;
 
@@ -38,7 +40,8 @@ class Recorder {
   static constexpr int32_t kFrameLimit = 1000000000;
 
   // window: where the hook libraries post their messages, and the owner of the limit's box.
-  Recorder(Platform& platform, ProgramState& state, Form& window, RecorderView& view);
+  // messages: where a hook the system dropped is named.
+  Recorder(Platform& platform, ProgramState& state, Form& window, RecorderView& view, Messages& messages);
   ~Recorder();
 
   // One whole recording; returns when it has ended and the script is stored.
@@ -55,17 +58,24 @@ class Recorder {
   void start();
   void sample_loop();
   void finish(bool failed);
-  void kb_hook_proc(int32_t vk);
+  void kb_hook_proc(const HookedKey& key);
+  void install_kb_hook();
+  // A hook the system dropped: the hooks again, and the frame whose events may be missing named.
+  void restart_hooks(int32_t frame);
   void write_event(const std::string& text);
   std::string key_event_text(int name);
   void take_mouse_event(const WindowMessage& message);
+  void report_button(uint32_t offset, uint16_t data);
 
   Platform& platform_;
   ProgramState& state_;
   Form& window_;
   RecorderView& view_;
+  Messages& messages_;
   std::unique_ptr<IniFile> script_ini_;
   std::unique_ptr<KeyboardHook> kb_hook_;
+  std::unique_ptr<InputWitness> witness_;
+  HookWatch hook_watch_;
   std::unordered_map<uint32_t, int> key_names_;  // registered message -> name 1..1199
   uint32_t key_codes_msg_ = 0;
   RecordedEvents events_;

@@ -1,5 +1,7 @@
 #pragma once
 // The recorder's and the player's messages.
+#include <cstdint>
+#include <string>
 
 namespace qzr::script_texts {
 
@@ -16,5 +18,10 @@ inline constexpr const char* kScreenSize = "×";
 inline constexpr const char* kScreenOrigin = "原点 ";
 inline constexpr const char* kScreenDpi = " DPI";
 inline constexpr const char* kScreenPartJoin = "、";
+
+// A hook the system dropped during a recording, named by the frame whose events may be missing.
+inline std::string hook_dropped(int32_t frame) {
+  return "录制钩子失效已重装，第" + std::to_string(frame) + "帧前后的点击或按键可能缺失";
+}
 
 }  // namespace qzr::script_texts

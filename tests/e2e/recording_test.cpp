@@ -17,6 +17,7 @@
 #include "driver/script_file.h"
 #include "driver/settle.h"
 #include "driver/target_window.h"
+#include "driver/windows_of.h"
 
 namespace qzr::e2e {
 namespace {
@@ -343,6 +344,48 @@ TEST(Recording, WritesEveryButtonWheelAndKeyEventInEvWithoutItsOwnHotkeys) {
                         key_token("Kd", 'B'), key_token("Ku", 'B'), key_token("Kd", '1'), key_token("Ku", '1')}));
 }
 
+
+// The witness of the buttons and keys (raw input) sees synthesized input under Wine, as the
+// seam's test shows: during a long stretch of moves, clicks and keys that the hooks report, it
+// finds nothing missing, so the message line stays empty and every event is in the script.
+TEST(Recording, ALongStretchOfMovesClicksAndKeysRaisesNoHookAlarm) {
+  TargetWindow target;
+  QzrProcess qzr;
+  ASSERT_TRUE(qzr.wait_ready());
+  const POINT at = target.point(200, 150);
+  ASSERT_TRUE(place_pointer(at));
+  ASSERT_TRUE(start_recording(qzr, at)) << qzr.state();
+  HWND message_line = qzr.control("Label_message");
+  ASSERT_TRUE(message_line);
+
+  auto count = [&](const std::string& token) {
+    int n = 0;
+    for (const Frame& f : frames_of(scratch_script(qzr))) {
+      std::istringstream tokens(f.ev);
+      for (std::string t; tokens >> t;) n += without_point(t) == token;
+    }
+    return n;
+  };
+  constexpr int kRounds = 12;
+  for (int i = 0; i < kRounds; ++i) {
+    const POINT p = target.point(150 + 10 * i, 120 + 5 * i);
+    SetCursorPos(p.x, p.y);
+    INPUT move = mouse_input(MOUSEEVENTF_MOVE);
+    move.mi.dx = 3;
+    move.mi.dy = 2;
+    send_inputs({move, mouse_input(MOUSEEVENTF_LEFTDOWN), mouse_input(MOUSEEVENTF_LEFTUP), key_input('C', false),
+                 key_input('C', true)});
+    ASSERT_TRUE(wait_until([&] { return count(key_token("Ku", 'C')) == i + 1; })) << "round " << i << " not recorded";
+  }
+  // Past the witness's grace, in frames the recorder sampled after the last event.
+  const size_t frames_at_last = frames_of(scratch_script(qzr)).size();
+  ASSERT_TRUE(wait_until([&] { return frames_of(scratch_script(qzr)).size() >= frames_at_last + 75; }, 20s));
+  ASSERT_TRUE(end_recording(qzr));
+  EXPECT_EQ(count("Ld"), kRounds);
+  EXPECT_EQ(count("Lu"), kRounds);
+  EXPECT_EQ(count(key_token("Kd", 'C')), kRounds);
+  EXPECT_EQ(window_text(message_line), "") << "the message line named a dropped hook";
+}
 
 // What the recording's ev holds plays back as it came: Shift+A, B, 1 typed during a recording
 // type "Ab1" into a fresh edit, and nothing of Ctrl+Q and Ctrl+W plays (no recording starts,

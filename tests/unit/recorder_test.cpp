@@ -11,6 +11,7 @@
 #include "platform/headless/posix_files.h"
 #include "script/recorder.h"
 #include "script/script_format.h"
+#include "state/messages.h"
 #include "state/program_state.h"
 #include "script_fixture.h"
 
@@ -61,6 +62,13 @@ constexpr KeyCodes kShift{16, 42}, kCtrl{17, 29}, kAlt{18, 56}, kKeyA{65, 30}, k
 // and the wheels.
 uintptr_t high_word(int value) { return static_cast<uintptr_t>(static_cast<uint16_t>(value)) << 16; }
 
+struct NoMessages final : Messages {
+  void say(const std::string& text) override { said.push_back(text); }
+  void set_condition(const std::string&, const std::string&) override {}
+  void clear_condition(const std::string&) override {}
+  std::vector<std::string> said;
+};
+
 struct FakeRecorderView final : RecorderView {
   explicit FakeRecorderView(Platform& platform) : window(platform.ui().create_form({.window_class = "Fake"})) {}
   void show_script_name(const std::string& name) override { shown.push_back("name " + name); }
@@ -76,7 +84,8 @@ TEST_F(Recording, TheViewShowsTheIndicatorThenTheScratchScriptAndItsFrames) {
   state.app_path = folder.path() + "/";
   state.jb_name = "abc";
   FakeRecorderView view(platform());
-  Recorder recorder(platform(), state, *view.window, view);
+  NoMessages messages;
+  Recorder recorder(platform(), state, *view.window, view, messages);
   std::vector<std::string> shown_at_30;
   platform().at(30, [&] { shown_at_30 = view.shown; });
   platform().at(45, [&] { recorder.stop(); });
@@ -640,6 +649,83 @@ TEST_F(Recording, CtrlQDuringARecordingIsIgnored) {
   record_until(50);
   EXPECT_EQ(value("all", "value"), "3");
   EXPECT_EQ(platform().hook_library_calls().size(), 4u);
+}
+
+}  // namespace
+}  // namespace qzr::testing
+
+namespace qzr::testing {
+namespace {
+
+// The witness sees what the system delivers; a hook the system dropped reports nothing of it.
+class DroppedHook : public Recording {
+ protected:
+  void witness_at(double t, WitnessedInput input) {
+    platform().at(t, [=, this] { EXPECT_TRUE(platform().witness(input)); });
+  }
+  int calls(const std::string& name) {
+    int n = 0;
+    for (const auto& call : platform().hook_library_calls()) n += call == name;
+    return n;
+  }
+  static constexpr WitnessedInput kLeftDown{WitnessedInput::Kind::ButtonDown, 0};
+  static constexpr WitnessedInput kLeftUp{WitnessedInput::Kind::ButtonUp, 0};
+  static constexpr WitnessedInput kKeyDown{WitnessedInput::Kind::KeyDown, 0};
+  static constexpr WitnessedInput kKeyUp{WitnessedInput::Kind::KeyUp, 0};
+};
+
+TEST_F(DroppedHook, EventsTheHooksReportRaiseNoAlarm) {
+  start();
+  // The witness and the hooks in either order, a click and a key.
+  witness_at(30, kLeftDown);
+  mouse_at(35, kMouseLeftDown, {5, 5});
+  mouse_at(50, kMouseLeftUp, {5, 5});
+  witness_at(52, kLeftUp);
+  key_at(70, kKeyA.vk, kKeyA.scan, false);
+  witness_at(71, kKeyDown);
+  witness_at(90, kKeyUp);
+  key_at(91, kKeyA.vk, kKeyA.scan, true);
+  record_until(3000);
+  EXPECT_EQ(calls("StartHook"), 1);
+  EXPECT_EQ(platform().keyboard_hooks_installed(), 1);
+  EXPECT_EQ(window().message_line().shown(), "");
+}
+
+TEST_F(DroppedHook, AClickOnlyTheWitnessSawRestartsTheHooksAndNamesTheFrame) {
+  start();
+  // Frame 1 (20 .. 40 ms) holds the click the hooks did not report; it is found once the grace
+  // has passed, in the frame whose end passes 30 + 1000 ms.
+  witness_at(30, kLeftDown);
+  witness_at(32, kLeftUp);
+  std::vector<std::string> calls_at_1000;
+  platform().at(1000, [&] { calls_at_1000 = platform().hook_library_calls(); });
+  record_until(3000);
+  EXPECT_EQ(calls_at_1000, (std::vector<std::string>{"StartHook", "EnableHotKeyHook"}));
+  EXPECT_EQ(platform().hook_library_calls(),
+            (std::vector<std::string>{"StartHook", "EnableHotKeyHook", "StopHook", "DisableHotKeyHook", "StartHook",
+                                      "EnableHotKeyHook", "StopHook", "DisableHotKeyHook"}));
+  EXPECT_EQ(platform().keyboard_hooks_installed(), 2);
+  EXPECT_FALSE(platform().keyboard_hook_installed());
+  EXPECT_EQ(window().message_line().shown(), "录制钩子失效已重装，第1帧前后的点击或按键可能缺失");
+}
+
+TEST_F(DroppedHook, TheRestartedHooksRecordAgainAndADropIsNamedOnce) {
+  start();
+  witness_at(30, kKeyDown);
+  // After the restart (at about 1040 ms) the hooks report both.
+  witness_at(1500, kLeftDown);
+  mouse_at(1501, kMouseLeftDown, {7, 8});
+  record_until(2500);
+  EXPECT_EQ(calls("StartHook"), 2);
+  EXPECT_NE(evs()[75], "-");
+  EXPECT_EQ(window().message_line().shown(), "录制钩子失效已重装，第1帧前后的点击或按键可能缺失");
+}
+
+TEST_F(DroppedHook, NoWitnessOutsideARecording) {
+  start();
+  EXPECT_FALSE(platform().witness(kLeftDown));
+  record_until(50);
+  EXPECT_FALSE(platform().witness(kLeftDown));
 }
 
 }  // namespace

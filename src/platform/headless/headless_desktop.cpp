@@ -110,14 +110,26 @@ namespace {
 
 class HeadlessKeyboardHook : public KeyboardHook {
  public:
-  HeadlessKeyboardHook(HeadlessDesktop& desktop, std::function<void(int32_t)> on_key)
+  HeadlessKeyboardHook(HeadlessDesktop& desktop, std::function<void(const HookedKey&)> on_key)
       : desktop_(desktop), on_key_(std::move(on_key)) {}
   ~HeadlessKeyboardHook() override { desktop_.release_keyboard_hook(&on_key_); }
-  const std::function<void(int32_t)>* callback() const { return &on_key_; }
+  const std::function<void(const HookedKey&)>* callback() const { return &on_key_; }
 
  private:
   HeadlessDesktop& desktop_;
-  std::function<void(int32_t)> on_key_;
+  std::function<void(const HookedKey&)> on_key_;
+};
+
+class HeadlessInputWitness : public InputWitness {
+ public:
+  HeadlessInputWitness(HeadlessDesktop& desktop, std::function<void(const WitnessedInput&)> on_input)
+      : desktop_(desktop), on_input_(std::move(on_input)) {}
+  ~HeadlessInputWitness() override { desktop_.release_witness(&on_input_); }
+  const std::function<void(const WitnessedInput&)>* callback() const { return &on_input_; }
+
+ private:
+  HeadlessDesktop& desktop_;
+  std::function<void(const WitnessedInput&)> on_input_;
 };
 
 }  // namespace
@@ -186,17 +198,32 @@ void HeadlessDesktop::send_events(const std::vector<InputEvent>& events) {
   inputs_.insert(inputs_.end(), events.begin(), events.end());
 }
 
-std::unique_ptr<KeyboardHook> HeadlessDesktop::install_keyboard_hook(std::function<void(int32_t)> on_key) {
+std::unique_ptr<KeyboardHook> HeadlessDesktop::install_keyboard_hook(std::function<void(const HookedKey&)> on_key) {
   if (refuse_keyboard_hook_) return nullptr;
   auto hook = std::make_unique<HeadlessKeyboardHook>(*this, std::move(on_key));
   keyboard_hook_ = hook->callback();
+  ++keyboard_hooks_installed_;
   return hook;
 }
 
 bool HeadlessDesktop::key_event(int32_t vk) {
   if (!keyboard_hook_) return false;
-  const std::function<void(int32_t)>& hook = *keyboard_hook_;
-  backend_.run([&hook, vk] { hook(vk); });
+  const std::function<void(const HookedKey&)>& hook = *keyboard_hook_;
+  const HookedKey key{.vk = vk, .windows_held = key_held(91) || key_held(92), .control_held = key_held(17)};
+  backend_.run([&hook, key] { hook(key); });
+  return true;
+}
+
+std::unique_ptr<InputWitness> HeadlessDesktop::watch_input(std::function<void(const WitnessedInput&)> on_input) {
+  auto witness = std::make_unique<HeadlessInputWitness>(*this, std::move(on_input));
+  witness_ = witness->callback();
+  return witness;
+}
+
+bool HeadlessDesktop::witness(const WitnessedInput& input) {
+  if (!witness_) return false;
+  const std::function<void(const WitnessedInput&)>& on_input = *witness_;
+  backend_.run([&on_input, input] { on_input(input); });
   return true;
 }
 

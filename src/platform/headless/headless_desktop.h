@@ -55,7 +55,8 @@ class HeadlessDesktop : public Desktop {
   void mouse_button_at(Point p, uint32_t button) override;
   // Recorded; the keys it sends do not change key_held, which stays the test's (the user's).
   void send_events(const std::vector<InputEvent>& events) override;
-  std::unique_ptr<KeyboardHook> install_keyboard_hook(std::function<void(int32_t vk)> on_key) override;
+  std::unique_ptr<KeyboardHook> install_keyboard_hook(std::function<void(const HookedKey&)> on_key) override;
+  std::unique_ptr<InputWitness> watch_input(std::function<void(const WitnessedInput&)> on_input) override;
 
   int32_t primary_dpi() override { return dpi_; }
   // The last window added that holds the point.
@@ -106,12 +107,19 @@ class HeadlessDesktop : public Desktop {
   int higher_questions() const { return higher_questions_; }
   int pixel_reads() const { return pixel_reads_; }
   int screen_copies() const { return screen_copies_; }
-  // A key event as the system's low-level hook reports it; false without a hook.
+  // A key event as the system's low-level hook reports it, with the keys held now; false
+  // without a hook.
   bool key_event(int32_t vk);
   bool keyboard_hook_installed() const { return keyboard_hook_ != nullptr; }
+  int keyboard_hooks_installed() const { return keyboard_hooks_installed_; }
   void refuse_keyboard_hook() { refuse_keyboard_hook_ = true; }
-  void release_keyboard_hook(const std::function<void(int32_t)>* hook) {
+  void release_keyboard_hook(const std::function<void(const HookedKey&)>* hook) {
     if (keyboard_hook_ == hook) keyboard_hook_ = nullptr;
+  }
+  // The witness sees an event; false while none watches.
+  bool witness(const WitnessedInput& input);
+  void release_witness(const std::function<void(const WitnessedInput&)>* witness) {
+    if (witness_ == witness) witness_ = nullptr;
   }
 
  private:
@@ -142,8 +150,10 @@ class HeadlessDesktop : public Desktop {
   int higher_questions_ = 0;
   int pixel_reads_ = 0;
   int screen_copies_ = 0;
-  const std::function<void(int32_t)>* keyboard_hook_ = nullptr;
+  const std::function<void(const HookedKey&)>* keyboard_hook_ = nullptr;
+  int keyboard_hooks_installed_ = 0;
   bool refuse_keyboard_hook_ = false;
+  const std::function<void(const WitnessedInput&)>* witness_ = nullptr;
 };
 
 // The recorder's hook libraries: calls recorded, and the messages they would post delivered

@@ -28,6 +28,8 @@ HeadlessShell& HeadlessPlatform::shell_record() { return backend_->shell; }
 bool HeadlessPlatform::key_event(int32_t vk) { return backend_->desktop.key_event(vk); }
 void HeadlessPlatform::refuse_keyboard_hook() { backend_->desktop.refuse_keyboard_hook(); }
 bool HeadlessPlatform::keyboard_hook_installed() const { return backend_->desktop.keyboard_hook_installed(); }
+int HeadlessPlatform::keyboard_hooks_installed() const { return backend_->desktop.keyboard_hooks_installed(); }
+bool HeadlessPlatform::witness(const WitnessedInput& input) { return backend_->desktop.witness(input); }
 const std::vector<ButtonEvent>& HeadlessPlatform::button_events() const { return backend_->desktop.buttons(); }
 const std::vector<SentInput>& HeadlessPlatform::sent_inputs() const { return backend_->desktop.sent(); }
 const std::vector<InputEvent>& HeadlessPlatform::input_events() const { return backend_->desktop.inputs(); }

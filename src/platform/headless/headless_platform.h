@@ -120,6 +120,11 @@ class HeadlessPlatform : public Platform {
   bool library_key_event(int name, int32_t scan = 0, bool extended = false);
   // The system refuses the next low-level keyboard hooks.
   void refuse_keyboard_hook();
+  // How many low-level keyboard hooks the program has installed so far.
+  int keyboard_hooks_installed() const;
+  // The program's input witness sees a button or key event (a hook that the system dropped
+  // reports nothing of it); false while no witness watches.
+  bool witness(const WitnessedInput& input);
 
   // --- recorded output ---
   const std::vector<ShownBox>& boxes() const;

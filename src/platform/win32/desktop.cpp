@@ -4,6 +4,7 @@
 
 #include "platform/ui.h"
 #include "platform/win32/dpi.h"
+#include "platform/win32/message_window.h"
 #include "platform/win32/wide.h"
 
 namespace qzr::win32 {
@@ -119,7 +120,14 @@ Win32KeyboardHook* g_keyboard_hook = nullptr;
 
 class Win32KeyboardHook : public KeyboardHook {
  public:
-  explicit Win32KeyboardHook(std::function<void(int32_t)> on_key) : on_key_(std::move(on_key)) {}
+  explicit Win32KeyboardHook(std::function<void(const HookedKey&)> on_key)
+      : on_key_(std::move(on_key)), window_([this](UINT msg, WPARAM wparam, LPARAM lparam) {
+          if (msg != kKeyMessage) return false;
+          on_key_({.vk = static_cast<int32_t>(wparam),
+                   .windows_held = (lparam & kWindowsHeld) != 0,
+                   .control_held = (lparam & kControlHeld) != 0});
+          return true;
+        }) {}
   ~Win32KeyboardHook() override {
     if (hook_) UnhookWindowsHookEx(hook_);
     if (g_keyboard_hook == this) g_keyboard_hook = nullptr;
@@ -133,29 +141,33 @@ class Win32KeyboardHook : public KeyboardHook {
   }
 
  private:
+  static constexpr UINT kKeyMessage = WM_APP + 1;
+  static constexpr LPARAM kWindowsHeld = 1;
+  static constexpr LPARAM kControlHeld = 2;
+
+  // Posts and returns: the system drops a low-level hook whose callback once takes too long.
   static LRESULT CALLBACK proc(int code, WPARAM wparam, LPARAM lparam) {
     if (code >= 0 && g_keyboard_hook) {
       const auto* event = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lparam);
       Win32KeyboardHook* self = g_keyboard_hook;
-      HHOOK hook = self->hook_;
-      // A handler's error must not unwind through the system's hook dispatch.
-      try {
-        self->on_key_(static_cast<int32_t>(event->vkCode));
-      } catch (...) {
-      }
-      return CallNextHookEx(hook, code, wparam, lparam);
+      const bool windows = (GetAsyncKeyState(VK_LWIN) | GetAsyncKeyState(VK_RWIN)) & 0x8000;
+      const bool control = GetAsyncKeyState(VK_CONTROL) & 0x8000;
+      PostMessageW(self->window_.hwnd(), kKeyMessage, event->vkCode,
+                   (windows ? kWindowsHeld : 0) | (control ? kControlHeld : 0));
+      return CallNextHookEx(self->hook_, code, wparam, lparam);
     }
     return CallNextHookEx(nullptr, code, wparam, lparam);
   }
 
-  std::function<void(int32_t)> on_key_;
+  std::function<void(const HookedKey&)> on_key_;
+  MessageWindow window_;
   HHOOK hook_ = nullptr;
   Win32KeyboardHook* previous_ = nullptr;
 };
 
 }  // namespace
 
-std::unique_ptr<KeyboardHook> Win32Desktop::install_keyboard_hook(std::function<void(int32_t)> on_key) {
+std::unique_ptr<KeyboardHook> Win32Desktop::install_keyboard_hook(std::function<void(const HookedKey&)> on_key) {
   auto hook = std::make_unique<Win32KeyboardHook>(std::move(on_key));
   if (!hook->install()) return nullptr;
   return hook;

@@ -23,7 +23,9 @@ class Win32Desktop : public Desktop {
   void mouse_button_at(Point p, uint32_t button) override;
   void mouse_buttons(const std::vector<uint32_t>& buttons, const std::optional<Point>& at) override;
   void send_events(const std::vector<InputEvent>& events) override;
-  std::unique_ptr<KeyboardHook> install_keyboard_hook(std::function<void(int32_t vk)> on_key) override;
+  std::unique_ptr<KeyboardHook> install_keyboard_hook(std::function<void(const HookedKey&)> on_key) override;
+  // Raw input of the mouse and the keyboard, also while another program has the focus.
+  std::unique_ptr<InputWitness> watch_input(std::function<void(const WitnessedInput&)> on_input) override;
   bool register_hotkey(Form& form, int32_t id, uint32_t modifiers, int32_t vk) override;
   void unregister_hotkey(Form& form, int32_t id) override;
   bool holds_hotkey(uint32_t modifiers, int32_t vk) override;
