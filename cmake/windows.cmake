@@ -78,7 +78,9 @@ file(GLOB_RECURSE QZR_DIFF_SOURCES CONFIGURE_DEPENDS tests/diff/*.cpp)
 if(QZR_DIFF_SOURCES)
   add_executable(qzr_ini_diff ${QZR_DIFF_SOURCES})
   target_link_libraries(qzr_ini_diff PRIVATE qzr_win32 gtest gtest_main)
-  add_test(NAME ini_diff COMMAND qzr_ini_diff --gtest_color=no)
+  # In the prefix of the other code page's tests (tools/in-prefix.sh says why).
+  add_test(NAME ini_diff
+           COMMAND bash ${CMAKE_SOURCE_DIR}/tools/in-prefix.sh cp936 $<TARGET_FILE:qzr_ini_diff> --gtest_color=no)
   # Code page 936 as the ANSI code page, so that the A functions read the files as on Chinese Windows.
   set_tests_properties(ini_diff PROPERTIES TIMEOUT 600 ENVIRONMENT "LC_ALL=zh_CN.UTF-8")
 endif()
