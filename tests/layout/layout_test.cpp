@@ -14,6 +14,7 @@
 #include "app/main_window.h"
 #include "hotkeys/hotkey_settings_window.h"
 #include "layout_check.h"
+#include "options/options_texts.h"
 #include "options/options_window.h"
 #include "platform/win32/dpi.h"
 #include "platform/win32/wide.h"
@@ -21,6 +22,7 @@
 #include "screenshot.h"
 #include "script/load_window.h"
 #include "script/save_window.h"
+#include "script/script_texts.h"
 #include "tasks/task_window.h"
 
 namespace qzr::layout {
@@ -87,6 +89,17 @@ TEST_F(Layout, RunsAtTheDpiOfItsPrefix) {
 }
 
 TEST_F(Layout, MainWindow) { EXPECT_THAT(faults_of(main_->form(), "main"), IsEmpty()); }
+
+// The longest messages the line shows, each in its turn.
+TEST_F(Layout, MessageLineWithTheLongestMessages) {
+  const std::string messages[] = {options_texts::kHelpUnreachable, script_texts::hook_dropped(999999999)};
+  for (const std::string& text : messages) {
+    SCOPED_TRACE(text);
+    main_->messages().say(text);
+    EXPECT_THAT(layout_faults(hwnd_of(main_->form())), IsEmpty());
+  }
+  main_->messages().say("");
+}
 
 // Each secondary window as its button opens it, shown rather than run modally.
 struct SecondaryWindow {
