@@ -3,7 +3,10 @@
 // with the unit "毫秒", the time between consecutive left-button downs as the window receives
 // them (median, p99, their error against the interval, share within 0.5 ms), the sustained click
 // rate, and the program's CPU time per second; then its CPU time over a 10-second run at 1000 ms
-// beside 10 seconds of it idle.
+// beside 10 seconds of it idle. Then, each against its goal line: the rate at 1 ms beside a busy
+// loop on another core (a helper process spinning one thread), the hold's median error (each press
+// held 50 ms, from its down to its up at the window) and the spread's mean and deviation (25 ms
+// either side of 50 ms).
 //
 // Side by side, in the same run and measured the same way: a polling click loop in a helper
 // process of ours (SendInput down and up, then GetTickCount, handle the messages, Sleep(1) until
@@ -117,6 +120,52 @@ int run_reference_clicker(int interval_ms, const wchar_t* start_name, const wcha
   return 0;
 }
 
+// ---- a busy loop, in a helper process ----
+
+// One thread spinning until the stop event is set: a busy loop on another core.
+int run_spin_helper(const wchar_t* stop_name) {
+  HANDLE stop = OpenEventW(SYNCHRONIZE, FALSE, stop_name);
+  if (!stop) return 3;
+  volatile unsigned long n = 0;
+  while (WaitForSingleObject(stop, 0) == WAIT_TIMEOUT)
+    for (int k = 0; k < 100000; ++k) n = n + 1;
+  return 0;
+}
+
+// This executable with --spin while it lives.
+class BusyLoop {
+ public:
+  BusyLoop() {
+    const std::wstring name = L"qzr-click-bench-spin-" + std::to_wstring(GetCurrentProcessId());
+    stop_ = CreateEventW(nullptr, TRUE, FALSE, name.c_str());
+    wchar_t self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring command = L"\"" + std::wstring(self) + L"\" --spin " + name;
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (stop_ && CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+      CloseHandle(pi.hThread);
+      process_ = pi.hProcess;
+    }
+  }
+  ~BusyLoop() {
+    if (stop_) SetEvent(stop_);
+    if (process_) {
+      if (WaitForSingleObject(process_, 5000) != WAIT_OBJECT_0) TerminateProcess(process_, 1);
+      CloseHandle(process_);
+    }
+    if (stop_) CloseHandle(stop_);
+  }
+  BusyLoop(const BusyLoop&) = delete;
+  BusyLoop& operator=(const BusyLoop&) = delete;
+  bool running() const { return process_ && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT; }
+  double cpu_ms() const { return qzr::bench::process_times_ms(process_); }
+
+ private:
+  HANDLE stop_ = nullptr, process_ = nullptr;
+};
+
 // ---- the clickers under measurement ----
 
 class Clicker {
@@ -143,6 +192,14 @@ class QzrClicker : public Clicker {
   }
   void start() override { qzr::e2e::press_key(VK_F9); }
   void stop() override { qzr::e2e::press_key(VK_F10); }
+  // One of the number fields beside the interval (E_count, E_spread, E_offset, E_hold).
+  bool set_field(const char* name, int value) {
+    HWND edit = qzr_.control(name);
+    if (!edit) return false;
+    const std::wstring text = std::to_wstring(value);
+    SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    return true;
+  }
   double cpu_ms() const override { return qzr::bench::process_times_ms(qzr_.handle()); }
   double linux_cpu_ms() const override { return qzr_.linux_process().cpu_ms(); }
 
@@ -209,6 +266,7 @@ struct Run {
   double wall_ms = 0;           // from the start to the stop
   double cpu_ms = -1, linux_cpu_ms = -1;
   double rate = 0;              // left downs per second, first to last
+  std::vector<double> holds_ms; // from each left down to its up
 };
 
 std::vector<int64_t> left_downs(const TargetWindow& target) {
@@ -250,6 +308,15 @@ Run click_run(Clicker& clicker, TargetWindow& target, int interval_ms, size_t cl
   if (linux0 >= 0 && linux1 >= 0) run.linux_cpu_ms = linux1 - linux0;
   if (!downs.empty()) run.first_click_ms = qpc_ms(start, downs.front());
   for (size_t i = 1; i < downs.size(); ++i) run.gaps_ms.push_back(qpc_ms(downs[i - 1], downs[i]));
+  int64_t down = -1;
+  for (const auto& e : target.buttons()) {
+    if (e.qpc > stop) break;
+    if (e.message == WM_LBUTTONDOWN) down = e.qpc;
+    if (e.message == WM_LBUTTONUP && down >= 0) {
+      run.holds_ms.push_back(qpc_ms(down, e.qpc));
+      down = -1;
+    }
+  }
   if (downs.size() > 1) run.rate = (downs.size() - 1) * 1000.0 / qpc_ms(downs.front(), downs.back());
   return run;
 }
@@ -314,6 +381,10 @@ int main(int argc, char** argv) {
     const std::wstring start(argv[3], argv[3] + std::strlen(argv[3]));
     const std::wstring stop(argv[4], argv[4] + std::strlen(argv[4]));
     return run_reference_clicker(std::atoi(argv[2]), start.c_str(), stop.c_str());
+  }
+  if (argc == 3 && !std::strcmp(argv[1], "--spin")) {
+    const std::wstring stop(argv[2], argv[2] + std::strlen(argv[2]));
+    return run_spin_helper(stop.c_str());
   }
   if (!qzr::bench::arguments_known(argc, argv, {"--program"}, {"--quick"},
                                    "click_bench [--program PATH] [--quick]"))
@@ -419,6 +490,77 @@ int main(int argc, char** argv) {
     char value[200];
     std::snprintf(value, sizeof value, "%.0f clicks/s at 1 ms, median error %s", rate, errors.c_str());
     qzr::bench::print_goal("clicker", value, "950 clicks/s, 0.1 ms", ratio, rate >= kMinRate && worst_error <= kMaxErrorMs);
+
+    // At 1 ms beside a busy loop on another core.
+    std::printf("\nbeside a busy loop on another core (a helper process spinning one thread):\n");
+    Run busy;
+    double spin_cpu = -1;
+    bool spinning = false;
+    {
+      BusyLoop spin;
+      // Spinning before the run starts.
+      wait_until([&] { return spin.cpu_ms() > 50; }, 5s, 5ms);
+      busy = click_run(ours, target, 1, quick ? 500u : 3000u, 0);
+      spinning = spin.running();
+      spin_cpu = spin.cpu_ms();
+    }
+    print_run("QZR busy", busy);
+    require_gaps("QZR beside a busy loop", busy);
+    std::printf("  the busy loop: %s, %.0f ms of CPU\n", spinning ? "spinning throughout" : "not running", spin_cpu);
+    std::snprintf(value, sizeof value, "%.0f clicks/s at 1 ms beside a busy loop, %.0f alone", busy.rate, rate);
+    qzr::bench::print_goal("clicker_busy", value, "950 clicks/s", busy.rate > 0 ? kMinRate / busy.rate : INFINITY,
+                           spinning && busy.rate >= kMinRate);
+
+    // The hold: from each down to its up at the window, against the hold asked for.
+    constexpr int kHoldMs = 50, kHoldIntervalMs = 50;
+    constexpr double kMaxHoldErrorMs = 0.5;
+    if (!ours.set_field("E_hold", kHoldMs)) throw std::runtime_error("no hold field");
+    const Run held = click_run(ours, target, kHoldIntervalMs, quick ? 30u : 100u, 0);
+    ours.set_field("E_hold", 0);
+    require_gaps("QZR with a hold", held);
+    const auto h = qzr::bench::spread(held.holds_ms);
+    std::printf("\nhold %d ms, interval %d ms: %zu presses held min %.3f, median %.3f, p99 %.3f, max %.3f ms; "
+                "down to down: median %.3f ms (hold + interval: %d)\n",
+                kHoldMs, kHoldIntervalMs, held.holds_ms.size(), h.min, h.median, h.p99, h.max,
+                qzr::bench::spread(held.gaps_ms).median, kHoldMs + kHoldIntervalMs);
+    const double hold_error = h.median - kHoldMs;
+    std::snprintf(value, sizeof value, "median hold %+.3f ms from %d ms", hold_error, kHoldMs);
+    qzr::bench::print_goal("clicker_hold", value, "0.5 ms", std::fabs(hold_error) / kMaxHoldErrorMs,
+                           !held.holds_ms.empty() && std::fabs(hold_error) <= kMaxHoldErrorMs);
+
+    // The spread: the gaps' mean against the interval and their deviation against a uniform
+    // draw's. Draws are whole milliseconds, from interval - s to interval + s: a deviation of
+    // sqrt(s (s + 1) / 3), a little over the s / sqrt(3) of a continuous draw.
+    // Wide enough that the machine's own jitter (a few ms under load) adds little to it.
+    constexpr int kSpreadIntervalMs = 50, kSpreadMs = 25;
+    if (!ours.set_field("E_spread", kSpreadMs)) throw std::runtime_error("no spread field");
+    const Run spread_run = click_run(ours, target, kSpreadIntervalMs, quick ? 300u : 1000u, 0);
+    ours.set_field("E_spread", 0);
+    require_gaps("QZR with a spread", spread_run);
+    const auto& g = spread_run.gaps_ms;
+    const auto sg = qzr::bench::spread(g);
+    double square = 0;
+    for (double x : g) square += (x - sg.mean) * (x - sg.mean);
+    const double deviation = std::sqrt(square / static_cast<double>(g.size()));
+    const double whole_ms_deviation = std::sqrt(kSpreadMs * (kSpreadMs + 1) / 3.0);
+    const double continuous_deviation = kSpreadMs / std::sqrt(3.0);
+    const double standard_error = whole_ms_deviation / std::sqrt(static_cast<double>(g.size()));
+    std::printf("\nspread %d ms around %d ms: %zu gaps, min %.3f, mean %.3f, max %.3f ms; deviation %.3f ms "
+                "(whole-millisecond draws %.3f, s/sqrt(3) %.3f); the mean's standard error %.3f ms\n",
+                kSpreadMs, kSpreadIntervalMs, g.size(), sg.min, sg.mean, sg.max, deviation, whole_ms_deviation,
+                continuous_deviation, standard_error);
+    // The mean within 2 % of the interval, or within three standard errors where the run is
+    // too short for 2 %; the deviation within 10 % of the draws'.
+    const double mean_limit = std::max(0.02 * kSpreadIntervalMs, 3 * standard_error);
+    const double mean_error = sg.mean - kSpreadIntervalMs;
+    const double deviation_error = deviation / whole_ms_deviation - 1;
+    std::snprintf(value, sizeof value, "mean %+.3f ms from %d, deviation %.3f ms against %.3f (%+.1f %%)", mean_error,
+                  kSpreadIntervalMs, deviation, whole_ms_deviation, 100 * deviation_error);
+    char limit[96];
+    std::snprintf(limit, sizeof limit, "mean %.2f ms, deviation 10 %%", mean_limit);
+    qzr::bench::print_goal("clicker_spread", value, limit,
+                           std::max(std::fabs(mean_error) / mean_limit, std::fabs(deviation_error) / 0.1),
+                           std::fabs(mean_error) <= mean_limit && std::fabs(deviation_error) <= 0.1);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "click_bench: %s\n", e.what());
     return 1;

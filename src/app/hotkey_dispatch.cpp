@@ -67,6 +67,7 @@ void TForm_mainb::on_hotkey(int32_t id) {
       break;
     case Ask::Click:
       clicker_fields_->start_run();
+      save_click_fields();
       clicker_.run(*clicker_fields_);
       break;
     case Ask::Play:

@@ -1,11 +1,13 @@
-// The main window's controls and where they sit (96-DPI pixels): the tabs in 338 x 208, the
-// message line below them.
+// The main window's controls and where they sit (96-DPI pixels): the tabs in the area of
+// main_window.h's named heights, the message line below them.
 #include <utility>
 
 #include "resource_ids.h"
 #include "app/main_texts.h"
 #include "app/main_window.h"
+#include "clicker/click_fields.h"
 #include "clicker/click_kinds.h"
+#include "clicker/click_rate.h"
 
 namespace qzr {
 
@@ -46,17 +48,56 @@ void TForm_mainb::build_layout() {
   Label11 = &f.add({.kind = K::Label, .name = "Label11", .bounds = {134, 56, 64, 14}}, clicker);
   f.add({.kind = K::Button, .name = "SpeedButton7", .text = t::kHotkeySettings, .bounds = {216, 36, 100, 26}}, clicker);
   CB1 = &f.add({.kind = K::CheckBox, .name = "CB1", .text = t::kFixedPosition, .bounds = {216, 64, 100, 18}}, clicker);
-  wb_gg1 = &f.add({.kind = K::WebPane, .name = "wb_gg1", .bounds = {0, 92, 330, 90}}, clicker);
+
+  // The clicker's number fields, two to a row, each label right before its edit, and the run's
+  // figures below them.
+  struct FieldPlace {
+    ClickField field;
+    const char* edit;
+    const char* label;
+    Rect label_at;
+    Rect edit_at;
+    const char* unit;
+  };
+  constexpr int kRow1 = kClickerBaseRows - 4, kRow2 = kRow1 + kClickerRowHeight;
+  // The count and the spread take ten digits, the offset and the hold five.
+  const FieldPlace fields[] = {
+      {ClickField::Count, "E_count", "Label_count", {4, kRow1 + 4, 52, 14}, {58, kRow1, 76, 21}, nullptr},
+      {ClickField::Spread, "E_spread", "Label_spread", {140, kRow1 + 4, 48, 14}, {190, kRow1, 76, 21}, t::kMilliseconds},
+      {ClickField::Offset, "E_offset", "Label_offset", {4, kRow2 + 4, 52, 14}, {58, kRow2, 56, 21}, t::kPixels},
+      {ClickField::Hold, "E_hold", "Label_hold", {150, kRow2 + 4, 38, 14}, {190, kRow2, 56, 21}, t::kMilliseconds},
+  };
+  for (const FieldPlace& p : fields) {
+    f.add({.kind = K::Label, .name = p.label, .text = click_field_label(p.field), .bounds = p.label_at, .right_aligned = true},
+          clicker);
+    click_fields_[static_cast<int>(p.field)] =
+        &f.add({.kind = K::Edit, .name = p.edit, .text = "0", .bounds = p.edit_at}, clicker);
+    if (p.unit) {
+      const Rect& e = p.edit_at;
+      f.add({.kind = K::Label, .name = std::string(p.edit) + "_unit", .text = p.unit, .bounds = {e.x + e.w + 4, e.y + 4, 30, 14}},
+            clicker);
+    }
+  }
+  Label_rate = &f.add({.kind = K::Label,
+                       .name = "Label_rate",
+                       .text = click_rate_text(0, 0),
+                       .bounds = {8, kRow2 + kClickerRowHeight + 2, 314, 14}},
+                      clicker);
+  wb_gg1 = &f.add({.kind = K::WebPane, .name = "wb_gg1", .bounds = {0, kClickerRowsHeight, 330, kWebStripHeight}}, clicker);
 
   // Second tab: the inner tabs of recording and playback above the status line.
   SB_main = &f.add({.kind = K::StatusBar,
                     .name = "SB_main",
-                    .bounds = {0, 162, 330, 20},
+                    .bounds = {0, kPageHeight - 20, 330, 20},
                     .align = Align::Bottom,
                     .panel_widths = {140, 80, 74},
                     .panel_texts = {t::kPanelFile, t::kPanelFrames, t::kTaskOff}},
                    record);
-  P_main = &f.add({.kind = K::TabControl, .name = "P_main", .bounds = {0, 13, 330, 149}, .align = Align::Bottom},
+  // The inner tabs take the height the first tab's fields added.
+  P_main = &f.add({.kind = K::TabControl,
+                   .name = "P_main",
+                   .bounds = {0, 13, 330, 149 + kClickerFieldRowsHeight},
+                   .align = Align::Bottom},
                   record);
   Control* keys = &f.add({.kind = K::TabPage, .name = "TabSheet1", .text = t::kTabRecordKeys}, P_main);
   Control* play = &f.add({.kind = K::TabPage, .name = "TabSheet3", .text = t::kTabPlayOptions}, P_main);
@@ -103,7 +144,7 @@ void TForm_mainb::build_layout() {
     f.add({.kind = K::Image, .name = name, .bounds = {10, 96, 16, 16}, .visible = false, .image_id = image}, info);
 
   // Third tab: the large web pane.
-  WB_gg = &f.add({.kind = K::WebPane, .name = "WB_gg", .bounds = {0, 0, 330, 182}, .align = Align::Client}, more);
+  WB_gg = &f.add({.kind = K::WebPane, .name = "WB_gg", .bounds = {0, 0, 330, kPageHeight}, .align = Align::Client}, more);
 
   // The recording indicator sits on the window itself, over the tabs.
   Panel_time = &f.add({.kind = K::Panel, .name = "Panel_time", .bounds = {-1, 153, 6, 4}, .color = kSkyBlue});

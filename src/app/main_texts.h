@@ -36,6 +36,10 @@ inline constexpr const char* kClickStartKey = "启动鼠标自动点击热键";
 inline constexpr const char* kClickStopKey = "停止鼠标自动点击热键";
 inline constexpr const char* kHotkeySettings = "热键设置";
 inline constexpr const char* kFixedPosition = "固定鼠标位置";
+// The clicker's number fields are labelled in their table (clicker/click_fields.h), its run's
+// figures in clicker/click_rate.h; these are the units after them.
+inline constexpr const char* kMilliseconds = "毫秒";
+inline constexpr const char* kPixels = "像素";
 
 inline constexpr const char* kRecordStartLabel = "开始录制    CTRl+Q    ";
 inline constexpr const char* kRecordStopLabel = "结束录制  CTRl+W    ";

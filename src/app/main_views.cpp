@@ -1,6 +1,7 @@
 #include "app/main_views.h"
 
 #include "app/main_texts.h"
+#include "clicker/click_rate.h"
 #include "hotkeys/registration.h"
 #include "state/program_state.h"
 
@@ -52,6 +53,10 @@ void RecordingDisplay::show_recording(bool on) {
 void RecordingDisplay::blink() {
   indicator_.set_color(indicator_.color() == kSkyBlue ? kRed : kSkyBlue);
   tray_.blink();
+}
+
+void ClickerFields::show_clicks(int64_t clicks, double per_second) {
+  rate_.set_text(click_rate_text(clicks, per_second));
 }
 
 void TaskListDisplay::show_watching(bool on) { status_bar_.set_panel_text(2, on ? t::kTaskOn : t::kTaskOff); }

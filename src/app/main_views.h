@@ -98,25 +98,68 @@ class PlaybackFields final : public RepeatView {
   const TaskWatcher* watcher_ = nullptr;
 };
 
-// The first tab's clicker fields, read by every cycle, and the run's look at its target window.
+// An edit's text as a loop reads it every cycle: taken from the control again only after the
+// edit reported a change (its on_change), since under Wine each read of a shown edit's text
+// costs about 0.15 ms, and the clicker reads five every cycle.
+class WatchedText {
+ public:
+  explicit WatchedText(Control& edit) : edit_(edit) {}
+  const std::string& text() {
+    if (stale_) {
+      text_ = edit_.text();
+      stale_ = false;
+    }
+    return text_;
+  }
+  void changed() { stale_ = true; }
+  void set(const std::string& text) {
+    edit_.set_text(text);
+    text_ = text;
+    stale_ = false;
+  }
+
+ private:
+  Control& edit_;
+  std::string text_;
+  bool stale_ = true;
+};
+
+// The first tab's clicker fields, read by every cycle, the line of a run's figures, and the
+// run's look at its target window. The main window passes each edit's changes on
+// (interval_changed, field_changed).
 class ClickerFields final : public ClickerView {
  public:
-  ClickerFields(Control& kind, Control& unit, Control& interval, Control& fixed, Desktop& desktop,
-                Messages& messages)
-      : kind_(kind), unit_(unit), interval_(interval), fixed_(fixed), targets_(desktop), messages_(messages) {}
+  // fields: the number fields' edits, by ClickField.
+  ClickerFields(Control& kind, Control& unit, Control& interval, Control& fixed, Control* const (&fields)[kClickFieldCount],
+                Control& rate, Desktop& desktop, Messages& messages)
+      : kind_(kind),
+        unit_(unit),
+        interval_(interval),
+        fixed_(fixed),
+        fields_{WatchedText(*fields[0]), WatchedText(*fields[1]), WatchedText(*fields[2]), WatchedText(*fields[3])},
+        rate_(rate),
+        targets_(desktop),
+        messages_(messages) {}
   int click_kind() override { return kind_.selected_index(); }
   int interval_unit() override { return unit_.selected_index(); }
   std::string interval_text() override { return interval_.text(); }
   bool fixed_position() override { return fixed_.checked(); }
+  std::string field_text(ClickField field) override { return fields_[static_cast<int>(field)].text(); }
+  void show_field(ClickField field, const std::string& text) override { fields_[static_cast<int>(field)].set(text); }
+  void show_clicks(int64_t clicks, double per_second) override;
   void before_click(Point at) override { targets_.look_at(at, messages_); }
   // A click run begins.
   void start_run() { targets_.start_run(); }
+  void interval_changed() { interval_.changed(); }
+  void field_changed(ClickField field) { fields_[static_cast<int>(field)].changed(); }
 
  private:
   Control& kind_;
   Control& unit_;
-  Control& interval_;
+  WatchedText interval_;
   Control& fixed_;
+  WatchedText fields_[kClickFieldCount];
+  Control& rate_;
   ElevatedTargetCheck targets_;
   Messages& messages_;
 };

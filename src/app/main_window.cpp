@@ -1,6 +1,8 @@
 #include "app/main_window.h"
 
 #include "app/main_texts.h"
+#include "clicker/click_fields.h"
+#include "core/errors.h"
 #include "core/text.h"
 #include "resource_ids.h"
 #include "options/options_window.h"
@@ -39,7 +41,8 @@ TForm_mainb::TForm_mainb(Platform& platform) : platform_(platform) {
   recording_display_ = std::make_unique<RecordingDisplay>(*SB_main, *Panel_time, *Timer_main, *tray_);
   playback_fields_ = std::make_unique<PlaybackFields>(*TrackBar_main, *Edit_playt, *CB_playkeys, *message_line_);
   clicker_fields_ =
-      std::make_unique<ClickerFields>(*CB_me, *CB_s, *E_delay, *CB1, platform_.desktop(), *message_line_);
+      std::make_unique<ClickerFields>(*CB_me, *CB_s, *E_delay, *CB1, click_fields_, *Label_rate, platform_.desktop(),
+                                      *message_line_);
   task_list_ = std::make_unique<TaskListDisplay>(*ListBox_task, *SB_main);
   hotkeys_ = std::make_unique<HotkeyDisplay>(platform_.desktop(), state, *form_, *message_line_, *Label9,
                                              *Label11, *Label_hot1, *Label_hot2);
@@ -61,6 +64,12 @@ TForm_mainb::TForm_mainb(Platform& platform) : platform_(platform) {
   form_->events.on_minimize = [this] { ApplicationEvents1Minimize(); };
   form_->events.on_restore = [this] { ApplicationEvents1Restore(); };
   E_delay->events.on_key_press = [this](KeyPressEvent& e) { Edit_playtKeyPress(e); };
+  E_delay->events.on_change = [this] { clicker_fields_->interval_changed(); };
+  for (const ClickFieldInfo& f : kClickFields) {
+    Control* field = click_fields_[static_cast<int>(f.field)];
+    field->events.on_key_press = [this](KeyPressEvent& e) { Edit_playtKeyPress(e); };
+    field->events.on_change = [this, which = f.field] { clicker_fields_->field_changed(which); };
+  }
   Edit_playt->events.on_key_press = [this](KeyPressEvent& e) { Edit_playtKeyPress(e); };
   Edit_playt->events.on_change = [this] { Edit_playtChange(); };
   CB_playkeys->events.on_click = [this] { CB_playkeysClick(); };
@@ -96,6 +105,7 @@ void TForm_mainb::FormCreate() {
   hotkeys_->reg_hotkeys();
   const option_keys::OptionKey no_keys = option_keys::kPlayNoKeys;
   CB_playkeys->set_checked(state.option_ini->read_integer(no_keys.section, no_keys.key, 0) != 1);
+  restore_click_fields();
   recorder_ = std::make_unique<Recorder>(platform_, state, *form_, *recording_display_, messages());
 }
 
@@ -157,6 +167,7 @@ bool TForm_mainb::close_query() {
   if (exit.end_recording) recorder_->stop();
   // A click loop would otherwise keep the program alive until its stop key is pressed.
   if (exit.end_clicking) clicker_.stop();
+  save_click_fields();
   // Loops further down the stack still use the window: it is hidden now and goes away once
   // they have unwound and the main loop has ended.
   form_->hide();
@@ -220,6 +231,45 @@ void TForm_mainb::Edit_playtKeyPress(KeyPressEvent& event) {
 void TForm_mainb::CB_playkeysClick() {
   namespace o = option_keys;
   state.option_ini->write_integer(o::kPlayNoKeys.section, o::kPlayNoKeys.key, CB_playkeys->checked() ? 0 : 1);
+}
+
+namespace {
+
+const option_keys::OptionKey& option_key_of(ClickField field) {
+  namespace o = option_keys;
+  switch (field) {
+    case ClickField::Count:
+      return o::kClickCount;
+    case ClickField::Spread:
+      return o::kClickSpread;
+    case ClickField::Offset:
+      return o::kClickOffset;
+    case ClickField::Hold:
+      break;
+  }
+  return o::kClickHold;
+}
+
+}  // namespace
+
+void TForm_mainb::save_click_fields() {
+  std::vector<IniFile::KeyWrite> values;
+  for (const ClickFieldInfo& f : kClickFields)
+    values.push_back({option_key_of(f.field).key, click_fields_[static_cast<int>(f.field)]->text()});
+  // A settings file that cannot be written is reported; the run starts and the exit goes on
+  // all the same.
+  try {
+    state.option_ini->write_strings(option_keys::kClickerSection, values);
+  } catch (const AppError& e) {
+    if (platform_.error_report()) platform_.error_report()(e.what());
+  }
+}
+
+void TForm_mainb::restore_click_fields() {
+  std::vector<IniFile::KeyRead> keys;
+  for (const ClickFieldInfo& f : kClickFields) keys.push_back({option_key_of(f.field).key, "0"});
+  const std::vector<std::string> texts = state.option_ini->read_strings(option_keys::kClickerSection, keys);
+  for (size_t i = 0; i < std::size(kClickFields); ++i) clicker_fields_->show_field(kClickFields[i].field, texts[i]);
 }
 
 void TForm_mainb::Edit_playtChange() {

@@ -27,9 +27,20 @@ class TForm_mainb final {
   static constexpr uint32_t kTrayCallbackMessage = TrayIcon::kCallbackMessage;
   static constexpr uint32_t kSkyBlue = RecordingDisplay::kSkyBlue;
   static constexpr uint32_t kRed = RecordingDisplay::kRed;
-  // The tabs' area (96-DPI pixels) and the message line below it, two lines high.
+  // The tabs' area (96-DPI pixels) and the message line below it, two lines high. Every tab is
+  // as tall as the first, whose controls stand above the web strip along its bottom; the tabs'
+  // headers and borders come around it.
   static constexpr int kTabsWidth = 338;
-  static constexpr int kTabsHeight = 208;
+  static constexpr int kTabFrameHeight = 26;
+  // The first tab's rows: the kind and interval, the hotkeys and the box, then two rows of
+  // number fields and the line of the run's figures.
+  static constexpr int kClickerBaseRows = 92;
+  static constexpr int kClickerRowHeight = 24;
+  static constexpr int kClickerFieldRowsHeight = 2 * kClickerRowHeight + 18;
+  static constexpr int kClickerRowsHeight = kClickerBaseRows + kClickerFieldRowsHeight;
+  static constexpr int kWebStripHeight = 90;
+  static constexpr int kPageHeight = kClickerRowsHeight + kWebStripHeight;
+  static constexpr int kTabsHeight = kPageHeight + kTabFrameHeight;
   static constexpr int kMessageLineHeight = 32;
 
   // Creates the window and its controls, then runs FormCreate.
@@ -84,6 +95,9 @@ class TForm_mainb final {
   void Edit_playtKeyPress(KeyPressEvent& event);
   void Edit_playtChange();
   void CB_playkeysClick();
+  // The clicker's number fields to and from option.ini; a failed write is reported, not thrown.
+  void save_click_fields();
+  void restore_click_fields();
   void restore_and_front();
   // Carries out what the rules decided, through the owners' verbs.
   void end_what(const Outcome& outcome);
@@ -98,6 +112,9 @@ class TForm_mainb final {
   Control* Label9 = nullptr;
   Control* Label11 = nullptr;
   Control* CB1 = nullptr;
+  // The clicker's number fields, by ClickField, and the line of a run's figures.
+  Control* click_fields_[kClickFieldCount] = {};
+  Control* Label_rate = nullptr;
   Control* wb_gg1 = nullptr;
   Control* P_main = nullptr;
   Control* SB_main = nullptr;

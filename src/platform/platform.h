@@ -1,5 +1,7 @@
 #pragma once
 // The seam: everything the program needs from the system, as one object.
+#include <cstdint>
+
 #include "platform/clock.h"
 #include "platform/codec.h"
 #include "platform/desktop.h"
@@ -26,6 +28,9 @@ class Platform {
 
   // The full path of the running executable.
   virtual std::string executable_path() = 0;
+  // Where the program's random draws start: a fresh seed each run on the real system, one the
+  // test may fix on the headless backend.
+  virtual uint64_t random_seed() = 0;
 
   // Where the backend sends the errors that escape a handler.
   void set_error_report(ErrorReport report) { error_report_ = std::move(report); }

@@ -42,6 +42,7 @@ struct ControlSpec {
   Align align = Align::None;
   bool visible = true;
   bool word_wrap = false;            // Label
+  bool right_aligned = false;        // Label: the text against its right edge, before a field
   std::vector<std::string> items;    // ComboBox, ListBox
   int range_min = 0, range_max = 0;  // TrackBar
   int position = 0;                  // TrackBar

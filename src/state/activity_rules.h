@@ -2,7 +2,9 @@
 // The rules between the activities, written once: which may start while another runs and what
 // each stop ends. One thread runs them all: a start that is allowed runs its activity inside the
 // handler that asked for it, nested in whatever loop was waiting there, and that loop goes on
-// once the inner activity has ended. The owners carry out what a decision names.
+// once the inner activity has ended, except that a click run nested in another ends the runs
+// around it however it ends (a stop, its count, a bad field: Clicker::run). The owners carry
+// out what a decision names.
 namespace qzr {
 
 // What runs when the ask arrives.

@@ -24,6 +24,15 @@ inline constexpr PlaybackHotkeyKeys kPlayStop{{"stop", "Z"}, {"stop", "D"}};
 inline constexpr OptionKey kClickStart{"ma", "a"};
 inline constexpr OptionKey kClickStop{"mo", "a"};
 
+// The clicker's number fields beside the interval, each its field's text: the count of cycles,
+// the interval's spread (ms), the point's offset (pixels), the hold of a press (ms). In one
+// section of their own, written together.
+inline constexpr const char* kClickerSection = "clicker";
+inline constexpr OptionKey kClickCount{kClickerSection, "count"};
+inline constexpr OptionKey kClickSpread{kClickerSection, "spread"};
+inline constexpr OptionKey kClickOffset{kClickerSection, "offset"};
+inline constexpr OptionKey kClickHold{kClickerSection, "hold"};
+
 // 1: the option is on; anything else: off.
 inline constexpr OptionKey kAutorun{"autorun", "x"};
 inline constexpr OptionKey kAutotask{"autotask", "x"};

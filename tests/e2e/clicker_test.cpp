@@ -1,9 +1,12 @@
 // The auto-clicker: its start key clicks at once and then at the interval, on the window under
 // the pointer, in the kind the first tab shows at each cycle; the fixed position holds while
-// the pointer moves; the stop key ends a run, even one waiting minutes for its next click.
+// the pointer moves; the stop key ends a run, even one waiting minutes for its next click. A
+// count ends a run by itself, the middle and triple kinds, a hold, a spread of the interval, and
+// the fields kept across a restart.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -84,6 +87,36 @@ class Clicker : public testing::Test {
     SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(win32::widen(number).c_str()));
     ASSERT_EQ(window_text(edit), number);
     ASSERT_TRUE(select_combo_item(control("CB_s"), unit)) << unit;
+  }
+  void set_field(const char* name, const std::string& text) {
+    HWND edit = control(name);
+    ASSERT_TRUE(edit) << "no control " << name;
+    SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(win32::widen(text).c_str()));
+    ASSERT_EQ(window_text(edit), text);
+  }
+  std::string rate_line() { return window_text(control("Label_rate")); }
+  // Waits for the line of the run's figures to show n clicks; returns the rate it shows, or -1.
+  double wait_rate_line(long n, std::chrono::milliseconds timeout = 5s) {
+    const std::string head = "已点击 " + std::to_string(n) + " 次  ", tail = " 次/秒";
+    std::string line;
+    if (!wait_until([&] {
+          line = rate_line();
+          return line.size() > head.size() + tail.size() && line.compare(0, head.size(), head) == 0 &&
+                 line.compare(line.size() - tail.size(), tail.size(), tail) == 0;
+        }, timeout)) {
+      ADD_FAILURE() << "the line reads \"" << line << "\", not " << n << " clicks";
+      return -1;
+    }
+    return std::atof(line.c_str() + head.size());
+  }
+  // Waits for n button events, then for a second with no more: the run ended by itself.
+  bool ends_after(size_t n, std::chrono::milliseconds timeout = 20s) {
+    return wait_buttons(n, timeout) && holds_for([&] { return target_.button_count() == n; }, 1500ms);
+  }
+  POINT place_on_target(int dx, int dy) {
+    const POINT at = place_pointer(target_.point(dx, dy));
+    EXPECT_EQ(xy(at), xy(target_.point(dx, dy))) << "the pointer cannot be placed" << log_of(target_);
+    return at;
   }
   void set_kind(const std::string& kind) {
     ASSERT_TRUE(select_combo_item(control("CB_me"), kind)) << kind;
@@ -339,6 +372,144 @@ TEST_F(Clicker, StopKeyEndsARunWaitingMinutes) {
   // At once, by the move's own time stamp: not minutes later.
   EXPECT_LT(tick_ms(pressed, played), 2000);
   EXPECT_EQ(target_.button_count(), 2u) << "a click after the stop key";
+}
+
+// With a count the run ends by itself after that many cycles, the line shows them, and the
+// start key begins a new run.
+TEST_F(Clicker, ACountOfFiveClicksFiveTimesAndEndsByItself) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  ASSERT_NO_FATAL_FAILURE(set_interval("50", "毫秒"));
+  ASSERT_NO_FATAL_FAILURE(set_field("E_count", "5"));
+  place_on_target(150, 120);
+  target_.clear();
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(testing::Message() << "run " << run);
+    ASSERT_TRUE(press_start()) << qzr_->state() << log_of(target_);
+    ASSERT_TRUE(ends_after(10u * run)) << target_.button_count() << " button events" << log_of(target_);
+    const auto events = target_.buttons();
+    std::vector<std::string> want;
+    for (int i = 0; i < 5; ++i) want.insert(want.end(), {"WM_LBUTTONDOWN", "WM_LBUTTONUP"});
+    EXPECT_EQ(names(events, 10 * (run - 1), 10 * run), want);
+    // About 20 a second at 50 ms; loosely, on a loaded machine.
+    const double rate = wait_rate_line(5);
+    EXPECT_GT(rate, 5);
+    EXPECT_LT(rate, 25);
+  }
+}
+
+TEST_F(Clicker, TheMiddleKindClicksTheMiddleButtonAndTheTripleKindInThrees) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  ASSERT_NO_FATAL_FAILURE(set_field("E_count", "3"));
+  ASSERT_NO_FATAL_FAILURE(set_interval("300", "毫秒"));
+  ASSERT_NO_FATAL_FAILURE(set_kind("单击鼠标中键"));
+  place_on_target(200, 150);
+  target_.clear();
+  ASSERT_TRUE(press_start()) << qzr_->state();
+  ASSERT_TRUE(ends_after(6)) << log_of(target_);
+  std::vector<std::string> want;
+  for (int i = 0; i < 3; ++i) want.insert(want.end(), {"WM_MBUTTONDOWN", "WM_MBUTTONUP"});
+  EXPECT_EQ(names(target_.buttons(), 0, 6), want) << log_of(target_);
+
+  constexpr long kIntervalMs = 600;
+  ASSERT_NO_FATAL_FAILURE(set_interval("600", "毫秒"));
+  ASSERT_NO_FATAL_FAILURE(set_kind("三击鼠标左键"));
+  target_.clear();
+  ASSERT_TRUE(press_start()) << qzr_->state();
+  ASSERT_TRUE(ends_after(18)) << log_of(target_);
+  const auto events = target_.buttons();
+  want.clear();
+  for (int i = 0; i < 9; ++i) want.insert(want.end(), {"WM_LBUTTONDOWN", "WM_LBUTTONUP"});
+  EXPECT_EQ(names(events, 0, 18), want);
+  // Three presses back to back, then the interval (the events' own time stamps).
+  for (size_t cycle = 0; cycle < 3; ++cycle) {
+    const size_t first = cycle * 6, last = first + 5;
+    EXPECT_LT(tick_ms(events[first].time, events[last].time), 300) << "cycle " << cycle << log_of(target_);
+    if (cycle > 0) EXPECT_GE(tick_ms(events[first - 1].time, events[first].time), kIntervalMs - 100) << log_of(target_);
+  }
+}
+
+TEST_F(Clicker, AHoldKeepsEveryButtonDownThatLong) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  ASSERT_NO_FATAL_FAILURE(set_field("E_hold", "50"));
+  ASSERT_NO_FATAL_FAILURE(set_field("E_count", "4"));
+  ASSERT_NO_FATAL_FAILURE(set_interval("200", "毫秒"));
+  place_on_target(120, 200);
+  target_.clear();
+  ASSERT_TRUE(press_start()) << qzr_->state();
+  ASSERT_TRUE(ends_after(8)) << log_of(target_);
+  const auto events = target_.buttons();
+  for (size_t i = 0; i + 1 < events.size(); i += 2) {
+    ASSERT_EQ(events[i].message, static_cast<UINT>(WM_LBUTTONDOWN)) << log_of(target_);
+    ASSERT_EQ(events[i + 1].message, static_cast<UINT>(WM_LBUTTONUP)) << log_of(target_);
+    // By the events' own millisecond stamps: about the hold, never much less.
+    const long held = tick_ms(events[i].time, events[i + 1].time);
+    EXPECT_GE(held, 45) << "press " << i / 2 << log_of(target_);
+    EXPECT_LE(held, 1000) << "press " << i / 2 << log_of(target_);
+    // The interval runs from the up to the next down.
+    if (i + 2 < events.size()) EXPECT_GE(tick_ms(events[i + 1].time, events[i + 2].time), 150) << log_of(target_);
+  }
+}
+
+TEST_F(Clicker, ASpreadMakesTheGapsIrregularWithinItsBounds) {
+  constexpr size_t kClicks = 21;
+  ASSERT_NO_FATAL_FAILURE(start());
+  ASSERT_NO_FATAL_FAILURE(set_field("E_spread", "60"));
+  ASSERT_NO_FATAL_FAILURE(set_field("E_count", std::to_string(kClicks)));
+  ASSERT_NO_FATAL_FAILURE(set_interval("150", "毫秒"));
+  place_on_target(250, 100);
+  target_.clear();
+  ASSERT_TRUE(press_start()) << qzr_->state();
+  ASSERT_TRUE(ends_after(2 * kClicks, 30s)) << log_of(target_);
+  std::vector<long> gaps;
+  const auto events = target_.buttons();
+  for (size_t i = 2; i < events.size(); i += 2) gaps.push_back(tick_ms(events[i - 2].time, events[i].time));
+  double mean = 0;
+  for (long g : gaps) mean += g;
+  mean /= gaps.size();
+  double square = 0;
+  for (long g : gaps) square += (g - mean) * (g - mean);
+  const double deviation = std::sqrt(square / gaps.size());
+  std::string all;
+  for (long g : gaps) all += " " + std::to_string(g);
+  // Drawn from 90 to 210 ms: a deviation of about 35 ms, where a steady interval shows a few.
+  EXPECT_GE(deviation, 15) << "gaps:" << all;
+  EXPECT_GE(mean, 110) << "gaps:" << all;
+  EXPECT_LE(mean, 220) << "gaps:" << all;
+  for (long g : gaps) {
+    EXPECT_GE(g, 80) << "gaps:" << all;
+    EXPECT_LE(g, 600) << "gaps:" << all;
+  }
+}
+
+// The fields are saved when a run starts and at the exit, and shown again at the next start.
+TEST_F(Clicker, TheFieldsComeBackAfterARestart) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  ASSERT_NO_FATAL_FAILURE(set_interval("100", "毫秒"));
+  ASSERT_NO_FATAL_FAILURE(set_field("E_count", "2"));
+  ASSERT_NO_FATAL_FAILURE(set_field("E_spread", "20"));
+  ASSERT_NO_FATAL_FAILURE(set_field("E_offset", "3"));
+  ASSERT_NO_FATAL_FAILURE(set_field("E_hold", "15"));
+  place_on_target(200, 200);
+  target_.clear();
+  ASSERT_TRUE(press_start()) << qzr_->state();
+  ASSERT_TRUE(ends_after(4)) << log_of(target_);
+  // Changed after the run: only the exit saves it.
+  ASSERT_NO_FATAL_FAILURE(set_field("E_hold", "25"));
+  qzr_->request_close();
+  auto question = qzr_->wait_message_box_with("是否要退出墨穗鼠标自动点击器！", 10s);
+  ASSERT_TRUE(question) << qzr_->state();
+  question->answer(IDYES);
+  ASSERT_TRUE(qzr_->wait_exit(10s)) << qzr_->state();
+  const auto saved = read_bytes(qzr_->folder() + L"\\option.ini");
+  ASSERT_TRUE(saved);
+  EXPECT_NE(saved->find("[clicker]\r\ncount=2\r\nspread=20\r\noffset=3\r\nhold=25\r\n"), std::string::npos) << *saved;
+  qzr_.reset();
+
+  qzr_.emplace(std::vector<ProgramFile>{{"option.ini", *saved}});
+  ASSERT_TRUE(qzr_->wait_ready()) << qzr_->state();
+  const std::pair<const char*, const char*> fields[] = {
+      {"E_count", "2"}, {"E_spread", "20"}, {"E_offset", "3"}, {"E_hold", "25"}};
+  for (const auto& [name, text] : fields) EXPECT_EQ(window_text(control(name)), text) << name;
 }
 
 }  // namespace

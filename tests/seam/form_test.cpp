@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/errors.h"
@@ -136,6 +137,25 @@ TEST_F(Forms, AModalFormClosedOrDestroyedReturnsCancel) {
   const HWND window = hwnd(*dialog);
   EXPECT_EQ(dialog->show_modal(), IDCANCEL);
   EXPECT_FALSE(IsWindow(window));
+}
+
+// A loop that keeps an edit's text until the edit reports a change relies on this: every change
+// reaches on_change, whether the program sets the text, or another thread or process sends it.
+TEST_F(Forms, AnEditReportsEveryChangeOfItsText) {
+  auto form = make_form();
+  Control& edit = form->add({.kind = ControlKind::Edit, .name = "edit", .text = "1", .bounds = {4, 4, 80, 21}});
+  form->show();
+  int changes = 0;
+  edit.events.on_change = [&] { ++changes; };
+  edit.set_text("2");
+  EXPECT_EQ(changes, 1);
+  const HWND window = reinterpret_cast<HWND>(form->native_handle());
+  HWND native = FindWindowExW(window, nullptr, L"Edit", nullptr);
+  ASSERT_TRUE(native);
+  std::thread other([native] { SendMessageW(native, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"30")); });
+  ASSERT_TRUE(wait_for([&] { return changes == 2; }));
+  other.join();
+  EXPECT_EQ(edit.text(), "30");
 }
 
 }  // namespace

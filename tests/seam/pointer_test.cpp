@@ -44,5 +44,22 @@ TEST(Pointer, AButtonAtAPlacementLandsThereWhereverThePointerIs) {
   EXPECT_EQ(button_points(target), (std::vector<e2e::Xy>{xy(placed), xy(placed)}));
 }
 
+// The clicker keeps an offset click on the virtual screen by its rectangle: its last column and
+// row, left + width - 1 and top + height - 1, still take a click.
+TEST(Pointer, TheVirtualScreensLastColumnAndRowTakeAClick) {
+  win32::Win32Desktop desktop;
+  const ScreenRect screen = desktop.virtual_screen();
+  const int right = screen.left + screen.width, bottom = screen.top + screen.height;
+  ASSERT_GT(screen.width, 100);
+  ASSERT_GT(screen.height, 100);
+  TargetWindow target({.bounds = {right - 100, bottom - 100, right, bottom}});
+  const Point corner{right - 1, bottom - 1};
+  desktop.set_cursor_pos(corner);
+  desktop.mouse_button_at(corner, MOUSEEVENTF_LEFTDOWN);
+  desktop.mouse_button_at(corner, MOUSEEVENTF_LEFTUP);
+  ASSERT_TRUE(wait_buttons(target, 2));
+  EXPECT_EQ(button_points(target), (std::vector<e2e::Xy>{{corner.x, corner.y}, {corner.x, corner.y}}));
+}
+
 }  // namespace
 }  // namespace qzr::seam

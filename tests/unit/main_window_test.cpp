@@ -17,11 +17,15 @@ TEST_F(MainWindow, FirstShowingSetsTheControlsAndAddsTheTrayIcon) {
   EXPECT_EQ(w.form().native_handle(), platform().forms().front()->native_handle());
   EXPECT_EQ(control("CB_me").selected_index(), 0);
   EXPECT_EQ(control("CB_me").items(),
-            (std::vector<std::string>{"单击鼠标左键", "双击鼠标左键", "单击鼠标右键", "双击鼠标右键"}));
+            (std::vector<std::string>{"单击鼠标左键", "双击鼠标左键", "单击鼠标右键", "双击鼠标右键", "单击鼠标中键",
+                                      "双击鼠标中键", "三击鼠标左键"}));
   EXPECT_EQ(control("CB_s").selected_index(), 0);
   EXPECT_EQ(control("CB_s").items(), (std::vector<std::string>{"毫秒", "秒", "分"}));
   EXPECT_EQ(control("E_delay").text(), "1000");
   EXPECT_EQ(control("Edit_playt").text(), "1");
+  // Without option.ini the clicker's number fields start at 0.
+  for (const char* field : {"E_count", "E_spread", "E_offset", "E_hold"}) EXPECT_EQ(control(field).text(), "0") << field;
+  EXPECT_EQ(control("Label_rate").text(), "已点击 0 次  0.00 次/秒");
   EXPECT_FALSE(control("CB1").checked());
   EXPECT_EQ(control("P_main").position(), 0);
   EXPECT_EQ(control("PageControl1").position(), 0);

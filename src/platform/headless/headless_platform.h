@@ -38,6 +38,9 @@ class HeadlessPlatform : public Platform {
   // (nothing: unknown) and make the registry refuse writes.
   HeadlessShell& shell_record();
   std::string executable_path() override { return executable_path_; }
+  // The same seed every run unless the test sets another.
+  uint64_t random_seed() override { return random_seed_; }
+  void set_random_seed(uint64_t seed) { random_seed_ = seed; }
   // The program sees these files from now on (a test's stand-in that misbehaves as some system
   // does); nullptr gives back the real ones.
   void use_files(FileSystem* files) { files_override_ = files; }
@@ -156,6 +159,7 @@ class HeadlessPlatform : public Platform {
 
  private:
   std::string executable_path_;
+  uint64_t random_seed_ = 20;
   std::vector<std::string> reported_errors_;
   std::unique_ptr<Backend> backend_;
   FileSystem* files_override_ = nullptr;

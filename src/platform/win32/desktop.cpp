@@ -81,9 +81,10 @@ INPUT Win32Desktop::button_input(uint32_t button, const std::optional<Point>& at
     // then lands there. So the button carries the place: a move to where the pointer already
     // is, in the same input.
     input.mi.dwFlags |= MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK;
-    const int left = GetSystemMetrics(SM_XVIRTUALSCREEN), top = GetSystemMetrics(SM_YVIRTUALSCREEN);
-    const int width = std::max(1, GetSystemMetrics(SM_CXVIRTUALSCREEN));
-    const int height = std::max(1, GetSystemMetrics(SM_CYVIRTUALSCREEN));
+    const ScreenRect screen = virtual_screen();
+    const int left = screen.left, top = screen.top;
+    const int width = std::max(1, screen.width);
+    const int height = std::max(1, screen.height);
     // Rounded up: Wine truncates the normalised coordinate back to pixels.
     input.mi.dx = static_cast<LONG>((int64_t{at->x - left} * 65536 + width - 1) / width);
     input.mi.dy = static_cast<LONG>((int64_t{at->y - top} * 65536 + height - 1) / height);
@@ -221,11 +222,17 @@ bool Win32Desktop::claim_instance(const std::string& name) {
 
 ScreenRect Win32Desktop::virtual_screen() {
   if (held_screen_ && held_virtual_screen_) return *held_virtual_screen_;
-  // Under Wine each of these asks the server, about 0.1 ms: a hold asks once.
-  const ScreenRect screen{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
-                          GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)};
-  if (held_screen_) held_virtual_screen_ = screen;
-  return screen;
+  // Under Wine each of these asks the server, 0.1 to 1.5 ms: a hold asks once, and outside one
+  // a look serves for a second (a click at 1 ms asks every cycle; the screen rarely changes).
+  const ULONGLONG now = GetTickCount64();
+  if (held_screen_ || !screen_known_ || now - screen_asked_ >= kScreenFreshMs) {
+    screen_ = {GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+               GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    screen_asked_ = now;
+    screen_known_ = true;
+  }
+  if (held_screen_) held_virtual_screen_ = screen_;
+  return screen_;
 }
 
 int32_t Win32Desktop::primary_dpi() { return static_cast<int32_t>(dpi_for_point({0, 0})); }

@@ -42,7 +42,15 @@ class Win32Desktop : public Desktop {
   void copy_screen(const ScreenRect& area, std::vector<uint32_t>& pixels) override;
 
  private:
-  static INPUT button_input(uint32_t button, const std::optional<Point>& at, int32_t data = 0);
+  INPUT button_input(uint32_t button, const std::optional<Point>& at, int32_t data = 0);
+
+  // The virtual screen as last asked outside a hold, and when (GetTickCount64): under Wine each
+  // GetSystemMetrics of the virtual screen costs up to 1.5 ms, a click at 1 ms asks every cycle
+  // and the screen's size rarely changes.
+  static constexpr ULONGLONG kScreenFreshMs = 1000;
+  ScreenRect screen_{};
+  ULONGLONG screen_asked_ = 0;
+  bool screen_known_ = false;
 
   // The hotkeys registered through this desktop, by window and id: the modifiers (without
   // MOD_NOREPEAT) and the key.

@@ -40,6 +40,7 @@ class Win32Platform : public Platform {
   qzr::HookLibraries& hook_libraries() override { return hooks_; }
   Shell& shell() override { return shell_; }
   std::string executable_path() override;
+  uint64_t random_seed() override;
 
  private:
   Win32Clock clock_;

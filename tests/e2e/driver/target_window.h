@@ -36,6 +36,8 @@ inline const char* button_name(UINT message) {
     case WM_LBUTTONUP: return "WM_LBUTTONUP";
     case WM_RBUTTONDOWN: return "WM_RBUTTONDOWN";
     case WM_RBUTTONUP: return "WM_RBUTTONUP";
+    case WM_MBUTTONDOWN: return "WM_MBUTTONDOWN";
+    case WM_MBUTTONUP: return "WM_MBUTTONUP";
     case WM_LBUTTONDBLCLK: return "WM_LBUTTONDBLCLK";
     case WM_MOUSEMOVE: return "WM_MOUSEMOVE";
     default: return "?";
@@ -183,6 +185,8 @@ class TargetWindow {
       case WM_LBUTTONUP:
       case WM_RBUTTONDOWN:
       case WM_RBUTTONUP:
+      case WM_MBUTTONDOWN:
+      case WM_MBUTTONUP:
       case WM_LBUTTONDBLCLK:
         self->log(message, lparam, self->buttons_);
         return 0;

@@ -1,0 +1,28 @@
+#include "clicker/click_rate.h"
+
+#include <cstdio>
+
+namespace qzr {
+
+void ClickRate::add(double at_ms) {
+  ++clicks_;
+  recent_.push_back(at_ms);
+  while (recent_.size() > 2 && recent_.front() < at_ms - kWindowMs) recent_.pop_front();
+}
+
+double ClickRate::per_second() const {
+  if (recent_.size() < 2) return 0;
+  const double span = recent_.back() - recent_.front();
+  // Cycles in one instant (an interval of 0 on a clock that has not moved) have no rate yet.
+  if (span <= 0) return 0;
+  return (static_cast<double>(recent_.size()) - 1) * 1000.0 / span;
+}
+
+std::string click_rate_text(int64_t clicks, double per_second) {
+  const char* pattern = per_second >= 100 ? "%.0f" : per_second >= 10 ? "%.1f" : "%.2f";
+  char rate[32];
+  std::snprintf(rate, sizeof rate, pattern, per_second);
+  return "已点击 " + std::to_string(clicks) + " 次  " + rate + " 次/秒";
+}
+
+}  // namespace qzr
