@@ -87,6 +87,10 @@ class IniFile {
   // The first section of that name and all its lines go; a missing file is left empty (as
   // Windows does); a refusal throws as a write does.
   void erase_section(const std::string& section);
+  // Every section of the name `from` is named `to`, in place: its lines, their order and the
+  // sections around it stay, in one write. Nothing happens when no section has that name; a
+  // refusal throws as a write does, and so does a name the file cannot hold.
+  void rename_section(const std::string& from, const std::string& to);
   // Every section name in file order, duplicates included, "[]" left out; no size cap.
   std::vector<std::string> read_section_names();
 
@@ -100,6 +104,7 @@ class IniFile {
   // False when the write found another file than the one looked at, and wrote nothing.
   bool try_write_entries(const std::vector<Entry>& entries);
   bool try_erase_section(const std::string& section);
+  bool try_rename_section(const std::string& from, const std::string& to);
   // The bytes of a name or value to write in the file's text (code page 936, or UTF-8 for a file
   // with a byte-order mark); AppError when code page 936 lacks a character.
   std::string encode_for_write(const std::string& utf8);

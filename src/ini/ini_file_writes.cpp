@@ -277,4 +277,40 @@ bool IniFile::try_erase_section(const std::string& section) {
   return !s || write_range(s->header_begin, s->end, std::string());
 }
 
+void IniFile::rename_section(const std::string& from, const std::string& to) {
+  for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
+    try {
+      if (try_rename_section(from, to)) return;
+    } catch (const FileMoved&) {
+      index_->state = Index::State::Unknown;
+    }
+  }
+  refuse_write();
+}
+
+bool IniFile::try_rename_section(const std::string& from, const std::string& to) {
+  sync(true);
+  Index& index = *index_;
+  if (index.state == Index::State::Unreadable) refuse_write();
+  if (index.state == Index::State::Missing) return true;
+  const std::string to_bytes = trimmed(encode_for_write(to));
+  const std::optional<std::string> from_bytes = encode_name(from);
+  if (!from_bytes) return true;
+  // Sections before the last one of a long file are not held: the rename rewrites it whole.
+  if (index.large) read_whole();
+  const std::string folded = ini::fold_name(trimmed(*from_bytes), index.parsed.utf8());
+  const std::string& bytes = index.parsed.bytes();
+  const auto& sections = index.parsed.sections();
+  std::string whole;
+  size_t at = 0;
+  for (size_t i = 1; i < sections.size(); ++i) {
+    if (sections[i].folded != folded) continue;
+    whole.append(bytes, at, sections[i].name_begin - at).append(to_bytes);
+    at = sections[i].name_end;
+  }
+  if (at == 0) return true;
+  whole.append(bytes, at, std::string::npos);
+  return write_range(0, bytes.size(), whole);
+}
+
 }  // namespace qzr

@@ -267,6 +267,47 @@ TEST_F(IniWrite, AnErasedKeyTakesItsLineAndItsLineEndWithIt) {
   for (const WriteCase& c : cases) run(c);
 }
 
+TEST_F(IniWrite, RenameSectionKeepsItsPlaceItsLinesAndEveryDuplicate) {
+  const WriteCase cases[] = {
+      {"middle section, spacing and keys kept", "[a]\r\nx=1\r\n[ b ]\r\ny=2\r\nnew=7\r\n;c\r\n[c]\r\n",
+       [](IniFile& i) { i.rename_section("B", "bb"); }, "[a]\r\nx=1\r\n[ bb ]\r\ny=2\r\nnew=7\r\n;c\r\n[c]\r\n"},
+      {"every section of the name", "[a]\r\nx=1\r\n[b]\r\n[a]\r\nx=2",
+       [](IniFile& i) { i.rename_section("a", "z"); }, "[z]\r\nx=1\r\n[b]\r\n[z]\r\nx=2"},
+      {"a name that is a prefix of another stays", "[ab]\r\n[a]\r\n",
+       [](IniFile& i) { i.rename_section("a", "c"); }, "[ab]\r\n[c]\r\n"},
+      {"missing section: nothing changes", "[a]\n x = 1\n",
+       [](IniFile& i) { i.rename_section("z", "y"); }, "[a]\n x = 1\n"},
+      {"Chinese names in code page 936", "[\xBD\xC5\xB1\xBE]\r\nx=1\r\n",
+       [](IniFile& i) { i.rename_section("脚本", "新脚本"); }, "[\xD0\xC2\xBD\xC5\xB1\xBE]\r\nx=1\r\n"},
+      {"a UTF-8 file stays UTF-8", "\xEF\xBB\xBF[脚本]\r\nx=1\r\n",
+       [](IniFile& i) { i.rename_section("脚本", "新"); }, "\xEF\xBB\xBF[新]\r\nx=1\r\n"},
+  };
+  for (const WriteCase& c : cases) run(c);
+
+  files_.remove(dir_.file("a.ini"));
+  open()->rename_section("a", "b");
+  EXPECT_FALSE(files_.exists(dir_.file("a.ini"))) << "a missing file is not made";
+}
+
+TEST_F(IniWrite, RenameSectionOfALongFileRenamesSectionsItDoesNotHold) {
+  std::string text;
+  for (int i = 0; i < 200; ++i) text += "[" + std::to_string(i) + "]\r\nx=" + std::to_string(i) + "\r\n";
+  put(text + "[all]\r\nvalue=200\r\n");
+  IniFile ini(files_, codec_, dir_.file("a.ini"), IniFile::Writes::Atomic, 256);
+  EXPECT_EQ(ini.read_integer("199", "x", -1), 199);
+  ini.rename_section("3", "three");
+  std::string expected = text;
+  expected.replace(expected.find("[3]"), 3, "[three]");
+  EXPECT_EQ(get(), expected + "[all]\r\nvalue=200\r\n");
+  EXPECT_EQ(ini.read_integer("three", "x", -1), 3);
+}
+
+TEST_F(IniWrite, RenameToANameTheFileCannotHoldChangesNothing) {
+  put("[a]\r\nx=1\r\n");
+  EXPECT_THROW(open()->rename_section("a", "\xF0\x9F\x98\x80"), AppError);
+  EXPECT_EQ(get(), "[a]\r\nx=1\r\n");
+}
+
 TEST_F(IniWrite, EraseLeavesAnEmptySectionList) {
   put("[a]\r\nx=1\r\ny=2\r\nc=3\r\nt=4\r\n");
   auto ini = open();
