@@ -23,6 +23,21 @@ struct FileStamp {
   }
 };
 
+// A time of day in the user's own time zone, as a folder listing gives a file's last write.
+struct LocalTime {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  bool operator==(const LocalTime&) const = default;
+};
+
+// One entry of a folder, with what the listing tells of it without opening it.
+struct FolderEntry {
+  std::string name;
+  bool directory = false;
+  uint64_t size = 0;
+  uint64_t write_time = 0;  // backend units, only compared for equality
+  LocalTime modified;
+};
+
 // What a checked tail write found.
 enum class TailWrite { kWritten, kRefused, kChanged };
 
@@ -73,6 +88,12 @@ class FileSystem {
   virtual void remove_stale_temporaries(const std::string& folder) = 0;
   // Names of the entries of a folder, in the file system's order.
   virtual std::vector<std::string> list(const std::string& folder) = 0;
+  // The same entries with their sizes and last write times, from the same one pass.
+  virtual std::vector<FolderEntry> list_entries(const std::string& folder) = 0;
+  // Gives a file another name in its folder, keeping its bytes and times; false where the
+  // target exists (a change of case alone excepted where names ignore case) or the system
+  // refuses.
+  virtual bool move(const std::string& from, const std::string& to) = 0;
 };
 
 }  // namespace qzr

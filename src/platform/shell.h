@@ -29,6 +29,9 @@ class Shell {
   virtual std::optional<std::string> short_path(const std::string& path) = 0;
   // The folder of the user's temporary files, with its trailing separator.
   virtual std::string temp_folder() = 0;
+  // Deletes a file to the Recycle Bin where the system has one, else for good; false when the
+  // file is still there.
+  virtual bool recycle(const std::string& path) = 0;
 };
 
 }  // namespace qzr

@@ -2,6 +2,8 @@
 
 #include "core/int_conv.h"
 #include "platform/platform.h"
+#include "script/script_library.h"
+#include "script/script_paths.h"
 #include "state/program_state.h"
 
 
@@ -24,6 +26,34 @@ void Playback::repeat(RepeatView& view) {
     play(view, state_.jb_name, 0);
     if (count_ != 0) --count_;
     if (stop_) break;
+  }
+}
+
+void Playback::chain(ChainView& view, const std::vector<ChainStep>& steps) {
+  Run run(*this);
+  struct Ended {
+    ChainView& view;
+    Playback& playback;
+    // A run outside the chain ends with it, as it would after a repeat run inside it.
+    ~Ended() {
+      playback.count_ = 2;
+      view.chain_ended();
+    }
+  } ended{view, *this};
+  for (size_t i = 0; i < steps.size(); ++i) {
+    const ChainStep& step = steps[i];
+    for (int32_t k = 1; k <= step.count; ++k) {
+      if (stop_) return;
+      // Looked at before every run: the player would play the scratch recording in its place.
+      if (script_name_problem(step.name) || !platform_.files().exists(named_script_path(state_.app_path, step.name))) {
+        view.skip_missing(step.name);
+        break;
+      }
+      view.show_chain_run(i + 1, steps.size(), step.name, k, step.count);
+      count_ = kChainPass;
+      play(view, step.name, 0);
+      if (stop_ || count_ != kChainPass) return;
+    }
   }
 }
 

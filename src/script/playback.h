@@ -10,6 +10,7 @@
 // down, so a drag held across passes goes on.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "ini/ini_file.h"
 #include "script/input_player.h"
@@ -31,6 +32,27 @@ class RepeatView : public PlayerView {
   ~RepeatView() = default;
 };
 
+// One step of a chain: a script played count times before the next step.
+struct ChainStep {
+  std::string name;
+  int32_t count = 1;
+  bool operator==(const ChainStep&) const = default;
+};
+
+// What a chain's playback asks beside the player's values, and where it says how far it is.
+class ChainView : public PlayerView {
+ public:
+  // Before each run of a script: its step (from 1) of all steps, its run (from 1) of its count.
+  virtual void show_chain_run(size_t step, size_t steps, const std::string& name, int32_t run, int32_t runs) = 0;
+  // A step whose script is not in jb_rec is left out, and said so.
+  virtual void skip_missing(const std::string& name) = 0;
+  // However the chain ended.
+  virtual void chain_ended() = 0;
+
+ protected:
+  ~ChainView() = default;
+};
+
 class Playback {
  public:
   Playback(Platform& platform, ProgramState& state);
@@ -40,6 +62,10 @@ class Playback {
   void play(PlayerView& view, const std::string& name, int32_t after_delay_seconds);
   // The play hotkey's run: the current script as often as the count field says.
   void repeat(RepeatView& view);
+  // The chain's steps one after another, each its count of times, as one playback: a stop ends
+  // it, the pause holds it, and a repeat run started inside it takes the count over, so the
+  // chain ends once that run has. The second tab's count does not apply.
+  void chain(ChainView& view, const std::vector<ChainStep>& steps);
 
   // The stop hotkey, the exit and the recorder's start: releases a pause and what the playback
   // holds down, and every playback ends before its next frame.
@@ -53,8 +79,10 @@ class Playback {
   bool playing() const { return playing_; }
   bool paused() const { return pause_; }
   bool stop_requested() const { return stop_; }
-  // N + 2 during a repeat run of N passes, 0 for an endless run; 1 and 2: no further pass.
+  // N + 2 during a repeat run of N passes, 0 for an endless run; 1 and 2: no further pass;
+  // kChainPass while a chain plays.
   int64_t count() const { return count_; }
+  static constexpr int64_t kChainPass = 3;
 
  private:
   void play_frames(PlayerView& view, IniFile& script, int32_t after_delay_seconds);

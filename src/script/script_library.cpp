@@ -8,10 +8,14 @@ namespace qzr {
 
 std::vector<std::string> list_scripts(FileSystem& files, const std::string& folder) {
   std::vector<std::string> names;
-  for (const std::string& entry : files.list(folder)) {
-    if (entry.size() > 4 && entry.ends_with(".ini")) names.push_back(entry.substr(0, entry.size() - 4));
-  }
+  for (const std::string& entry : files.list(folder))
+    if (auto name = script_of_entry(entry)) names.push_back(std::move(*name));
   return names;
+}
+
+std::optional<std::string> script_of_entry(const std::string& entry) {
+  if (entry.size() > 4 && entry.ends_with(".ini")) return entry.substr(0, entry.size() - 4);
+  return std::nullopt;
 }
 
 namespace {

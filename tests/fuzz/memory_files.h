@@ -59,6 +59,13 @@ class MemoryFiles : public FileSystem {
   bool create_directory(const std::string&) override { return true; }
   void remove_stale_temporaries(const std::string&) override {}
   std::vector<std::string> list(const std::string&) override { return {}; }
+  std::vector<FolderEntry> list_entries(const std::string&) override { return {}; }
+  bool move(const std::string& from, const std::string& to) override {
+    if (!exists(from) || exists(to)) return false;
+    files[to] = std::move(files[from]);
+    files.erase(from);
+    return true;
+  }
 };
 
 // Reads the fuzzer's bytes as a series of small values.

@@ -8,6 +8,7 @@ HeadlessPlatform::HeadlessPlatform(std::string executable_path)
     : executable_path_(std::move(executable_path)), backend_(std::make_unique<Backend>(*this)) {
   // Until the program sets its own report, errors are kept for the test to read.
   set_error_report([this](const std::string& text) { reported_errors_.push_back(text); });
+  backend_->shell.files_ = [this]() -> FileSystem& { return files(); };
 }
 
 HeadlessPlatform::~HeadlessPlatform() = default;

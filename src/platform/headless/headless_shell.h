@@ -1,11 +1,13 @@
 #pragma once
 // The headless shell: what the program asked of the shell and the registry, recorded.
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/errors.h"
+#include "platform/files.h"
 #include "platform/shell.h"
 
 namespace qzr::headless {
@@ -46,6 +48,14 @@ class HeadlessShell : public Shell {
   }
   std::string temp_folder() override { return temp_folder_; }
 
+  // Recycles through the files the program sees, so that the file is gone as on Windows.
+  bool recycle(const std::string& path) override {
+    recycled_.push_back(path);
+    return files_ && files_().remove(path);
+  }
+
+  std::function<FileSystem&()> files_;
+  std::vector<std::string> recycled_;
   std::optional<std::string> desktop_ = std::string("C:\\Users\\test\\Desktop");
   bool ansi_is_936_ = true;
   std::map<std::string, std::string> short_paths_;

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <random>
 
 #include "platform/temporary_names.h"
@@ -308,6 +309,32 @@ std::vector<std::string> PosixFileSystem::list(const std::string& folder) {
   }
   ::closedir(dir);
   return names;
+}
+
+std::vector<FolderEntry> PosixFileSystem::list_entries(const std::string& folder) {
+  std::vector<FolderEntry> entries;
+  const std::string base = posix_path(folder);
+  for (std::string& name : list(folder)) {
+    struct stat st;
+    if (::stat((base + "/" + name).c_str(), &st) != 0) continue;
+    FolderEntry e;
+    e.name = std::move(name);
+    e.directory = S_ISDIR(st.st_mode);
+    e.size = static_cast<uint64_t>(st.st_size);
+    e.write_time = nanoseconds(st.st_mtim);
+    struct tm t;
+    if (localtime_r(&st.st_mtim.tv_sec, &t))
+      e.modified = {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec};
+    entries.push_back(std::move(e));
+  }
+  return entries;
+}
+
+bool PosixFileSystem::move(const std::string& from, const std::string& to) {
+  // A link refuses an existing target, as MoveFileEx without replacing does.
+  const std::string source = posix_path(from), target = posix_path(to);
+  if (::link(source.c_str(), target.c_str()) != 0) return false;
+  return ::unlink(source.c_str()) == 0;
 }
 
 }  // namespace qzr::headless

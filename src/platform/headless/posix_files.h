@@ -25,6 +25,8 @@ class PosixFileSystem : public FileSystem {
   bool copy(const std::string& from, const std::string& to, bool fail_if_exists) override;
   bool create_directory(const std::string& path) override;
   std::vector<std::string> list(const std::string& folder) override;
+  std::vector<FolderEntry> list_entries(const std::string& folder) override;
+  bool move(const std::string& from, const std::string& to) override;
 
   // Runs between the cut and the write of a tail write that makes the file shorter, the moment
   // a kill leaves the file cut; the kill tests dwell there. Unset, nothing runs.

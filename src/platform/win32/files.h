@@ -25,6 +25,8 @@ class Win32FileSystem : public FileSystem {
   bool copy(const std::string& from, const std::string& to, bool fail_if_exists) override;
   bool create_directory(const std::string& path) override;
   std::vector<std::string> list(const std::string& folder) override;
+  std::vector<FolderEntry> list_entries(const std::string& folder) override;
+  bool move(const std::string& from, const std::string& to) override;
 };
 
 }  // namespace qzr::win32

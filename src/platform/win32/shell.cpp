@@ -24,6 +24,18 @@ std::optional<std::string> Win32Shell::desktop_folder() {
   return narrow(path);
 }
 
+bool Win32Shell::recycle(const std::string& path) {
+  // The list of paths ends in two zeros.
+  std::wstring from = widen(path);
+  from.push_back(L'\0');
+  SHFILEOPSTRUCTW op{};
+  op.wFunc = FO_DELETE;
+  op.pFrom = from.c_str();
+  op.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_SILENT | FOF_NOERRORUI;
+  SHFileOperationW(&op);
+  return GetFileAttributesW(widen(path).c_str()) == INVALID_FILE_ATTRIBUTES;
+}
+
 namespace {
 
 template <typename T>

@@ -14,6 +14,7 @@ class Win32Shell : public Shell {
   bool ansi_code_page_holds(const std::string& text) override;
   std::optional<std::string> short_path(const std::string& path) override;
   std::string temp_folder() override;
+  bool recycle(const std::string& path) override;
 };
 
 }  // namespace qzr::win32

@@ -1,0 +1,132 @@
+#include "library/script_verbs.h"
+
+#include "core/text.h"
+#include "ini/ini_file.h"
+#include "library/library_tab_texts.h"
+#include "platform/platform.h"
+#include "script/script_format.h"
+#include "script/script_library.h"
+#include "script/script_paths.h"
+#include "script/script_status.h"
+#include "script/script_texts.h"
+#include "state/program_state.h"
+
+namespace qzr {
+
+namespace t = library_tab_texts;
+
+namespace {
+
+// Task sections and steps name a script as section names compare: ASCII letters in any case.
+bool same_script(const std::string& a, const std::string& b) { return equals_ascii_nocase(a, b); }
+
+}  // namespace
+
+ScriptVerbs::ScriptVerbs(Platform& platform, ProgramState& state, std::vector<Chain>& chains,
+                         std::string chain_path, ScriptStatusView& status)
+    : platform_(platform), state_(state), chains_(chains), chain_path_(std::move(chain_path)), status_(status) {}
+
+bool ScriptVerbs::taken(const std::string& name) {
+  if (platform_.files().exists(named_script_path(state_.app_path, name))) return true;
+  for (const std::string& script : list_scripts(platform_.files(), script_folder_path(state_.app_path)))
+    if (same_script(script, name)) return true;
+  return false;
+}
+
+ScriptUsers ScriptVerbs::users_of(const std::string& name) {
+  ScriptUsers users;
+  if (state_.task_ini)
+    for (const std::string& task : state_.task_ini->read_section_names()) users.tasks += same_script(task, name);
+  for (const Chain& chain : chains_) {
+    for (const ChainStep& step : chain.steps) {
+      if (!same_script(step.name, name)) continue;
+      users.chains.push_back(chain.name);
+      break;
+    }
+  }
+  return users;
+}
+
+bool ScriptVerbs::save_chains() {
+  return write_chains(platform_.files(), platform_.codec(), chain_path_, chains_);
+}
+
+std::optional<std::string> ScriptVerbs::rename(const std::string& from, const std::string& to) {
+  if (auto problem = script_name_problem(to)) return problem;
+  if (to == from) return std::nullopt;
+  FileSystem& files = platform_.files();
+  const std::string source = named_script_path(state_.app_path, from);
+  const std::string target = named_script_path(state_.app_path, to);
+  // Windows names ignore case: a change of case alone is the script itself, another script
+  // in other letters is taken.
+  if (!same_script(from, to) && taken(to)) return std::string(t::kNameTaken);
+  const ScriptUsers users = users_of(from);
+  // Task sections and chain steps must read back as the new name.
+  if ((users.tasks > 0 || !users.chains.empty()) && chain_name_problem(platform_.codec(), to))
+    return std::string(t::kNameNotStorable);
+  if (!files.move(source, target)) return std::string(t::kMoveFailed);
+  if (users.tasks > 0) {
+    try {
+      state_.task_ini->rename_section(from, to);
+    } catch (...) {
+      files.move(target, source);
+      throw;
+    }
+  }
+  if (!users.chains.empty()) {
+    for (Chain& chain : chains_)
+      for (ChainStep& step : chain.steps)
+        if (same_script(step.name, from)) step.name = to;
+    save_chains();
+  }
+  if (state_.jb_name == from) {
+    state_.jb_name = to;
+    status_.show_script_name(to);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> ScriptVerbs::copy(const std::string& from, const std::string& to, bool replace) {
+  if (auto problem = script_name_problem(to)) return problem;
+  if (same_script(from, to) || (!replace && taken(to))) return std::string(t::kNameTaken);
+  if (!platform_.files().copy(named_script_path(state_.app_path, from), named_script_path(state_.app_path, to), !replace))
+    return std::string(t::kCopyFailed);
+  return std::nullopt;
+}
+
+std::string ScriptVerbs::delete_question(const std::string& name) {
+  const ScriptUsers users = users_of(name);
+  std::string text = std::string(t::kDeleteAsk) + name + t::kDeleteAskEnd;
+  if (users.tasks > 0) text += std::string("\r\n") + t::kDeleteTasks + name;
+  if (!users.chains.empty()) {
+    text += std::string("\r\n") + t::kDeleteChains;
+    for (size_t i = 0; i < users.chains.size(); ++i) text += (i ? "、" : "") + users.chains[i];
+  }
+  return text;
+}
+
+std::optional<std::string> ScriptVerbs::remove(const std::string& name) {
+  if (!platform_.shell().recycle(named_script_path(state_.app_path, name))) return std::string(t::kDeleteFailed);
+  if (state_.task_ini) {
+    // Each removal is a write of its own; the names of duplicates go one by one.
+    for (const std::string& task : state_.task_ini->read_section_names())
+      if (same_script(task, name)) state_.task_ini->erase_section(task);
+  }
+  bool chains_changed = false;
+  for (Chain& chain : chains_) {
+    const size_t before = chain.steps.size();
+    std::erase_if(chain.steps, [&](const ChainStep& s) { return same_script(s.name, name); });
+    chains_changed |= chain.steps.size() != before;
+  }
+  if (chains_changed) save_chains();
+  if (same_script(state_.jb_name, name)) {
+    // Never the deleted script's scratch stand-in without a word: the scratch is named.
+    state_.jb_name.clear();
+    status_.show_script_name(script_texts::kScratchName);
+    IniFile scratch(platform_.files(), platform_.codec(), scratch_script_path(state_.app_path));
+    status_.show_frame_count(scratch.read_integer(kAllSection, kFrameCountKey, 0));
+  }
+  return std::nullopt;
+}
+
+}  // namespace qzr
