@@ -78,6 +78,19 @@ void TForm_mainb::on_hotkey(int32_t id) {
   }
 }
 
+void TForm_mainb::play_chain(const std::vector<ChainStep>& steps) {
+  const Outcome outcome = decide(Ask::PlayChain, running());
+  if (outcome.refusal != Refusal::None) {
+    refuse(outcome.refusal);
+    return;
+  }
+  end_what(outcome);
+  if (!outcome.start) return;
+  if (outcome.clear_stop) playback_.clear_stop();
+  chain_progress_->begin();
+  playback_.chain(*chain_progress_, steps);
+}
+
 void TForm_mainb::end_what(const Outcome& outcome) {
   if (outcome.end_recording) recorder_->stop();
   if (outcome.end_playback) playback_.stop();

@@ -3,6 +3,8 @@
 #include "app/main_texts.h"
 #include "clicker/click_rate.h"
 #include "hotkeys/registration.h"
+#include "library/library_tab_texts.h"
+#include "script/script_texts.h"
 #include "state/program_state.h"
 
 namespace qzr {
@@ -41,6 +43,33 @@ void RecordingDisplay::show_script_name(const std::string& name) {
 
 void RecordingDisplay::show_frame_count(int32_t frames) {
   status_bar_.set_panel_text(1, t::kPanelFrames + std::to_string(frames));
+}
+
+namespace {
+
+// The scripts a chain left out stand on the message line until the next chain starts.
+constexpr const char* kChainMissingCondition = "chain_missing";
+
+}  // namespace
+
+void ChainProgress::begin() {
+  missing_.clear();
+  fields_.messages()->clear_condition(kChainMissingCondition);
+}
+
+void ChainProgress::show_chain_run(size_t step, size_t steps, const std::string& name, int32_t run, int32_t runs) {
+  status_.show_script_name(name);
+  fields_.messages()->say(library_tab_texts::chain_run_text(step, steps, name, run, runs));
+}
+
+void ChainProgress::skip_missing(const std::string& name) {
+  missing_ += (missing_.empty() ? "" : "、") + name;
+  fields_.messages()->set_condition(kChainMissingCondition, library_tab_texts::kChainMissing + missing_);
+}
+
+void ChainProgress::chain_ended() {
+  status_.show_script_name(state_.jb_name.empty() ? script_texts::kScratchName : state_.jb_name);
+  fields_.messages()->say(library_tab_texts::kChainEnded);
 }
 
 void RecordingDisplay::show_recording(bool on) {

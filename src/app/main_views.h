@@ -98,6 +98,30 @@ class PlaybackFields final : public RepeatView {
   const TaskWatcher* watcher_ = nullptr;
 };
 
+// A chain's progress: panel 0 names the script that plays, and the current script again once
+// the chain has ended; the second tab's speed and keyboard box apply as to any playback.
+class ChainProgress final : public ChainView {
+ public:
+  ChainProgress(PlaybackFields& fields, ScriptStatusView& status, const ProgramState& state)
+      : fields_(fields), status_(status), state_(state) {}
+  int speed() override { return fields_.speed(); }
+  bool task_watcher_on() override { return fields_.task_watcher_on(); }
+  bool play_keys() override { return fields_.play_keys(); }
+  Messages* messages() override { return fields_.messages(); }
+  void show_chain_run(size_t step, size_t steps, const std::string& name, int32_t run, int32_t runs) override;
+  void skip_missing(const std::string& name) override;
+  void chain_ended() override;
+  // Before a chain starts: what an earlier one left out is forgotten.
+  void begin();
+
+ private:
+  std::string missing_;
+  PlaybackFields& fields_;
+  ScriptStatusView& status_;
+  const ProgramState& state_;
+};
+
+// The first tab's clicker fields, read by every cycle, and the run's look at its target window.
 // An edit's text as a loop reads it every cycle: taken from the control again only after the
 // edit reported a change (its on_change), since under Wine each read of a shown edit's text
 // costs about 0.15 ms, and the clicker reads five every cycle.

@@ -40,6 +40,7 @@ TForm_mainb::TForm_mainb(Platform& platform) : platform_(platform) {
 
   recording_display_ = std::make_unique<RecordingDisplay>(*SB_main, *Panel_time, *Timer_main, *tray_);
   playback_fields_ = std::make_unique<PlaybackFields>(*TrackBar_main, *Edit_playt, *CB_playkeys, *message_line_);
+  chain_progress_ = std::make_unique<ChainProgress>(*playback_fields_, *recording_display_, state);
   clicker_fields_ =
       std::make_unique<ClickerFields>(*CB_me, *CB_s, *E_delay, *CB1, click_fields_, *Label_rate, platform_.desktop(),
                                       *message_line_);

@@ -66,6 +66,8 @@ class TForm_mainb final {
   PlaybackFields& playback_fields() { return *playback_fields_; }
   // Registers the hotkeys from option.ini and shows the playback ones.
   void reg_hotkeys() { hotkeys_->reg_hotkeys(); }
+  // "连续播放": the chain's steps as one playback, if the rules allow it now.
+  void play_chain(const std::vector<ChainStep>& steps);
   // What runs now, as the rules between the activities see it.
   Running running() const;
 
@@ -133,6 +135,7 @@ class TForm_mainb final {
   std::unique_ptr<MessageLine> message_line_;
   std::unique_ptr<RecordingDisplay> recording_display_;
   std::unique_ptr<PlaybackFields> playback_fields_;
+  std::unique_ptr<ChainProgress> chain_progress_;
   std::unique_ptr<ClickerFields> clicker_fields_;
   std::unique_ptr<TaskListDisplay> task_list_;
   std::unique_ptr<HotkeyDisplay> hotkeys_;

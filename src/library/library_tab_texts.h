@@ -1,6 +1,10 @@
 #pragma once
 // The texts of the script library on the third tab, its questions and its chains.
 
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
 namespace qzr::library_tab_texts {
 
 inline constexpr const char* kUnreadable = "无法读取";
@@ -15,5 +19,13 @@ inline constexpr const char* kDeleteAsk = "确定要删除脚本“";
 inline constexpr const char* kDeleteAskEnd = "”吗？";
 inline constexpr const char* kDeleteTasks = "使用它的任务将一并删除：";
 inline constexpr const char* kDeleteChains = "它将从这些连续播放中移除：";
+
+// A chain's place on the message line, and what it left out.
+inline std::string chain_run_text(size_t step, size_t steps, const std::string& name, int32_t run, int32_t runs) {
+  return "连续播放 " + std::to_string(step) + "/" + std::to_string(steps) + "：" + name + " 第 " +
+         std::to_string(run) + "/" + std::to_string(runs) + " 次";
+}
+inline constexpr const char* kChainMissing = "连续播放跳过了已不存在的脚本：";
+inline constexpr const char* kChainEnded = "连续播放结束";
 
 }  // namespace qzr::library_tab_texts

@@ -32,6 +32,7 @@ Outcome decide(Ask ask, const Running& running) {
       o.end_clicking = true;
       break;
     case Ask::Play:
+    case Ask::PlayChain:
       // Allowed during a recording and inside another playback, which it takes the count of.
       if (running.clicking) {
         o.refusal = Refusal::ClickingNoPlay;

@@ -21,6 +21,7 @@ enum class Ask {
   Click,        // the clicker's start hotkey
   EndClick,     // the clicker's stop hotkey
   Play,         // the play hotkey: the repeat run of the current script
+  PlayChain,    // "连续播放": a chain of scripts, one playback to every rule
   EndPlay,      // the playback stop hotkey
   Pause,        // the pause hotkey
   EndWatch,     // the watcher's stop hotkey

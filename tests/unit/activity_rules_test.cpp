@@ -15,7 +15,8 @@ enum : unsigned { kRecording = 1, kPlaying = 2, kClicking = 4, kWatching = 8, kP
 // A recording's start asks every playback to stop, and the request stays.
 constexpr unsigned kRecorded = kRecording | kStopAsked;
 
-enum class Key { CtrlQ, CtrlW, ClickStart, ClickStop, PlayStart, PlayStop, AltT, AltF };
+// Chain: the third tab's "连续播放" with a chain of one long script.
+enum class Key { CtrlQ, CtrlW, ClickStart, ClickStop, PlayStart, PlayStop, AltT, AltF, Chain };
 
 constexpr const char* kTaskRunning = "在任务启动情况下无法进行此操作!请先停止任务!";
 
@@ -54,6 +55,14 @@ const Case kCases[] = {
     {"PauseWhenNothingPlays", 0, Key::AltT, kPaused},
     {"PauseAgainReleases", kPaused, Key::AltT, 0},
     {"PauseAPlayback", kPlaying, Key::AltT, kPlaying | kPaused},
+    {"ChainRefusedWhileClicking", kClicking, Key::Chain, kClicking, "鼠标点击正在运行无法播放！"},
+    {"ChainRefusedWhileWatching", kWatching, Key::Chain, kWatching, kTaskRunning},
+    {"ChainAsksAboutClickingFirst", kClicking | kWatching, Key::Chain, kClicking | kWatching,
+     "鼠标点击正在运行无法播放！"},
+    {"ChainFromRest", 0, Key::Chain, kPlaying},
+    {"ChainInsideARecording", kRecorded, Key::Chain, kRecording | kPlaying},
+    {"ChainInsideAPlayback", kPlaying, Key::Chain, kPlaying},
+    {"ChainStartsPausedAfterAPause", kPaused, Key::Chain, kPlaying | kPaused},
     {"WatcherStop", kWatching, Key::AltF, 0},
     {"WatcherStopLeavesTheClicker", kClicking | kWatching, Key::AltF, kClicking},
 };
@@ -85,6 +94,9 @@ class ActivityRules : public ScriptTest, public ::testing::WithParamInterface<Ca
       case Key::PlayStop: return play_stop();
       case Key::AltT: return alt_t();
       case Key::AltF: return press(kModAlt, 'F');
+      case Key::Chain:
+        window().play_chain({{"long", 2}});
+        return true;
     }
     return false;
   }

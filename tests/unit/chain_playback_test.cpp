@@ -1,0 +1,91 @@
+// A chain of scripts played as one playback: its steps in order, each its count of times, a
+// missing script left out, the stop and a nested repeat run ending it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "script_fixture.h"
+
+namespace qzr::testing {
+namespace {
+
+class ChainPlayback : public ScriptTest {
+ protected:
+  // Each script's frames are at its own x, so the moves tell which script played.
+  void SetUp() override {
+    ScriptTest::SetUp();
+    put_scratch({{99, 0}});
+    put_named("a", {{10, 0}, {10, 1}});
+    put_named("b", {{20, 0}, {20, 1}});
+    start();
+  }
+  // The x of each run, from its first frame (a frame read from a file deleted meanwhile goes to
+  // 0, 0 and is no run).
+  std::vector<int> runs() {
+    std::vector<int> xs;
+    const auto& moves = platform().pointer_moves();
+    for (size_t i = 0; i < moves.size(); ++i)
+      if (moves[i].y == 0 && moves[i].x != 0) xs.push_back(moves[i].x);
+    return xs;
+  }
+};
+
+TEST_F(ChainPlayback, PlaysEachStepItsCountInOrderWhateverTheCountField) {
+  platform().user_set_text(control("Edit_playt"), "0");
+  std::vector<std::string> panel;
+  platform().at(1, [&] { panel.push_back(control("SB_main").panel_text(0)); });
+  platform().at(130, [&] { panel.push_back(control("SB_main").panel_text(0)); });
+  window().play_chain({{"a", 2}, {"b", 3}, {"a", 1}});
+  EXPECT_EQ(runs(), (std::vector<int>{10, 10, 20, 20, 20, 10}));
+  EXPECT_EQ(panel, (std::vector<std::string>{"文件名:a", "文件名:b"}));
+  EXPECT_EQ(control("SB_main").panel_text(0), "文件名:jb_rec") << "the current script again";
+  EXPECT_FALSE(playback().playing());
+}
+
+TEST_F(ChainPlayback, AMissingScriptIsLeftOutNeverTheScratchInItsPlace) {
+  window().play_chain({{"gone", 2}, {"a", 1}, {"..\\jb_rec", 1}, {"b", 1}});
+  EXPECT_EQ(runs(), (std::vector<int>{10, 20}));
+}
+
+TEST_F(ChainPlayback, AScriptDeletedWhileTheChainPlaysIsLeftOutFromThen) {
+  platform().at(60, [&] { std::filesystem::remove(folder.native("jb_rec/b.ini")); });
+  window().play_chain({{"a", 1}, {"b", 3}, {"a", 1}});
+  EXPECT_EQ(runs(), (std::vector<int>{10, 20, 10}));
+}
+
+TEST_F(ChainPlayback, TheStopHotkeyEndsTheWholeChain) {
+  put_named("long", std::vector<Frame>(10, Frame{30, 0}));
+  platform().at(250, [this] { play_stop(); });
+  window().play_chain({{"long", 3}, {"a", 2}});
+  // 20 ms a frame: the stop comes in the second run, and nothing plays after it.
+  EXPECT_LT(moves(), 20u);
+  EXPECT_GE(moves(), 11u);
+  for (const Point& p : platform().pointer_moves()) EXPECT_EQ(p.x, 30);
+}
+
+TEST_F(ChainPlayback, ThePauseHoldsTheChain) {
+  platform().at(30, [this] { alt_t(); });
+  platform().at(2000, [this] { alt_t(); });
+  window().play_chain({{"a", 1}, {"b", 1}});
+  EXPECT_EQ(runs(), (std::vector<int>{10, 20}));
+  EXPECT_GE(platform().now(), 2000);
+}
+
+TEST_F(ChainPlayback, ThePlayHotkeyInsideAChainPlaysTheCurrentScriptAndTheChainThenEnds) {
+  platform().user_set_text(control("Edit_playt"), "2");
+  platform().at(10, [this] { play_start(); });
+  window().play_chain({{"a", 3}, {"b", 1}});
+  // The nested run plays the scratch twice inside the first frame's wait of a; that run ends.
+  EXPECT_EQ(runs(), (std::vector<int>{99, 99, 10}));
+}
+
+TEST_F(ChainPlayback, AChainInsideARepeatRunEndsTheRunAfterIt) {
+  platform().user_set_text(control("Edit_playt"), "5");
+  platform().at(5, [this] { window().play_chain({{"b", 2}}); });
+  ASSERT_TRUE(play_start());
+  // Inside the repeat run's first frame wait; the run's frame in hand ends it.
+  EXPECT_EQ(runs(), (std::vector<int>{20, 20, 99}));
+}
+
+}  // namespace
+}  // namespace qzr::testing
