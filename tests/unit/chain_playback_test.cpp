@@ -32,19 +32,34 @@ class ChainPlayback : public ScriptTest {
 
 TEST_F(ChainPlayback, PlaysEachStepItsCountInOrderWhateverTheCountField) {
   platform().user_set_text(control("Edit_playt"), "0");
-  std::vector<std::string> panel;
-  platform().at(1, [&] { panel.push_back(control("SB_main").panel_text(0)); });
-  platform().at(130, [&] { panel.push_back(control("SB_main").panel_text(0)); });
+  std::vector<std::string> panel, line;
+  for (double at : {1.0, 130.0}) {
+    platform().at(at, [&] {
+      panel.push_back(control("SB_main").panel_text(0));
+      line.push_back(window().message_line().shown());
+    });
+  }
   window().play_chain({{"a", 2}, {"b", 3}, {"a", 1}});
   EXPECT_EQ(runs(), (std::vector<int>{10, 10, 20, 20, 20, 10}));
   EXPECT_EQ(panel, (std::vector<std::string>{"文件名:a", "文件名:b"}));
+  EXPECT_EQ(line, (std::vector<std::string>{"连续播放 1/3：a 第 1/2 次", "连续播放 2/3：b 第 2/3 次"}));
+  EXPECT_EQ(window().message_line().shown(), "连续播放结束");
   EXPECT_EQ(control("SB_main").panel_text(0), "文件名:jb_rec") << "the current script again";
   EXPECT_FALSE(playback().playing());
 }
 
 TEST_F(ChainPlayback, AMissingScriptIsLeftOutNeverTheScratchInItsPlace) {
+  std::string line;
+  platform().at(50, [&] { line = window().message_line().shown(); });
   window().play_chain({{"gone", 2}, {"a", 1}, {"..\\jb_rec", 1}, {"b", 1}});
   EXPECT_EQ(runs(), (std::vector<int>{10, 20}));
+  EXPECT_EQ(line, "连续播放 4/4：b 第 1/1 次");
+  // The note stands on the line until the next chain begins.
+  platform().run_until(platform().now() + 60000);
+  EXPECT_EQ(window().message_line().shown(), "连续播放跳过了已不存在的脚本：gone、..\\jb_rec");
+  window().play_chain({{"a", 1}});
+  platform().run_until(platform().now() + 60000);
+  EXPECT_EQ(window().message_line().shown(), "连续播放结束");
 }
 
 TEST_F(ChainPlayback, AScriptDeletedWhileTheChainPlaysIsLeftOutFromThen) {
