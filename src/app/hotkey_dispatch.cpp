@@ -6,6 +6,10 @@
 #include "app/main_texts.h"
 #include "app/main_window.h"
 #include "hotkeys/hotkey_ids.h"
+#include "ini/ini_file.h"
+#include "script/script_format.h"
+#include "script/script_library.h"
+#include "script/script_paths.h"
 #include "state/remind.h"
 #include "tasks/task_window.h"
 
@@ -76,6 +80,26 @@ void TForm_mainb::on_hotkey(int32_t id) {
     default:
       break;
   }
+}
+
+void TForm_mainb::play_script(const std::string& name) {
+  if (auto problem = script_name_problem(name)) {
+    remind(platform_.ui(), *problem);
+    return;
+  }
+  state.jb_name = name;
+  recording_display_->show_script_name(name);
+  IniFile script(platform_.files(), platform_.codec(), named_script_path(state.app_path, name));
+  recording_display_->show_frame_count(script.read_integer(kAllSection, kFrameCountKey, 0));
+  const Outcome outcome = decide(Ask::Play, running());
+  if (outcome.refusal != Refusal::None) {
+    refuse(outcome.refusal);
+    return;
+  }
+  end_what(outcome);
+  if (!outcome.start) return;
+  if (outcome.clear_stop) playback_.clear_stop();
+  playback_.repeat(*playback_fields_);
 }
 
 void TForm_mainb::play_chain(const std::vector<ChainStep>& steps) {

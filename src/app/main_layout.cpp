@@ -8,6 +8,7 @@
 #include "clicker/click_fields.h"
 #include "clicker/click_kinds.h"
 #include "clicker/click_rate.h"
+#include "library/library_tab_texts.h"
 
 namespace qzr {
 
@@ -83,7 +84,8 @@ void TForm_mainb::build_layout() {
                        .text = click_rate_text(0, 0),
                        .bounds = {8, kRow2 + kClickerRowHeight + 2, 314, 14}},
                       clicker);
-  wb_gg1 = &f.add({.kind = K::WebPane, .name = "wb_gg1", .bounds = {0, kClickerRowsHeight, 330, kWebStripHeight}}, clicker);
+  wb_gg1 = &f.add({.kind = K::WebPane, .name = "wb_gg1", .bounds = {0, kClickerRowsHeight, 330, kWebStripHeight}, .visible = with_web_}, clicker);
+  if (!with_web_) build_key_strip(*clicker);
 
   // Second tab: the inner tabs of recording and playback above the status line.
   SB_main = &f.add({.kind = K::StatusBar,
@@ -144,10 +146,25 @@ void TForm_mainb::build_layout() {
     f.add({.kind = K::Image, .name = name, .bounds = {10, 96, 16, 16}, .visible = false, .image_id = image}, info);
 
   // Third tab: the large web pane.
-  WB_gg = &f.add({.kind = K::WebPane, .name = "WB_gg", .bounds = {0, 0, 330, kPageHeight}, .align = Align::Client}, more);
+  // Without a host the library takes the tab (LibraryTab).
+  TabSheet6 = more;
+  WB_gg = &f.add(
+      {.kind = K::WebPane, .name = "WB_gg", .bounds = {0, 0, 330, kPageHeight}, .align = Align::Client, .visible = with_web_},
+      more);
 
   // The recording indicator sits on the window itself, over the tabs.
   Panel_time = &f.add({.kind = K::Panel, .name = "Panel_time", .bounds = {-1, 153, 6, 4}, .color = kSkyBlue});
+}
+
+void TForm_mainb::build_key_strip(Control& tab) {
+  Form& f = *form_;
+  using K = ControlKind;
+  namespace lt = library_tab_texts;
+  f.add({.kind = K::GroupBox, .name = "GroupBox_keys", .text = lt::kKeysBox, .bounds = {6, kClickerRowsHeight, 318, 88}}, &tab);
+  f.add({.kind = K::Label, .name = "Label_strip_rec", .text = lt::kRecordKeys, .bounds = {16, kClickerRowsHeight + 18, 300, 14}}, &tab);
+  Label_strip_play = &f.add({.kind = K::Label, .name = "Label_strip_play", .bounds = {16, kClickerRowsHeight + 35, 300, 14}}, &tab);
+  f.add({.kind = K::Label, .name = "Label_strip_other", .text = lt::kOtherKeys, .bounds = {16, kClickerRowsHeight + 52, 300, 14}}, &tab);
+  f.add({.kind = K::Label, .name = "Label_strip_more", .text = lt::kMoreHint, .bounds = {16, kClickerRowsHeight + 69, 300, 14}}, &tab);
 }
 
 }  // namespace qzr

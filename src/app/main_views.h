@@ -220,6 +220,8 @@ class HotkeyDisplay final : public HotkeySettingsView {
   // Registers them and names on the message line, until the next registration, the keys that
   // could not be registered.
   void reg_hotkeys() override;
+  // The first tab's strip shows the playback keys too, when it is there.
+  void also_show_play_keys_on(Control& strip) { strip_ = &strip; }
 
  private:
   Desktop& desktop_;
@@ -230,6 +232,7 @@ class HotkeyDisplay final : public HotkeySettingsView {
   Control& click_stop_;
   Control& play_start_;
   Control& play_stop_;
+  Control* strip_ = nullptr;
 };
 
 // The two web panes, the page control that shows the large one, and the small one's timer.

@@ -28,6 +28,14 @@ TForm_mainb::TForm_mainb(Platform& platform) : platform_(platform) {
   spec.maximize_box = false;
   spec.icon_id = QZR_ICON_APP;
   form_ = platform_.ui().create_form(spec);
+  {
+    // The layout depends on it: the web panes, or the library and the strip of keys.
+    const std::string exe = platform_.executable_path();
+    const size_t slash = exe.find_last_of("\\/");
+    IniFile options(platform_.files(), platform_.codec(),
+                    (slash == std::string::npos ? std::string() : exe.substr(0, slash + 1)) + option_keys::kFileName);
+    with_web_ = web_host(options).has_value();
+  }
   build_layout();
 
   Ui& ui = platform_.ui();
@@ -54,7 +62,7 @@ TForm_mainb::TForm_mainb(Platform& platform) : platform_(platform) {
 
   Timer_main->on_timer = [this] { recording_display_->blink(); };
   Timer1->on_timer = [this] { Timer1Timer(state, *web_panes_); };
-  PageControl1->events.on_change = [this] { PageControl1Change(state, *web_panes_); };
+  PageControl1->events.on_change = [this] { PageControl1Change(); };
   wb_gg1->events.on_document_complete = [this] { WB_ggDocumentComplete(*web_panes_); };
   WB_gg->events.on_document_complete = [this] { WB_ggDocumentComplete(*web_panes_); };
 
@@ -103,11 +111,25 @@ void TForm_mainb::FormCreate() {
   state.task_ini = std::make_unique<IniFile>(platform_.files(), platform_.codec(), state.app_path + kTaskFileName);
   state.option_ini =
       std::make_unique<IniFile>(platform_.files(), platform_.codec(), state.app_path + option_keys::kFileName);
+  if (Label_strip_play) hotkeys_->also_show_play_keys_on(*Label_strip_play);
   hotkeys_->reg_hotkeys();
   const option_keys::OptionKey no_keys = option_keys::kPlayNoKeys;
   CB_playkeys->set_checked(state.option_ini->read_integer(no_keys.section, no_keys.key, 0) != 1);
   restore_click_fields();
   recorder_ = std::make_unique<Recorder>(platform_, state, *form_, *recording_display_, messages());
+  if (!with_web_)
+    library_tab_ = std::make_unique<LibraryTab>(platform_, state, *form_, *TabSheet6, *recording_display_, *this);
+}
+
+void TForm_mainb::PageControl1Change() {
+  qzr::PageControl1Change(state, *web_panes_);
+  if (library_tab_) library_tab_->shown(PageControl1->position() == 2);
+}
+
+void TForm_mainb::tasks_changed() {
+  const std::vector<std::string> names = state.task_ini->read_section_names();
+  ListBox_task->set_items(names);
+  task_list_->show_tasks(names);
 }
 
 Running TForm_mainb::running() const {

@@ -8,6 +8,7 @@
 
 #include "app/main_views.h"
 #include "clicker/click_loop.h"
+#include "library/library_tab.h"
 #include "platform/platform.h"
 #include "script/playback.h"
 #include "script/recorder.h"
@@ -18,7 +19,7 @@
 
 namespace qzr {
 
-class TForm_mainb final {
+class TForm_mainb final : public LibraryTabHost {
   // First, so that the window outlives the timers and controls that refer to it.
   Platform& platform_;
   std::unique_ptr<Form> form_;
@@ -67,7 +68,12 @@ class TForm_mainb final {
   // Registers the hotkeys from option.ini and shows the playback ones.
   void reg_hotkeys() { hotkeys_->reg_hotkeys(); }
   // "连续播放": the chain's steps as one playback, if the rules allow it now.
-  void play_chain(const std::vector<ChainStep>& steps);
+  void play_chain(const std::vector<ChainStep>& steps) override;
+  // The library's 播放: the script becomes current, as the load window makes it, and plays as
+  // the play hotkey plays it.
+  void play_script(const std::string& name) override;
+  // Without a web host the third tab is the script library; nullptr with one.
+  LibraryTab* library_tab() { return library_tab_.get(); }
   // What runs now, as the rules between the activities see it.
   Running running() const;
 
@@ -81,6 +87,10 @@ class TForm_mainb final {
 
  private:
   void build_layout();
+  // The first tab's strip of keys, in place of the small web pane.
+  void build_key_strip(Control& tab);
+  void tasks_changed() override;
+  void PageControl1Change();
   void FormCreate();
   bool close_query();
   void FormDestroy();
@@ -140,6 +150,11 @@ class TForm_mainb final {
   std::unique_ptr<TaskListDisplay> task_list_;
   std::unique_ptr<HotkeyDisplay> hotkeys_;
   std::unique_ptr<WebPaneControls> web_panes_;
+  std::unique_ptr<LibraryTab> library_tab_;
+  // option.ini named a web host at the start: the panes show, and the library is not on the tab.
+  bool with_web_ = false;
+  Control* TabSheet6 = nullptr;
+  Control* Label_strip_play = nullptr;
 
   // The activities.
   Playback playback_{platform_, state};

@@ -97,15 +97,18 @@ bool ScriptRows::refresh() {
   return changed;
 }
 
-bool ScriptRows::fill(Clock& clock, double budget_ms) {
+std::vector<size_t> ScriptRows::fill(Clock& clock, double budget_ms) {
   const double start = clock.now_ms();
-  bool filled = false;
+  std::vector<size_t> filled;
   while (pending_ > 0 && next_ < rows_.size()) {
-    ScriptRow& row = rows_[next_++];
-    if (row.frames_state != ScriptRow::Frames::Pending) continue;
+    ScriptRow& row = rows_[next_];
+    if (row.frames_state != ScriptRow::Frames::Pending) {
+      ++next_;
+      continue;
+    }
     read_frames(row);
     --pending_;
-    filled = true;
+    filled.push_back(next_++);
     if (clock.now_ms() - start >= budget_ms) break;
   }
   return filled;

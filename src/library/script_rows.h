@@ -39,9 +39,9 @@ class ScriptRows {
   // changed file is read again; the rest keep their places and counts. True when anything of
   // the rows changed.
   bool refresh();
-  // Reads pending frame counts until the clock has advanced budget_ms (at least one row); true
-  // when a row was filled.
-  bool fill(Clock& clock, double budget_ms);
+  // Reads pending frame counts until the clock has advanced budget_ms (at least one row); gives
+  // the rows it filled.
+  std::vector<size_t> fill(Clock& clock, double budget_ms);
   bool pending() const { return pending_ > 0; }
   // The folder was there at the last refresh.
   bool folder_exists() const { return folder_exists_; }

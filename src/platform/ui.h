@@ -64,6 +64,7 @@ struct ControlEvents {
   std::function<void()> on_change;                   // Edit text, ComboBox, TrackBar, TabControl
   std::function<void(KeyPressEvent&)> on_key_press;  // Edit
   std::function<void()> on_double_click;             // ListView, anywhere in it
+  std::function<void(int column)> on_column_click;   // ListView, a click on a column's header
   std::function<void()> on_document_complete;        // WebPane, once per document or frame
 };
 
@@ -77,6 +78,8 @@ class Control {
   virtual std::string text() = 0;
   virtual void set_text(const std::string& text) = 0;
   virtual bool visible() = 0;
+  // Shown or hidden with its page, or hidden on any page.
+  virtual void set_visible(bool visible) = 0;
   virtual bool enabled() = 0;
   virtual void set_enabled(bool enabled) = 0;
 
@@ -86,6 +89,8 @@ class Control {
   // ListView: one row per entry, one text per column; selected_index names the row.
   virtual std::vector<std::vector<std::string>> rows() = 0;
   virtual void set_rows(const std::vector<std::vector<std::string>>& rows) = 0;
+  // One cell of an existing row, the rest and the selection left as they are.
+  virtual void set_cell(int row, int column, const std::string& text) = 0;
 
   // ComboBox, ListBox: the items; ComboBox, ListBox, ListView: the selected one (-1: none).
   virtual std::vector<std::string> items() = 0;

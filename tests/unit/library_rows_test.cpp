@@ -27,7 +27,7 @@ class LibraryRows : public ScriptTest {
     return none;
   }
   void fill_all() {
-    while (rows.pending()) ASSERT_TRUE(rows.fill(platform().clock(), 1000));
+    while (rows.pending()) ASSERT_FALSE(rows.fill(platform().clock(), 1000).empty());
   }
 };
 
@@ -63,13 +63,13 @@ TEST_F(LibraryRows, ASliceEndsOnceItsTimeIsSpent) {
   for (int i = 0; i < 6; ++i) put_named("s" + std::to_string(i), {{1, 1}});
   rows.refresh();
   // Each read costs virtual time only through the clock's own steps; a zero budget reads one.
-  EXPECT_TRUE(rows.fill(platform().clock(), 0));
+  EXPECT_EQ(rows.fill(platform().clock(), 0), std::vector<size_t>{0});
   size_t read = 0;
   for (const ScriptRow& r : rows.rows()) read += r.frames_state != ScriptRow::Frames::Pending;
   EXPECT_EQ(read, 1u);
   EXPECT_TRUE(rows.pending());
-  fill_all();
-  EXPECT_FALSE(rows.fill(platform().clock(), 10));
+  EXPECT_EQ(rows.fill(platform().clock(), 1000), (std::vector<size_t>{1, 2, 3, 4, 5}));
+  EXPECT_TRUE(rows.fill(platform().clock(), 10).empty());
 }
 
 TEST_F(LibraryRows, DurationsAsMinutesAndSeconds) {

@@ -33,6 +33,13 @@ void HeadlessControl::set_rows(const std::vector<std::vector<std::string>>& rows
   selected_ = -1;
 }
 
+void HeadlessControl::set_cell(int row, int column, const std::string& text) {
+  if (row < 0 || column < 0 || static_cast<size_t>(row) >= rows_.size()) return;
+  std::vector<std::string>& cells = rows_[static_cast<size_t>(row)];
+  if (static_cast<size_t>(column) >= cells.size()) cells.resize(static_cast<size_t>(column) + 1);
+  cells[static_cast<size_t>(column)] = text;
+}
+
 void HeadlessControl::set_selected_index(int index) {
   const size_t count = spec_.kind == ControlKind::ListView ? rows_.size() : items_.size();
   selected_ = index >= 0 && index < static_cast<int>(count) ? index : -1;

@@ -20,6 +20,7 @@ class HeadlessControl : public Control {
   std::string text() override { return text_; }
   void set_text(const std::string& text) override;
   bool visible() override { return visible_; }
+  void set_visible(bool visible) override { visible_ = visible; }
   bool enabled() override { return enabled_; }
   void set_enabled(bool enabled) override { enabled_ = enabled; }
 
@@ -39,6 +40,7 @@ class HeadlessControl : public Control {
   void set_has_document(bool has) { has_document_ = has; }
   std::vector<std::vector<std::string>> rows() override { return rows_; }
   void set_rows(const std::vector<std::vector<std::string>>& rows) override;
+  void set_cell(int row, int column, const std::string& text) override;
 
   // New items clear the selection. A combo box shows the selected item as its text.
   std::vector<std::string> items() override { return items_; }

@@ -192,6 +192,11 @@ void Win32Control::set_text(const std::string& text) {
 
 bool Win32Control::visible() { return visible_; }
 
+void Win32Control::set_visible(bool visible) {
+  visible_ = visible;
+  ShowWindow(hwnd_, visible ? SW_SHOWNA : SW_HIDE);
+}
+
 bool Win32Control::enabled() { return IsWindowEnabled(hwnd_) != FALSE; }
 
 void Win32Control::set_enabled(bool enabled) { EnableWindow(hwnd_, enabled ? TRUE : FALSE); }
@@ -253,6 +258,10 @@ void Win32Control::on_command(WORD code) {
 
 void Win32Control::on_notify(const NMHDR& header) {
   if (spec_.kind == ControlKind::ListView && header.code == NM_DBLCLK) fire(events.on_double_click);
+  if (spec_.kind == ControlKind::ListView && header.code == LVN_COLUMNCLICK && events.on_column_click) {
+    const int column = reinterpret_cast<const NMLISTVIEW&>(header).iSubItem;
+    fire([this, column] { events.on_column_click(column); });
+  }
   if (spec_.kind == ControlKind::TabControl && header.code == TCN_SELCHANGE) {
     show_page(static_cast<int>(SendMessageW(hwnd_, TCM_GETCURSEL, 0, 0)));
     fire(events.on_change);

@@ -41,6 +41,7 @@ class Win32Control : public Control {
   std::string text() override;
   void set_text(const std::string& text) override;
   bool visible() override;
+  void set_visible(bool visible) override;
   bool enabled() override;
   void set_enabled(bool enabled) override;
   void set_focus() override { SetFocus(hwnd_); }
@@ -57,6 +58,7 @@ class Win32Control : public Control {
   // List controls
   std::vector<std::vector<std::string>> rows() override;
   void set_rows(const std::vector<std::vector<std::string>>& rows) override;
+  void set_cell(int row, int column, const std::string& text) override;
   std::vector<std::string> items() override;
   void set_items(const std::vector<std::string>& items) override;
   int item_count() override;

@@ -125,6 +125,15 @@ void Win32Control::set_rows(const std::vector<std::vector<std::string>>& rows) {
   }
 }
 
+void Win32Control::set_cell(int row, int column, const std::string& text) {
+  if (spec_.kind != ControlKind::ListView) return;
+  std::wstring w = widen(text);
+  LVITEMW item{};
+  item.iSubItem = column;
+  item.pszText = w.data();
+  SendMessageW(hwnd_, LVM_SETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item));
+}
+
 int Win32Control::selected_index() {
   if (spec_.kind == ControlKind::ListView)
     return static_cast<int>(SendMessageW(hwnd_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));

@@ -1,0 +1,173 @@
+// The third tab without a web host: the library's list view follows jb_rec, its verbs act on
+// the selected row, and a chain is made, filled and played from its page.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "library/chain_format.h"
+#include "script_fixture.h"
+
+namespace qzr::testing {
+namespace {
+
+class LibraryTabTest : public ScriptTest {
+ protected:
+  void SetUp() override {
+    ScriptTest::SetUp();
+    put_named("登录", {{10, 0}, {10, 1}});
+    put_named("work", std::vector<Frame>(3000, Frame{20, 0}));
+  }
+  void open_tab() { platform().select(control("PageControl1"), 2); }
+  std::vector<std::string> names() {
+    std::vector<std::string> out;
+    for (const auto& row : control("ListView_jb").rows()) out.push_back(row[0]);
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  int row_of(const std::string& name) {
+    const auto rows = control("ListView_jb").rows();
+    for (size_t i = 0; i < rows.size(); ++i)
+      if (rows[i][0] == name) return static_cast<int>(i);
+    return -1;
+  }
+  void select_script(const std::string& name) {
+    const int row = row_of(name);
+    ASSERT_GE(row, 0) << name;
+    control("ListView_jb").set_selected_index(row);
+  }
+  // Answers the name window with a name and "确定"; gives its status text if it stayed open.
+  std::string name_window(const std::string& button, const std::string& name) {
+    std::string status;
+    platform().on_modal = [&](Form& form) {
+      platform().user_set_text(*form.find("Edit_name"), name);
+      platform().click(*form.find("sb_ok"));
+      status = form.find("sbr_name")->panel_text(0);
+      if (static_cast<headless::HeadlessForm&>(form).in_modal()) platform().click(*form.find("sb_cancel"));
+    };
+    platform().click(control(button));
+    return status;
+  }
+};
+
+TEST_F(LibraryTabTest, WithAHostTheWebPanesStayAndNoLibraryIsBuilt) {
+  put_ini("option.ini", "[web]\r\nhost=http://127.0.0.1:1\r\n");
+  start();
+  EXPECT_EQ(window().library_tab(), nullptr);
+  EXPECT_TRUE(control("WB_gg").visible());
+  EXPECT_TRUE(control("wb_gg1").visible());
+  EXPECT_EQ(platform().control("ListView_jb"), nullptr);
+  EXPECT_EQ(platform().control("GroupBox_keys"), nullptr);
+}
+
+TEST_F(LibraryTabTest, WithoutAHostTheTabListsTheScriptsAndTheStripShowsTheKeys) {
+  start();
+  EXPECT_FALSE(control("WB_gg").visible());
+  EXPECT_FALSE(control("wb_gg1").visible());
+  EXPECT_EQ(control("Label_strip_play").text(), "开始播放SHIFT+F2      结束播放SHIFT+F3");
+  open_tab();
+  EXPECT_EQ(names(), (std::vector<std::string>{"work", "登录"}));
+  // The counts fill in slices on the timer.
+  platform().run_until(platform().now() + 500);
+  EXPECT_EQ(control("ListView_jb").rows()[static_cast<size_t>(row_of("work"))][1], "3000");
+  EXPECT_EQ(control("ListView_jb").rows()[static_cast<size_t>(row_of("work"))][2], "01:00");
+}
+
+TEST_F(LibraryTabTest, TheListFollowsTheFolderWhileTheTabShows) {
+  std::filesystem::remove_all(folder.native("jb_rec"));
+  start();
+  open_tab();
+  EXPECT_TRUE(control("Label_jbhint").visible());
+  EXPECT_FALSE(control("ListView_jb").visible());
+  put_named("new", {{1, 1}});
+  platform().run_until(platform().now() + 1500);
+  EXPECT_FALSE(control("Label_jbhint").visible());
+  EXPECT_EQ(names(), std::vector<std::string>{"new"});
+  std::filesystem::remove(folder.native("jb_rec/new.ini"));
+  platform().run_until(platform().now() + 1500);
+  EXPECT_TRUE(names().empty());
+}
+
+TEST_F(LibraryTabTest, ColumnClicksSortAndSortAgainTheOtherWay) {
+  put_named("a", {{1, 1}});
+  start();
+  open_tab();
+  platform().run_until(platform().now() + 500);
+  control("ListView_jb").events.on_column_click(1);
+  auto first = [this] { return control("ListView_jb").rows()[0][0]; };
+  EXPECT_EQ(first(), "a");
+  control("ListView_jb").events.on_column_click(1);
+  EXPECT_EQ(first(), "work");
+}
+
+TEST_F(LibraryTabTest, PlayMakesTheScriptCurrentAndPlaysItWithTheCount) {
+  start();
+  platform().user_set_text(control("Edit_playt"), "2");
+  open_tab();
+  select_script("登录");
+  platform().click(control("sbu_play"));
+  EXPECT_EQ(window().state.jb_name, "登录");
+  EXPECT_EQ(control("SB_main").panel_text(0), "文件名:登录");
+  EXPECT_EQ(control("SB_main").panel_text(1), "帧数:2");
+  EXPECT_EQ(moves(), 4u);
+}
+
+TEST_F(LibraryTabTest, PlayIsRefusedWhileTheWatcherRunsAsThePlayHotkeyIs) {
+  start();
+  open_tab();
+  window().watcher().start();
+  select_script("登录");
+  platform().click(control("sbu_play"));
+  EXPECT_EQ(moves(), 0u);
+  ASSERT_EQ(box_count(), 1u);
+  EXPECT_EQ(last_box().text, "在任务启动情况下无法进行此操作!请先停止任务!");
+  window().watcher().stop();
+}
+
+TEST_F(LibraryTabTest, RenameTakesTheTaskAlongAndTheTaskListShowsIt) {
+  put_ini("btask.ini", "[登录]\r\nx=1\r\ny=2\r\nc=0000FF\r\nt=0\r\n");
+  start();
+  open_tab();
+  select_script("登录");
+  EXPECT_EQ(name_window("sbu_rename", "work"), "已有同名的脚本!");
+  EXPECT_EQ(name_window("sbu_rename", "sign in"), "");
+  EXPECT_EQ(names(), (std::vector<std::string>{"sign in", "work"}));
+  EXPECT_EQ(control("ListBox_task").items(), std::vector<std::string>{"sign in"});
+}
+
+TEST_F(LibraryTabTest, DeleteAsksNamingItsTaskAndRemovesBoth) {
+  put_ini("btask.ini", "[登录]\r\nx=1\r\n");
+  start();
+  open_tab();
+  select_script("登录");
+  platform().answer(MbResult::Yes);
+  platform().click(control("sbu_delete"));
+  ASSERT_EQ(box_count(), 1u);
+  EXPECT_EQ(last_box().text, "确定要删除脚本“登录”吗？\r\n使用它的任务将一并删除：登录");
+  EXPECT_EQ(names(), std::vector<std::string>{"work"});
+  EXPECT_TRUE(control("ListBox_task").items().empty());
+}
+
+TEST_F(LibraryTabTest, AChainIsMadeFilledKeptAndPlayed) {
+  put_named("b", {{30, 0}});
+  start();
+  open_tab();
+  EXPECT_EQ(name_window("sbu_newchain", "上班"), "");
+  for (const auto& [name, count] : {std::pair{"登录", "2"}, {"b", "3"}}) {
+    platform().select(control("ComboBox_addjb"), [&] {
+      const auto items = control("ComboBox_addjb").items();
+      return static_cast<int>(std::find(items.begin(), items.end(), name) - items.begin());
+    }());
+    platform().user_set_text(control("Edit_addcount"), count);
+    platform().click(control("sbu_addstep"));
+  }
+  const std::vector<Chain> expected = {{"上班", {{"登录", 2}, {"b", 3}}}};
+  EXPECT_EQ(read_chains(platform().files(), platform().codec(), folder.file("jb_chain.ini")), expected);
+  platform().click(control("sbu_playchain"));
+  std::vector<int> xs;
+  for (const Point& p : platform().pointer_moves())
+    if (p.y == 0) xs.push_back(p.x);
+  EXPECT_EQ(xs, (std::vector<int>{10, 10, 30, 30, 30}));
+}
+
+}  // namespace
+}  // namespace qzr::testing
