@@ -97,7 +97,11 @@ void HotkeyDisplay::show_click_keys(const std::string& start, const std::string&
 
 void HotkeyDisplay::reg_hotkeys() {
   const HotkeyProblems problems = qzr::reg_hotkeys(*state_.option_ini, desktop_, window_, play_start_, play_stop_);
-  if (strip_) strip_->set_text(play_start_.text() + "      " + play_stop_.text());
+  if (strip_) {
+    // Until the settings name them, both labels show a placeholder, not a key.
+    const bool none = play_start_.text() == t::kPlayLabelInitial && play_stop_.text() == t::kPlayLabelInitial;
+    strip_->set_text(none ? library_tab_texts::kNoPlayKeys : play_start_.text() + "      " + play_stop_.text());
+  }
   constexpr const char* kCondition = "hotkeys";
   if (problems.empty()) {
     messages_.clear_condition(kCondition);

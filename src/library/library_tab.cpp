@@ -57,7 +57,8 @@ void LibraryTab::refuse(const std::string& text) { remind(platform_.ui(), text);
 void LibraryTab::build(Control& page) {
   Form& f = window_;
   using K = ControlKind;
-  Control* pages = &f.add({.kind = K::TabControl, .name = "P_library", .bounds = {0, 0, 330, 182}, .align = Align::Client}, &page);
+  // The page's whole area by its bounds: the hidden web pane has taken the page's free space.
+  Control* pages = &f.add({.kind = K::TabControl, .name = "P_library", .bounds = {0, 0, 330, 182}}, &page);
   Control* library = &f.add({.kind = K::TabPage, .name = "TabSheet_jb", .text = t::kTabLibrary}, pages);
   Control* chains = &f.add({.kind = K::TabPage, .name = "TabSheet_chain", .text = t::kTabChains}, pages);
 

@@ -52,6 +52,7 @@ inline constexpr const char* kCancel = "取消";
 inline constexpr const char* kKeysBox = "常用热键";
 inline constexpr const char* kRecordKeys = "开始录制 Ctrl+Q      结束录制 Ctrl+W";
 inline constexpr const char* kMoreHint = "脚本库与连续播放：见“更多模拟操作”";
+inline constexpr const char* kNoPlayKeys = "播放热键未设置：点上方“热键设置”设置";
 inline constexpr const char* kOtherKeys = "暂停/继续播放 Alt+T      停止任务 Alt+F";
 
 inline constexpr const char* kUnreadable = "无法读取";

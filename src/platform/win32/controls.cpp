@@ -129,6 +129,8 @@ void Win32Control::create() {
     if (web_) {
       hwnd_ = web_->hwnd();
       SetPropW(hwnd_, kObjectProp, static_cast<Control*>(this));
+      // The host makes its window visible itself.
+      if (!spec_.visible) ShowWindow(hwnd_, SW_HIDE);
       apply_dpi(form_.dpi());
       return;
     }
