@@ -126,6 +126,11 @@ void TForm_mainb::PageControl1Change() {
   if (library_tab_) library_tab_->shown(PageControl1->position() == 2);
 }
 
+bool TForm_mainb::activity_running() {
+  const Running now = running();
+  return now.recording || now.playing || now.clicking;
+}
+
 void TForm_mainb::tasks_changed() {
   const std::vector<std::string> names = state.task_ini->read_section_names();
   ListBox_task->set_items(names);

@@ -90,6 +90,7 @@ class TForm_mainb final : public LibraryTabHost {
   // The first tab's strip of keys, in place of the small web pane.
   void build_key_strip(Control& tab);
   void tasks_changed() override;
+  bool activity_running() override;
   void PageControl1Change();
   void FormCreate();
   bool close_query();

@@ -44,7 +44,9 @@ LibraryTab::LibraryTab(Platform& platform, ProgramState& state, Form& window, Co
       verbs_(platform, state, chains_, chain_path_, status) {
   build(page);
   follow_timer_ = platform_.ui().create_timer(window_, kFollowMs, false);
-  follow_timer_->on_timer = [this] { refresh(); };
+  follow_timer_->on_timer = [this] {
+    if (!host_.activity_running()) refresh();
+  };
   fill_timer_ = platform_.ui().create_timer(window_, kFillTickMs, false);
   fill_timer_->on_timer = [this] { on_timer(); };
   show_chains(chains_.empty() ? -1 : 0);
@@ -182,6 +184,7 @@ void LibraryTab::show_rows() {
 }
 
 void LibraryTab::on_timer() {
+  if (host_.activity_running()) return;
   const std::vector<size_t> filled = rows_.fill(platform_.clock(), kFillSliceMs);
   for (size_t i : filled) {
     if (i >= shown_at_.size()) continue;

@@ -25,6 +25,9 @@ class LibraryTabHost {
   virtual void play_chain(const std::vector<ChainStep>& steps) = 0;
   // btask.ini changed under the task list.
   virtual void tasks_changed() = 0;
+  // A recording, playback or click run is under way: the tab's timers then read no files, so
+  // that they never hold up a frame or a click.
+  virtual bool activity_running() = 0;
 
  protected:
   ~LibraryTabHost() = default;

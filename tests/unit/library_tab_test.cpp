@@ -87,6 +87,22 @@ TEST_F(LibraryTabTest, TheListFollowsTheFolderWhileTheTabShows) {
   EXPECT_TRUE(names().empty());
 }
 
+TEST_F(LibraryTabTest, NoFileIsReadForTheListWhileAPlaybackRuns) {
+  put_named("long", std::vector<Frame>(200, Frame{1, 1}));
+  start();
+  open_tab();
+  std::vector<std::string> during;
+  window().state.jb_name = "long";
+  platform().at(platform().now() + 100, [&] {
+    put_named("later", {{1, 1}});
+    platform().at(platform().now() + 2000, [&] { during = names(); });
+  });
+  ASSERT_TRUE(play_start());
+  EXPECT_EQ(during, (std::vector<std::string>{"long", "work", "登录"})) << "listed while it played";
+  platform().run_until(platform().now() + 1500);
+  EXPECT_EQ(names(), (std::vector<std::string>{"later", "long", "work", "登录"}));
+}
+
 TEST_F(LibraryTabTest, ColumnClicksSortAndSortAgainTheOtherWay) {
   put_named("a", {{1, 1}});
   start();

@@ -28,6 +28,8 @@
 #include "driver/qzr_process.h"
 #include "driver/script_file.h"
 #include "driver/settle.h"
+#include "driver/list_view.h"
+#include "driver/tab_control.h"
 #include "driver/windows_of.h"
 #include "platform/win32/wide.h"
 #include "screenshot.h"
@@ -39,7 +41,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using e2e::wait_until;
 
-constexpr int kSteps = 5;
+constexpr int kSteps = 6;
 constexpr double kPi = 3.14159265358979323846;
 const std::string kScriptName = "五角星";  // a name in code page 936, as users give them
 const std::string kCaptureQuestion =
@@ -108,6 +110,8 @@ class Demo {
       require(bytes.has_value(), "cannot read " + win32::narrow(name));
       files.push_back({win32::narrow(name), *bytes});
     }
+    // One chain for the library's page, naming the star and two copies of it made later.
+    files.push_back({"jb_chain.ini", e2e::to_cp936("[上班]\r\n1=1|登录\r\n2=2|" + kScriptName + "\r\n3=1|退出\r\n")});
     // Right of the centred program windows, so that neither covers the other.
     canvas_.emplace(RECT{850, 12, 1268, 788});
     canvas_->set_caption("Starting QZR from a fresh copy of dist/QZR");
@@ -123,7 +127,8 @@ class Demo {
     play_twice();
     auto_click();
     pixel_task();
-    canvas_->set_caption("Done: recorded, saved, played, clicked and watched");
+    library();
+    canvas_->set_caption("Done: recorded, saved, played, clicked, watched and listed");
     shot("6-done");
   }
 
@@ -407,6 +412,40 @@ class Demo {
                        "; the watcher played " + kScriptName + " " + fixed(latency, 1) + " s after the patch turned, " +
                        std::to_string(recorded_.size()) + " clicks landed");
     shot("5b-task-played");
+  }
+
+  // Without a web host the third tab is the library: two copies of the star join it, and the
+  // chain of the shipped jb_chain.ini shows on its page; the first tab's strip names the keys.
+  void library() {
+    begin(6, "The library and a chain on the third tab");
+    const fs::path folder = fs::path(qzr_->folder()) / L"jb_rec";
+    for (const char* copy : {"登录", "退出"})
+      fs::copy_file(folder / (win32::widen(kScriptName) + L".ini"), folder / (win32::widen(copy) + L".ini"),
+                    fs::copy_options::overwrite_existing);
+    HWND tabs = qzr_->control("PageControl1");
+    require(tabs && e2e::click_tab(tabs, 2), "the third tab does not open");
+    HWND list = qzr_->control("ListView_jb");
+    require(list != nullptr, "the third tab has no library");
+    const size_t want = 3;
+    require(wait_until([&] { return e2e::list_view_rows(list, 1).size() == want; }, 10s),
+            [&] { return "the library lists " + std::to_string(e2e::list_view_rows(list, 1).size()) + " scripts"; });
+    // The counts come in slices after the names.
+    require(wait_until([&] {
+              for (const auto& row : e2e::list_view_rows(list, 2))
+                if (row[1].empty()) return false;
+              return true;
+            }),
+            "the frame counts do not fill in");
+    shot("6a-library");
+    HWND pages = qzr_->control("P_library");
+    require(pages && e2e::click_tab(pages, 1), "the chains' page does not open");
+    const auto steps = e2e::list_view_rows(qzr_->control("ListView_chain"), 3);
+    require(steps.size() == 3, "the chain shows " + std::to_string(steps.size()) + " steps");
+    shot("6b-chain");
+    require(e2e::click_tab(tabs, 0), "the first tab does not open");
+    report("library", std::to_string(want) + " scripts listed, a chain of " + std::to_string(steps.size()) +
+                          " steps, the first tab's keys: " + qzr_->text("Label_strip_play"));
+    shot("6c-keys");
   }
 
   fs::path out_;
