@@ -45,7 +45,7 @@ LibraryTab::LibraryTab(Platform& platform, ProgramState& state, Form& window, Co
   build(page);
   follow_timer_ = platform_.ui().create_timer(window_, kFollowMs, false);
   follow_timer_->on_timer = [this] {
-    if (!host_.activity_running()) refresh();
+    if (!host_.activity_running()) refresh(false);
   };
   fill_timer_ = platform_.ui().create_timer(window_, kFillTickMs, false);
   fill_timer_->on_timer = [this] { on_timer(); };
@@ -60,15 +60,20 @@ void LibraryTab::build(Control& page) {
   Form& f = window_;
   using K = ControlKind;
   // The page's whole area by its bounds: the hidden web pane has taken the page's free space.
-  Control* pages = &f.add({.kind = K::TabControl, .name = "P_library", .bounds = {0, 0, 330, 182}}, &page);
+  Control* pages = P_library = &f.add({.kind = K::TabControl, .name = "P_library", .bounds = {0, 0, 330, 182}}, &page);
+  // The scripts to add are put in the drop-down list when its page shows.
+  P_library->events.on_change = [this] {
+    if (P_library->position() == 1) show_scripts_to_add();
+  };
   Control* library = &f.add({.kind = K::TabPage, .name = "TabSheet_jb", .text = t::kTabLibrary}, pages);
   Control* chains = &f.add({.kind = K::TabPage, .name = "TabSheet_chain", .text = t::kTabChains}, pages);
 
   ListView_jb = &f.add({.kind = K::ListView,
                         .name = "ListView_jb",
                         .bounds = {4, 4, 314, 120},
-                        .columns = {{t::kColumnName, 118}, {t::kColumnFrames, 48, true}, {t::kColumnDuration, 48, true},
-                                    {t::kColumnModified, 96}}},
+                        // Room left for a vertical scroll bar, so that no horizontal one comes.
+                        .columns = {{t::kColumnName, 96}, {t::kColumnFrames, 40, true}, {t::kColumnDuration, 42, true},
+                                    {t::kColumnModified, 112}}},
                        library);
   ListView_jb->events.on_double_click = [this] { sbu_playClick(); };
   ListView_jb->events.on_column_click = [this](int column) { sort_by(column); };
@@ -111,7 +116,7 @@ void LibraryTab::build(Control& page) {
   ListView_chain = &f.add({.kind = K::ListView,
                            .name = "ListView_chain",
                            .bounds = {4, 30, 230, 94},
-                           .columns = {{t::kColumnOrdinal, 36}, {t::kColumnScript, 132}, {t::kColumnCount, 52, true}}},
+                           .columns = {{t::kColumnOrdinal, 32}, {t::kColumnScript, 120}, {t::kColumnCount, 50, true}}},
                           chains);
   f.add({.kind = K::Button, .name = "sbu_stepup", .text = t::kMoveUp, .bounds = {238, 30, 80, 22}}, chains)
       .events.on_click = [this] { move_step(-1); };
@@ -133,8 +138,8 @@ void LibraryTab::shown(bool on) {
   if (on) refresh();
 }
 
-void LibraryTab::refresh() {
-  const bool changed = rows_.refresh();
+void LibraryTab::refresh(bool force) {
+  const bool changed = rows_.refresh(force);
   ListView_jb->set_visible(rows_.folder_exists());
   Label_jbhint->set_visible(!rows_.folder_exists());
   if (changed || order_.size() != rows_.rows().size()) show_rows();
@@ -175,8 +180,13 @@ void LibraryTab::show_rows() {
   }
   ListView_jb->set_rows(cells);
   if (select >= 0) ListView_jb->set_selected_index(select);
+  if (P_library->position() == 1) show_scripts_to_add();
+}
+
+void LibraryTab::show_scripts_to_add() {
   std::vector<std::string> names;
-  for (const ScriptRow& r : rows) names.push_back(r.name);
+  for (const ScriptRow& r : rows_.rows()) names.push_back(r.name);
+  if (names == ComboBox_addjb->items()) return;
   const std::string adding = ComboBox_addjb->text();
   ComboBox_addjb->set_items(names);
   for (size_t i = 0; i < names.size(); ++i)

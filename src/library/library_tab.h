@@ -41,10 +41,11 @@ class LibraryTab {
   ~LibraryTab();
   // The tab was shown or left: while it shows, the folder is looked at every second.
   void shown(bool on);
-  // Looks at the folder now.
-  void refresh();
+  // Looks at the folder now; without force only when its entries changed since the last look.
+  void refresh(bool force = true);
 
   // The controls, by name.
+  Control* P_library = nullptr;
   Control* ListView_jb = nullptr;
   Control* Label_jbhint = nullptr;
   Control* ComboBox_chain = nullptr;
@@ -58,6 +59,7 @@ class LibraryTab {
   void refuse(const std::string& text);
   void on_timer();
   void show_rows();
+  void show_scripts_to_add();
   void sort_by(int column);
   std::string selected_script();
   void sbu_playClick();

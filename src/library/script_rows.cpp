@@ -47,8 +47,12 @@ std::string modified_cell(const ScriptRow& row) {
 ScriptRows::ScriptRows(FileSystem& files, TextCodec& codec, std::string app_path)
     : files_(files), codec_(codec), app_path_(std::move(app_path)) {}
 
-bool ScriptRows::refresh() {
+bool ScriptRows::refresh(bool force) {
   const std::string folder = script_folder_path(app_path_);
+  // A listing of thousands of entries takes Wine a fifth of a second: only when entries changed.
+  const std::optional<uint64_t> written = files_.folder_write_time(folder);
+  if (!force && written && written == listed_at_) return false;
+  listed_at_ = written;
   folder_exists_ = files_.is_directory(folder);
   std::unordered_map<std::string, size_t> old;
   for (size_t i = 0; i < rows_.size(); ++i) old.emplace(rows_[i].name, i);

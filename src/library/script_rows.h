@@ -5,6 +5,7 @@
 // them. The folder is looked at again on every refresh, and a row whose file changed is read
 // again.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,8 +38,9 @@ class ScriptRows {
 
   // Lists the folder again: new scripts come as pending rows at the end, gone ones leave, a
   // changed file is read again; the rest keep their places and counts. True when anything of
-  // the rows changed.
-  bool refresh();
+  // the rows changed. Without force, a folder whose write time is the one of the last listing
+  // is not listed again (a file written in place then shows at the next forced refresh).
+  bool refresh(bool force = true);
   // Reads pending frame counts until the clock has advanced budget_ms (at least one row); gives
   // the rows it filled.
   std::vector<size_t> fill(Clock& clock, double budget_ms);
@@ -58,6 +60,7 @@ class ScriptRows {
   // Where the next fill looks first: rows before it are filled.
   size_t next_ = 0;
   bool folder_exists_ = false;
+  std::optional<uint64_t> listed_at_;
 };
 
 }  // namespace qzr

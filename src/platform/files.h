@@ -90,6 +90,9 @@ class FileSystem {
   virtual std::vector<std::string> list(const std::string& folder) = 0;
   // The same entries with their sizes and last write times, from the same one pass.
   virtual std::vector<FolderEntry> list_entries(const std::string& folder) = 0;
+  // The folder's last write time, which changes when an entry is added, removed or renamed (not
+  // when a file in it is written in place); nothing for a missing folder. Backend units.
+  virtual std::optional<uint64_t> folder_write_time(const std::string& folder) = 0;
   // Gives a file another name in its folder, keeping its bytes and times; false where the
   // target exists (a change of case alone excepted where names ignore case) or the system
   // refuses.

@@ -60,6 +60,7 @@ class MemoryFiles : public FileSystem {
   void remove_stale_temporaries(const std::string&) override {}
   std::vector<std::string> list(const std::string&) override { return {}; }
   std::vector<FolderEntry> list_entries(const std::string&) override { return {}; }
+  std::optional<uint64_t> folder_write_time(const std::string&) override { return std::nullopt; }
   bool move(const std::string& from, const std::string& to) override {
     if (!exists(from) || exists(to)) return false;
     files[to] = std::move(files[from]);

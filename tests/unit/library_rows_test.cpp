@@ -105,5 +105,21 @@ TEST_F(LibraryRows, FollowTheFolderFromMissingToAddedChangedAndDeleted) {
   EXPECT_EQ(frames_cell(row("a")), "7") << "a changed file is read again";
 }
 
+TEST_F(LibraryRows, ALookWithoutForceListsOnlyAFolderWhoseEntriesChanged) {
+  put_named("a", {{1, 1}});
+  rows.refresh();
+  fill_all();
+  // Written in place: the folder's entries are the same.
+  folder.put("jb_rec/a.ini", script_text(std::vector<Frame>(5, Frame{1, 1})));
+  EXPECT_FALSE(rows.refresh(false));
+  EXPECT_EQ(frames_cell(row("a")), "1");
+  EXPECT_TRUE(rows.refresh(true));
+  fill_all();
+  EXPECT_EQ(frames_cell(row("a")), "5");
+  put_named("b", {{1, 1}});
+  EXPECT_TRUE(rows.refresh(false)) << "an entry added changes the folder";
+  EXPECT_EQ(names(), (std::vector<std::string>{"a", "b"}));
+}
+
 }  // namespace
 }  // namespace qzr::testing

@@ -168,6 +168,7 @@ TEST_F(LibraryTabTest, AChainIsMadeFilledKeptAndPlayed) {
   start();
   open_tab();
   EXPECT_EQ(name_window("sbu_newchain", "上班"), "");
+  platform().select(control("P_library"), 1);
   for (const auto& [name, count] : {std::pair{"登录", "2"}, {"b", "3"}}) {
     platform().select(control("ComboBox_addjb"), [&] {
       const auto items = control("ComboBox_addjb").items();

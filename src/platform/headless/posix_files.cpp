@@ -330,6 +330,12 @@ std::vector<FolderEntry> PosixFileSystem::list_entries(const std::string& folder
   return entries;
 }
 
+std::optional<uint64_t> PosixFileSystem::folder_write_time(const std::string& folder) {
+  struct stat st;
+  if (::stat(posix_path(folder).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
+  return nanoseconds(st.st_mtim);
+}
+
 bool PosixFileSystem::move(const std::string& from, const std::string& to) {
   // A link refuses an existing target, as MoveFileEx without replacing does.
   const std::string source = posix_path(from), target = posix_path(to);

@@ -27,6 +27,7 @@ class PosixFileSystem : public FileSystem {
   std::vector<std::string> list(const std::string& folder) override;
   std::vector<FolderEntry> list_entries(const std::string& folder) override;
   bool move(const std::string& from, const std::string& to) override;
+  std::optional<uint64_t> folder_write_time(const std::string& folder) override;
 
   // Runs between the cut and the write of a tail write that makes the file shorter, the moment
   // a kill leaves the file cut; the kill tests dwell there. Unset, nothing runs.

@@ -68,6 +68,14 @@ std::vector<FolderEntry> Win32FileSystem::list_entries(const std::string& folder
   return entries;
 }
 
+std::optional<uint64_t> Win32FileSystem::folder_write_time(const std::string& folder) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExW(widen(folder).c_str(), GetFileExInfoStandard, &data) ||
+      !(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+    return std::nullopt;
+  return (static_cast<uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+}
+
 bool Win32FileSystem::move(const std::string& from, const std::string& to) {
   // Without MOVEFILE_REPLACE_EXISTING an existing target is refused.
   return MoveFileExW(widen(from).c_str(), widen(to).c_str(), 0) != 0;

@@ -27,6 +27,7 @@ class Win32FileSystem : public FileSystem {
   std::vector<std::string> list(const std::string& folder) override;
   std::vector<FolderEntry> list_entries(const std::string& folder) override;
   bool move(const std::string& from, const std::string& to) override;
+  std::optional<uint64_t> folder_write_time(const std::string& folder) override;
 };
 
 }  // namespace qzr::win32

@@ -113,6 +113,8 @@ void Win32Control::set_rows(const std::vector<std::vector<std::string>>& rows) {
   SendMessageW(hwnd_, LVM_DELETEALLITEMS, 0, 0);
   for (size_t r = 0; r < rows.size(); ++r) {
     for (size_t c = 0; c < rows[r].size(); ++c) {
+      // A new row's other cells are empty already.
+      if (c > 0 && rows[r][c].empty()) continue;
       std::wstring text = widen(rows[r][c]);
       LVITEMW item{};
       item.mask = LVIF_TEXT;
