@@ -211,5 +211,36 @@ TEST_F(HeldFiles, AFileThatCannotBeReadIsNeverOverwritten) {
   }
 }
 
+// The folder listing with times, the move and the folder's write time, as the headless backend
+// gives them: the library's rows and its rename count on these.
+TEST(FolderEntries, AListingGivesSizesAndLocalTimesAMoveRefusesAnExistingTarget) {
+  Folder folder;
+  win32::Win32FileSystem files;
+  const std::optional<uint64_t> empty = files.folder_write_time(folder.path());
+  ASSERT_TRUE(empty.has_value());
+  ASSERT_TRUE(files.replace(folder.file_path("脚本.ini"), "12345"));
+  ASSERT_TRUE(files.replace(folder.file_path("b.ini"), ""));
+  const std::vector<FolderEntry> entries = files.list_entries(folder.path());
+  ASSERT_EQ(entries.size(), 2u);
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  for (const FolderEntry& e : entries) {
+    EXPECT_FALSE(e.directory);
+    EXPECT_EQ(e.size, e.name == "b.ini" ? 0u : 5u) << e.name;
+    EXPECT_EQ(e.modified.year, now.wYear) << e.name;
+    EXPECT_NE(e.write_time, 0u);
+  }
+  EXPECT_FALSE(files.move(folder.file_path("b.ini"), folder.file_path("脚本.ini")));
+  EXPECT_EQ(files.read(folder.file_path("脚本.ini")), std::optional<std::string>("12345"));
+  EXPECT_TRUE(files.move(folder.file_path("脚本.ini"), folder.file_path("新.ini")));
+  EXPECT_EQ(files.read(folder.file_path("新.ini")), std::optional<std::string>("12345"));
+  EXPECT_FALSE(files.exists(folder.file_path("脚本.ini")));
+  // A change of case alone is the same file, which names that ignore case take.
+  EXPECT_TRUE(files.move(folder.file_path("b.ini"), folder.file_path("B.ini")));
+  EXPECT_NE(files.folder_write_time(folder.path()), empty) << "entries changed, and so did the folder's time";
+  EXPECT_EQ(files.folder_write_time(folder.file_path("新.ini")), std::nullopt) << "a file is no folder";
+  EXPECT_EQ(files.folder_write_time(folder.file_path("none")), std::nullopt);
+}
+
 }  // namespace
 }  // namespace qzr::seam
