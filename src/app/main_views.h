@@ -121,7 +121,6 @@ class ChainProgress final : public ChainView {
   const ProgramState& state_;
 };
 
-// The first tab's clicker fields, read by every cycle, and the run's look at its target window.
 // An edit's text as a loop reads it every cycle: taken from the control again only after the
 // edit reported a change (its on_change), since under Wine each read of a shown edit's text
 // costs about 0.15 ms, and the clicker reads five every cycle.
