@@ -26,6 +26,12 @@ struct FileStamp {
 // What a checked tail write found.
 enum class TailWrite { kWritten, kRefused, kChanged };
 
+// Why the system refused a write.
+struct WriteFailure {
+  bool no_room = false;  // a full disk or a quota
+  std::string reason;    // in the system's own words; "" when it gave none
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -73,6 +79,9 @@ class FileSystem {
   virtual void remove_stale_temporaries(const std::string& folder) = 0;
   // Names of the entries of a folder, in the file system's order.
   virtual std::vector<std::string> list(const std::string& folder) = 0;
+  // Why the last replace, tail write or copy failed, so that the program can say it; empty after
+  // one that succeeded.
+  virtual WriteFailure last_write_failure() const { return {}; }
 };
 
 }  // namespace qzr
