@@ -7,6 +7,7 @@
 #include "script/screen_check.h"
 #include "script/script_paths.h"
 #include "script/script_texts.h"
+#include "state/messages.h"
 #include "state/program_state.h"
 #include "state/messages.h"
 #include "state/remind.h"
@@ -144,9 +145,16 @@ void Recorder::finish(bool failed) {
   in_run_ = false;
 
   // A write that failed leaves the file without its frame count: it is closed after the frames
-  // written whole, as many as there is room for.
+  // written whole, as many as there is room for, and the message line says why and what stayed.
   auto close_script = [this] {
-    frame_count_ = close_after_failure(*script_ini_, frame_count_, screen_).value_or(0);
+    namespace t = script_texts;
+    const WriteFailure why = platform_.files().last_write_failure();
+    const std::optional<int32_t> kept = close_after_failure(*script_ini_, frame_count_, screen_);
+    frame_count_ = kept.value_or(0);
+    if (Messages* messages = view_.messages()) {
+      const std::string reason = why.no_room ? t::kNoRoom : why.reason.empty() ? t::kWriteRefused : why.reason;
+      messages->say(reason + (kept ? t::kStoppedKeeping + std::to_string(*kept) + t::kFrames : t::kStoppedKeepingNothing));
+    }
   };
   if (script_ini_ && failed) close_script();
   view_.show_script_name(script_texts::kScratchName);

@@ -80,6 +80,7 @@ TEST(FullDisk, ARecordingThatFillsTheDiskKeepsItsWholeFramesWithTheirCountAndPla
   EXPECT_EQ(kept.sections.back().name, "all");
   EXPECT_TRUE(kept.crlf_only);
   EXPECT_EQ(qzr.panel(1), "帧数:" + std::to_string(frames.frames));
+  EXPECT_EQ(qzr.text("Label_message"), "磁盘已满，录制已停止，已保留 " + std::to_string(frames.frames) + " 帧");
 
   // It plays: the pointer goes back to the recorded point, and the program stays up.
   const POINT away{900, 600};

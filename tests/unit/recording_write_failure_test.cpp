@@ -4,6 +4,8 @@
 // file could no longer be changed, the file as the failure left it.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -25,6 +27,7 @@ struct Recorded {
   std::string file;
   std::string panel;  // the frame count panel
   std::vector<std::string> boxes;
+  std::string message;  // on the message line
   std::vector<std::string> entries;  // of the program folder
   bool recording_after = true;
   bool hook_installed_after = true;
@@ -53,6 +56,7 @@ Recorded record(FailingDisk& disk) {
   for (const auto& box : p.boxes()) r.boxes.push_back(box.text);
   for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
     r.entries.push_back(entry.path().filename().string());
+  r.message = w.message_line().shown();
   r.recording_after = w.recorder().recording();
   r.hook_installed_after = p.keyboard_hook_installed();
   return r;
@@ -80,6 +84,7 @@ TEST(RecordingWriteFailure, EveryWriteThatFailsLeavesWholeFramesAndTheirCount) {
   FailingDisk never(0, Failure::kRefusedOnce);
   const Recorded model = record(never);
   ASSERT_TRUE(model.boxes.empty());
+  ASSERT_EQ(model.message.find("录制已停止"), std::string::npos) << model.message;
   ASSERT_EQ(model.panel, "帧数:9");
   ASSERT_TRUE(model.file.ends_with(ending(model.file, 9))) << model.file;
   ASSERT_FALSE(never.replaced_scratch) << "the recorder's writes are all tail writes";
@@ -120,6 +125,11 @@ TEST(RecordingWriteFailure, EveryWriteThatFailsLeavesWholeFramesAndTheirCount) {
           break;
       }
       EXPECT_EQ(r.file, expected_file);
+      const std::string why = failure == Failure::kFullWithPart || failure == Failure::kFullWithNothing
+                                  ? "磁盘已满"
+                                  : std::strerror(EACCES);
+      EXPECT_EQ(r.message, why + (kept ? "，录制已停止，已保留 " + std::to_string(*kept) + " 帧"
+                                       : std::string("，录制已停止，未能保留已录制的帧")));
       EXPECT_EQ(r.panel, "帧数:" + std::to_string(kept.value_or(0)));
       // Only as many frames go as the count's section needs the room of.
       if (failure != Failure::kRefusedForGood &&
