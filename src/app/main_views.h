@@ -62,12 +62,11 @@ class RecordingDisplay final : public RecorderView {
   static constexpr uint32_t kSkyBlue = 0xF0CAA6;
   static constexpr uint32_t kRed = 0x0000FF;
 
-  RecordingDisplay(Control& status_bar, Control& indicator, Timer& blink_timer, TrayIcon& tray, Messages& messages)
-      : status_bar_(status_bar), indicator_(indicator), blink_timer_(blink_timer), tray_(tray), messages_(messages) {}
+  RecordingDisplay(Control& status_bar, Control& indicator, Timer& blink_timer, TrayIcon& tray)
+      : status_bar_(status_bar), indicator_(indicator), blink_timer_(blink_timer), tray_(tray) {}
   void show_script_name(const std::string& name) override;
   void show_frame_count(int32_t frames) override;
   void show_recording(bool on) override;
-  Messages* messages() override { return &messages_; }
   // The blink timer's tick.
   void blink();
 
@@ -76,7 +75,6 @@ class RecordingDisplay final : public RecorderView {
   Control& indicator_;
   Timer& blink_timer_;
   TrayIcon& tray_;
-  Messages& messages_;
 };
 
 // The second tab's speed, count and keyboard box, and whether the watcher runs (a task's script

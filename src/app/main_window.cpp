@@ -38,8 +38,7 @@ TForm_mainb::TForm_mainb(Platform& platform) : platform_(platform) {
   std::unique_ptr<Timer> task_timer = ui.create_timer(*form_, kWatcherPeriodMs, false);
   Timer1 = ui.create_timer(*form_, 1000, true);
 
-  recording_display_ =
-      std::make_unique<RecordingDisplay>(*SB_main, *Panel_time, *Timer_main, *tray_, *message_line_);
+  recording_display_ = std::make_unique<RecordingDisplay>(*SB_main, *Panel_time, *Timer_main, *tray_);
   playback_fields_ = std::make_unique<PlaybackFields>(*TrackBar_main, *Edit_playt, *CB_playkeys, *message_line_);
   clicker_fields_ =
       std::make_unique<ClickerFields>(*CB_me, *CB_s, *E_delay, *CB1, click_fields_, *Label_rate, platform_.desktop(),

@@ -7,7 +7,6 @@
 #include "script/screen_check.h"
 #include "script/script_paths.h"
 #include "script/script_texts.h"
-#include "state/messages.h"
 #include "state/program_state.h"
 #include "state/messages.h"
 #include "state/remind.h"
@@ -151,10 +150,8 @@ void Recorder::finish(bool failed) {
     const WriteFailure why = platform_.files().last_write_failure();
     const std::optional<int32_t> kept = close_after_failure(*script_ini_, frame_count_, screen_);
     frame_count_ = kept.value_or(0);
-    if (Messages* messages = view_.messages()) {
-      const std::string reason = why.no_room ? t::kNoRoom : why.reason.empty() ? t::kWriteRefused : why.reason;
-      messages->say(reason + (kept ? t::kStoppedKeeping + std::to_string(*kept) + t::kFrames : t::kStoppedKeepingNothing));
-    }
+    const std::string reason = why.no_room ? t::kNoRoom : why.reason.empty() ? t::kWriteRefused : why.reason;
+    messages_.say(reason + (kept ? t::kStoppedKeeping + std::to_string(*kept) + t::kFrames : t::kStoppedKeepingNothing));
   };
   if (script_ini_ && failed) close_script();
   view_.show_script_name(script_texts::kScratchName);

@@ -29,8 +29,6 @@ class RecorderView : public ScriptStatusView {
  public:
   // The recording indicator and the blinking tray icon; off puts both back at rest.
   virtual void show_recording(bool on) = 0;
-  // Where a recording that could not write says why and what it kept; nothing is said without it.
-  virtual Messages* messages() { return nullptr; }
 
  protected:
   ~RecorderView() = default;
