@@ -30,12 +30,26 @@ xvfb_log="$(mktemp)"
 Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$display_file" >/dev/null 2>"$xvfb_log" &
 xvfb_pid=$!
 wine_started=""
+small_disk=""
+small_disk_mounted=""
 cleanup() {
   if [ -n "$wine_started" ]; then wineserver -k >/dev/null 2>&1 || true; fi
   kill "$xvfb_pid" >/dev/null 2>&1 || true
+  if [ -n "$small_disk_mounted" ]; then umount "$small_disk" >/dev/null 2>&1 || umount -l "$small_disk" >/dev/null 2>&1 || true; fi
+  if [ -n "$small_disk" ]; then rmdir "$small_disk" >/dev/null 2>&1 || true; fi
   rm -f "$display_file" "$xvfb_log" "$home_before"
 }
 trap cleanup EXIT
+# A small file system of this run's own, for the tests of a full disk (QZR_SMALL_DISK names
+# it): mounted here, before Wine starts, so each run (each copy under make stress) has its own.
+# Where mounting is refused the variable stays unset and those tests skip, saying why.
+small_disk="$(mktemp -d "${TMPDIR:-/tmp}/qzr-small-disk.XXXXXX")"
+if mount -t tmpfs -o size=4m,mode=0777 qzr-small-disk "$small_disk" 2>/dev/null; then
+  small_disk_mounted=1
+  export QZR_SMALL_DISK="$small_disk"
+else
+  unset QZR_SMALL_DISK
+fi
 display=""
 for _ in $(seq 300); do
   if grep -qx '[0-9]\+' "$display_file" 2>/dev/null; then display=":$(cat "$display_file")"; break; fi

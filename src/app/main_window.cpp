@@ -89,7 +89,9 @@ TForm_mainb::TForm_mainb(Platform& platform) : platform_(platform) {
   form_->find("sbu_set")->events.on_click = [this] { TForm_xxset(platform_, state, *form_).show_modal(); };
   form_->find("SpeedButton6")->events.on_click = [this] { createlnk(platform_.shell(), state.app_path); };
   form_->find("sbu_help")->events.on_click = [this] { open_help(platform_.shell(), platform_.files(), messages(), state.app_path); };
-  form_->find("SpeedButton4")->events.on_click = [this] { open_script_folder(platform_.shell(), state.app_path); };
+  form_->find("SpeedButton4")->events.on_click = [this] {
+    open_script_folder(platform_.shell(), platform_.files(), state.app_path);
+  };
   form_->find("SpeedButton3")->events.on_click = [this] { SpeedButton3Click(); };
 
   FormCreate();

@@ -94,6 +94,19 @@ class IniFile {
   // Every section name in file order, duplicates included, "[]" left out; no size cap.
   std::vector<std::string> read_section_names();
 
+  // How far back end_after_failure cuts at most, in bytes: well beyond a file system's
+  // allocation unit (a cluster of 4 to 128 KB), which is what a cut must free to make room.
+  static constexpr uint64_t kEndingReach = uint64_t{256} << 10;
+  // For a scratch recording whose last write failed, maybe halfway: keeps its first `keep`
+  // sections as they were last written (whatever the failed write left after them goes) and
+  // ends the file with the section `section`, holding values(kept), kept being the number of
+  // sections before it. Where the disk has no room for it, the section before goes too, and so
+  // on, until it fits, no section is left or the cuts reach kEndingReach; the file then holds
+  // exactly the sections kept. Returns the sections kept before the new one; nothing when it was
+  // not written: the file could not be cut (it is then as it was), or no cut made room.
+  std::optional<uint32_t> end_after_failure(uint32_t keep, const std::string& section,
+                                            const std::function<std::vector<KeyWrite>(uint32_t kept)>& values);
+
  private:
   struct Index;
   struct Found;

@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "options/help_path.h"
 #include "options/options_texts.h"
+#include "platform/files.h"
 #include "platform/shell.h"
 #include "script/script_paths.h"
 #include "state/messages.h"
@@ -24,6 +25,10 @@ void open_help(Shell& shell, FileSystem& files, Messages& messages, const std::s
     messages.say(t::kHelpUnreachable);
 }
 
-void open_script_folder(Shell& shell, const std::string& app_path) { shell.open(script_folder_path(app_path)); }
+void open_script_folder(Shell& shell, FileSystem& files, const std::string& app_path) {
+  const std::string folder = script_folder_path(app_path);
+  if (!files.is_directory(folder)) files.create_directory(folder);
+  shell.open(folder);
+}
 
 }  // namespace qzr

@@ -41,6 +41,12 @@ struct FolderEntry {
 // What a checked tail write found.
 enum class TailWrite { kWritten, kRefused, kChanged };
 
+// Why the system refused a write.
+struct WriteFailure {
+  bool no_room = false;  // a full disk or a quota
+  std::string reason;    // in the system's own words; "" when it gave none
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -97,6 +103,9 @@ class FileSystem {
   // target exists (a change of case alone excepted where names ignore case) or the system
   // refuses.
   virtual bool move(const std::string& from, const std::string& to) = 0;
+  // Why the last replace, tail write or copy failed, so that the program can say it; empty after
+  // one that succeeded.
+  virtual WriteFailure last_write_failure() const { return {}; }
 };
 
 }  // namespace qzr

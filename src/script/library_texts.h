@@ -17,6 +17,7 @@ inline constexpr const char* kNameReserved = "文件名不能使用系统保留�
 inline constexpr const char* kNoRecording = "还没有录制的脚本,无法保存!";
 inline constexpr const char* kNoFolder = "无法创建脚本文件夹 jb_rec!";
 inline constexpr const char* kCopyFailed = "无法写入该文件,保存失败!";
+inline constexpr const char* kNoRoom = "磁盘已满,保存失败!";
 inline constexpr const char* kOverwrite = "该文件已存在，是否覆盖原有的文件？";
 inline constexpr const char* kSaved = "已保存成文件";
 

@@ -113,6 +113,7 @@ void Recorder::sample_loop() {
     Pace pace;  // the frame's own look and write do not stretch its period
     while (recording_ && !failed_) {
       delay_from(platform_.clock(), platform_.pump(), pace.start(platform_.clock().now_ms(), 20), 20);
+      if (failed_) break;  // an event's write failed during the wait: the file takes no more
       Point p = platform_.desktop().cursor_pos();
       // A stop during the wait makes this frame the last.
       const bool last = !recording_ || frame_count_ + 1 == kFrameLimit;
@@ -142,13 +143,26 @@ void Recorder::finish(bool failed) {
   kb_hook_.reset();
   in_run_ = false;
 
+  // A write that failed leaves the file without its frame count: it is closed after the frames
+  // written whole, as many as there is room for, and the message line says why and what stayed.
+  auto close_script = [this] {
+    namespace t = script_texts;
+    const WriteFailure why = platform_.files().last_write_failure();
+    const std::optional<int32_t> kept = close_after_failure(*script_ini_, frame_count_, screen_);
+    frame_count_ = kept.value_or(0);
+    const std::string reason = why.no_room ? t::kNoRoom : why.reason.empty() ? t::kWriteRefused : why.reason;
+    messages_.say(reason + (kept ? t::kStoppedKeeping + std::to_string(*kept) + t::kFrames : t::kStoppedKeepingNothing));
+  };
+  if (script_ini_ && failed) close_script();
   view_.show_script_name(script_texts::kScratchName);
   view_.show_frame_count(frame_count_);
-  if (script_ini_) {
+  if (script_ini_ && !failed) {
     try {
       write_script_end(*script_ini_, frame_count_, screen_);
     } catch (const std::exception&) {
       failed = true;
+      close_script();
+      view_.show_frame_count(frame_count_);
     }
   }
   recording_ = false;
@@ -267,6 +281,7 @@ void Recorder::report_button(uint32_t offset, uint16_t data) {
 }
 
 void Recorder::write_event(const std::string& text) {
+  if (failed_) return;
   try {
     write_frame_event(*script_ini_, frame_count_, text);
   } catch (const std::exception&) {

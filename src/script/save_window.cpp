@@ -72,7 +72,7 @@ void TForm_addjb::sb_saveClick() {
     replace = true;
   }
   if (!files.copy(source, target, !replace)) {
-    say(t::kCopyFailed);
+    say(files.last_write_failure().no_room ? t::kNoRoom : t::kCopyFailed);
     return;
   }
   say(t::kSaved + name);

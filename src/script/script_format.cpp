@@ -42,13 +42,30 @@ void write_frame_sample(IniFile& script, int32_t frame, Point at, const std::str
                                               {kFrameYKey, std::to_string(at.y)}});
 }
 
+namespace {
+
+std::vector<IniFile::KeyWrite> script_end(int32_t frames, const ScriptScreen& screen) {
+  return {{kFrameCountKey, std::to_string(frames)},
+          {kScreenLeftKey, std::to_string(screen.area.left)},
+          {kScreenTopKey, std::to_string(screen.area.top)},
+          {kScreenWidthKey, std::to_string(screen.area.width)},
+          {kScreenHeightKey, std::to_string(screen.area.height)},
+          {kScreenDpiKey, std::to_string(screen.dpi)}};
+}
+
+}  // namespace
+
 void write_script_end(IniFile& script, int32_t frames, const ScriptScreen& screen) {
-  script.write_strings(kAllSection, {{kFrameCountKey, std::to_string(frames)},
-                                     {kScreenLeftKey, std::to_string(screen.area.left)},
-                                     {kScreenTopKey, std::to_string(screen.area.top)},
-                                     {kScreenWidthKey, std::to_string(screen.area.width)},
-                                     {kScreenHeightKey, std::to_string(screen.area.height)},
-                                     {kScreenDpiKey, std::to_string(screen.dpi)}});
+  script.write_strings(kAllSection, script_end(frames, screen));
+}
+
+std::optional<int32_t> close_after_failure(IniFile& script, int32_t frames, const ScriptScreen& screen) {
+  // The recorder writes nothing but frames, in order, so the first sections are the frames.
+  const std::optional<uint32_t> kept = script.end_after_failure(
+      static_cast<uint32_t>(std::max(frames, 0)), kAllSection,
+      [&](uint32_t kept) { return script_end(static_cast<int32_t>(kept), screen); });
+  if (!kept) return std::nullopt;
+  return static_cast<int32_t>(*kept);
 }
 
 std::optional<ScriptScreen> read_script_screen(IniFile& script) {

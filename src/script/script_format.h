@@ -57,6 +57,11 @@ struct ScriptScreen {
 };
 // The end of a recording: the frame count and the screen, in one write.
 void write_script_end(IniFile& script, int32_t frames, const ScriptScreen& screen);
+// Closes a scratch script whose write failed after its first `frames` frames were written
+// whole: back to whole frames, as many as the disk has room for with the frame count after
+// them and the screen, as write_script_end writes them. The frames it then holds, or nothing
+// when it could not be closed.
+std::optional<int32_t> close_after_failure(IniFile& script, int32_t frames, const ScriptScreen& screen);
 // The screen a script was recorded on; nothing unless all five keys read as numbers (a script
 // of an older version has none of them).
 std::optional<ScriptScreen> read_script_screen(IniFile& script);

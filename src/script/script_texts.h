@@ -9,6 +9,12 @@ inline constexpr const char* kRecordFailed = "脚本出错,请检查后再录制
 inline constexpr const char* kPlayFailed = "脚本出错,请检查后再运行！";
 inline constexpr const char* kRecordLimit = "您所做的记录时间超过了软件本身所能给定的时间！";
 inline constexpr const char* kScratchName = "jb_rec";
+// A recording whose write failed: why (no room, or the system's words), then what it kept.
+inline constexpr const char* kNoRoom = "磁盘已满";
+inline constexpr const char* kWriteRefused = "无法写入录制文件";
+inline constexpr const char* kStoppedKeeping = "，录制已停止，已保留 ";
+inline constexpr const char* kFrames = " 帧";
+inline constexpr const char* kStoppedKeepingNothing = "，录制已停止，未能保留已录制的帧";
 
 // A script played on another screen than its recording's: "脚本录制于 1920×1080，当前屏幕
 // 1280×720", with the origin and the DPI when they differ, joined by kScreenPartJoin.

@@ -282,5 +282,29 @@ TEST_P(HelpButton, HandsTheHelpFileBesideTheProgramToTheShell) {
 INSTANTIATE_TEST_SUITE_P(Folders, HelpButton, testing::ValuesIn(kFolders),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Before the first save there is no jb_rec: "文件管理" makes it (the unit tests see it handed to
+// the shell; Wine's file manager is a 64-bit program whose command line cannot be read here).
+TEST(FolderButton, MakesAMissingScriptFolder) {
+  QzrProcess qzr;
+  ASSERT_TRUE(qzr.wait_ready()) << qzr.state();
+  const fs::path folder = fs::path(qzr.folder()) / L"jb_rec";
+  ASSERT_FALSE(fs::exists(folder));
+  HWND button = qzr.control("SpeedButton4");
+  ASSERT_TRUE(button) << "no 文件管理";
+  EXPECT_EQ(window_text(button), "文件管理");
+  press(button);
+  EXPECT_TRUE(wait_until([&] { return fs::is_directory(folder); })) << "no jb_rec after 文件管理";
+  ASSERT_TRUE(posts_handled(qzr)) << qzr.state();
+  EXPECT_TRUE(qzr.message_boxes().empty()) << qzr.state();
+  // The shell's file manager, started for the folder, goes with the test.
+  for (const auto& child : child_processes(qzr.pid())) {
+    if (HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, child.pid)) {
+      TerminateProcess(process, 0);
+      WaitForSingleObject(process, 5000);
+      CloseHandle(process);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qzr::e2e

@@ -101,6 +101,20 @@ TEST_F(Options, AnUnknownDesktopIsReported) {
   EXPECT_TRUE(shell().shortcuts_.empty());
 }
 
+// Before the first save there is no jb_rec: the button makes it, as the save window would.
+TEST_F(Options, TheFolderButtonMakesAMissingScriptFolderAndOpensIt) {
+  start();
+  ASSERT_FALSE(std::filesystem::exists(folder.native("jb_rec")));
+  platform().click(control("SpeedButton4"));
+  EXPECT_TRUE(std::filesystem::is_directory(folder.native("jb_rec")));
+  EXPECT_EQ(shell().opened_, std::vector<std::string>{folder.path() + "/jb_rec"});
+  folder.put("jb_rec/a.ini", "[all]\r\nvalue=0\r\n");
+  platform().click(control("SpeedButton4"));
+  EXPECT_EQ(folder.get("jb_rec/a.ini"), "[all]\r\nvalue=0\r\n");
+  EXPECT_EQ(shell().opened_.size(), 2u);
+  EXPECT_TRUE(platform().boxes().empty());
+}
+
 TEST_F(Options, HelpAndFolderGoToTheShell) {
   start();
   platform().click(control("sbu_help"));

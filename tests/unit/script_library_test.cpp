@@ -1,8 +1,10 @@
 // Saving the scratch recording under a name, listing the saved scripts and loading one.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 
+#include "platform/headless/posix_files.h"
 #include "script/load_window.h"
 #include "script/save_window.h"
 #include "script/script_library.h"
@@ -113,6 +115,29 @@ TEST_F(ScriptLibrary, AnExistingNameAsksNoKeepsTheFileYesReplacesIt) {
   platform().answer(MbResult::Yes);
   EXPECT_EQ(save_as("a", true), "已保存成文件a");
   EXPECT_EQ(folder.get("jb_rec/a.ini"), folder.get("jb_rec.ini"));
+}
+
+// A disk without room for a copy in jb_rec.
+class NoRoomForScripts : public headless::PosixFileSystem {
+ public:
+  bool replace(const std::string& path, const std::string& bytes) override {
+    if (path.find("jb_rec\\") == std::string::npos) return PosixFileSystem::replace(path, bytes);
+    note_failure(ENOSPC);
+    return false;
+  }
+};
+
+TEST_F(ScriptLibrary, ASaveWithoutRoomSaysSoAndLeavesTheOldScript) {
+  put_named("a", {{9, 9}});
+  put_scratch({{1, 2}});
+  const std::string old_bytes = folder.get("jb_rec/a.ini");
+  NoRoomForScripts files;
+  platform().use_files(&files);
+  EXPECT_EQ(save_as("b", false), "磁盘已满,保存失败!");
+  platform().answer(MbResult::Yes);
+  EXPECT_EQ(save_as("a", false), "磁盘已满,保存失败!");
+  EXPECT_EQ(folder.get("jb_rec/a.ini"), old_bytes);
+  EXPECT_EQ(files.list(folder.path() + "/jb_rec"), std::vector<std::string>{"a.ini"});
 }
 
 TEST_F(ScriptLibrary, ListingKeepsExactIniEntriesInFileSystemOrder) {

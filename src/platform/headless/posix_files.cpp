@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <cstring>
 #include <random>
 
 #include "platform/temporary_names.h"
@@ -91,33 +92,34 @@ bool read_only(const std::string& target) {
 // Overwrites an existing file with bytes, flushed: for a folder where no temporary file can be
 // made. Not atomic; a crash during it can leave the file torn, as the system's own profile
 // functions would.
-bool write_in_place(const std::string& target, const std::string& bytes) {
+bool write_in_place(const std::string& target, const std::string& bytes, int& error) {
   Fd fd(::open(target.c_str(), O_WRONLY | O_CLOEXEC));
-  if (!fd.ok()) return false;
+  bool ok = fd.ok();
   struct stat st;
-  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  if (!write_all(fd.get(), bytes.data(), bytes.size())) return false;
-  if (::ftruncate(fd.get(), static_cast<off_t>(bytes.size())) != 0 || ::fsync(fd.get()) != 0)
-    return false;
-  return fd.close();
+  ok = ok && ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) && write_all(fd.get(), bytes.data(), bytes.size()) &&
+       ::ftruncate(fd.get(), static_cast<off_t>(bytes.size())) == 0 && ::fsync(fd.get()) == 0 && fd.close();
+  if (!ok) error = errno;
+  return ok;
 }
 
 enum class Attempt { Done, Refused, Again };
 
-// One try of the atomic replace through a fresh temporary name.
-Attempt replace_once(const std::string& target, const std::string& bytes) {
+// One try of the atomic replace through a fresh temporary name; error: why it was refused.
+Attempt replace_once(const std::string& target, const std::string& bytes, int& error) {
   const std::string temp = temporary_name(target, random_bits());
   Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
   if (!fd.ok()) {
-    if (errno == EEXIST || errno == EINTR) return Attempt::Again;
+    error = errno;
+    if (error == EEXIST || error == EINTR) return Attempt::Again;
     // No temporary file in this folder, but the file itself may be writable.
-    if ((errno == EACCES || errno == EPERM) && !read_only(target) && write_in_place(target, bytes))
+    if ((error == EACCES || error == EPERM) && !read_only(target) && write_in_place(target, bytes, error))
       return Attempt::Done;
     return Attempt::Refused;
   }
   // The lock marks the temporary file as live for remove_stale_temporaries; it is held until
   // the rename is done, and a killed process drops it.
   if (::flock(fd.get(), LOCK_EX) != 0) {
+    error = errno;
     ::unlink(temp.c_str());
     return Attempt::Refused;
   }
@@ -128,13 +130,18 @@ Attempt replace_once(const std::string& target, const std::string& bytes) {
   mode_t mode = ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : (0666 & ~mask);
   bool ok = ::fchmod(fd.get(), mode) == 0 && write_all(fd.get(), bytes.data(), bytes.size()) &&
             ::fsync(fd.get()) == 0;
+  if (!ok) error = errno;
   if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
+    error = errno;
     // A cleaner of another process took the temporary file before our lock: try a new one.
-    bool vanished = errno == ENOENT;
+    bool vanished = error == ENOENT;
     ::unlink(temp.c_str());
     return vanished ? Attempt::Again : Attempt::Refused;
   }
-  ok = fd.close() && ok;
+  if (!fd.close() && ok) {
+    error = errno;
+    ok = false;
+  }
   if (!ok) {
     ::unlink(temp.c_str());
     return Attempt::Refused;
@@ -231,21 +238,33 @@ std::optional<uint64_t> PosixFileSystem::identity(const std::string& path) {
   return identity_of(st);
 }
 
+void PosixFileSystem::note_failure(int error) {
+  failure_.no_room = error == ENOSPC || error == EDQUOT;
+  failure_.reason = error != 0 ? std::strerror(error) : "";
+}
+
 bool PosixFileSystem::replace(const std::string& path, const std::string& bytes) {
+  clear_failure();
   const std::string target = posix_path(path);
   // A read-only target refuses the write, as it does on Windows; rename would pass over it.
-  if (read_only(target)) return false;
+  if (read_only(target)) {
+    note_failure(EACCES);
+    return false;
+  }
+  int error = 0;
   for (int attempt = 0; attempt < kReplaceAttempts; ++attempt) {
-    switch (replace_once(target, bytes)) {
+    switch (replace_once(target, bytes, error)) {
       case Attempt::Done:
         sync_folder(target);
         return true;
       case Attempt::Refused:
+        note_failure(error);
         return false;
       case Attempt::Again:
         break;
     }
   }
+  note_failure(error);
   return false;
 }
 
@@ -262,24 +281,30 @@ void PosixFileSystem::remove_stale_temporaries(const std::string& folder) {
 
 TailWrite PosixFileSystem::rewrite_tail_of(const std::string& path, const std::optional<FileStamp>& expected,
                                            uint64_t& identity, uint64_t keep_bytes, const std::string& tail) {
+  clear_failure();
+  auto refused = [this](int error) {
+    note_failure(error);
+    return TailWrite::kRefused;
+  };
   const std::string target = posix_path(path);
   // A file that was seen must still be there: gone, it is not made anew here.
   Fd fd(::open(target.c_str(), O_WRONLY | O_CLOEXEC | (expected ? 0 : O_CREAT), 0666));
-  if (!fd.ok()) return expected && errno == ENOENT ? TailWrite::kChanged : TailWrite::kRefused;
+  if (!fd.ok()) return expected && errno == ENOENT ? TailWrite::kChanged : refused(errno);
   struct stat st;
-  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return TailWrite::kRefused;
+  if (::fstat(fd.get(), &st) != 0) return refused(errno);
+  if (!S_ISREG(st.st_mode)) return refused(EISDIR);
   if (expected && stamp_of(st) != *expected) return TailWrite::kChanged;
   if (identity != 0 && identity_of(st) != identity) return TailWrite::kChanged;
-  if (keep_bytes > static_cast<uint64_t>(st.st_size)) return TailWrite::kRefused;
+  if (keep_bytes > static_cast<uint64_t>(st.st_size)) return refused(0);
   // A shorter end is cut first, then written (see the Win32 backend); a tail that reaches the
   // old end needs no cut.
   if (keep_bytes + tail.size() < static_cast<uint64_t>(st.st_size)) {
-    if (::ftruncate(fd.get(), static_cast<off_t>(keep_bytes)) != 0) return TailWrite::kRefused;
+    if (::ftruncate(fd.get(), static_cast<off_t>(keep_bytes)) != 0) return refused(errno);
     if (after_cut) after_cut();
   }
-  if (::lseek(fd.get(), static_cast<off_t>(keep_bytes), SEEK_SET) < 0) return TailWrite::kRefused;
-  if (!write_all(fd.get(), tail.data(), tail.size())) return TailWrite::kRefused;
-  if (!fd.close()) return TailWrite::kRefused;
+  if (::lseek(fd.get(), static_cast<off_t>(keep_bytes), SEEK_SET) < 0) return refused(errno);
+  if (!write_all(fd.get(), tail.data(), tail.size())) return refused(errno);
+  if (!fd.close()) return refused(errno);
   identity = identity_of(st);
   return TailWrite::kWritten;
 }
@@ -289,9 +314,16 @@ bool PosixFileSystem::remove(const std::string& path) {
 }
 
 bool PosixFileSystem::copy(const std::string& from, const std::string& to, bool fail_if_exists) {
-  if (fail_if_exists && exists(to)) return false;
+  clear_failure();
+  if (fail_if_exists && exists(to)) {
+    note_failure(EEXIST);
+    return false;
+  }
   auto bytes = read(from);
-  if (!bytes) return false;
+  if (!bytes) {
+    note_failure(ENOENT);
+    return false;
+  }
   return replace(to, *bytes);
 }
 

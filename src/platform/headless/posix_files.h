@@ -28,10 +28,20 @@ class PosixFileSystem : public FileSystem {
   std::vector<FolderEntry> list_entries(const std::string& folder) override;
   bool move(const std::string& from, const std::string& to) override;
   std::optional<uint64_t> folder_write_time(const std::string& folder) override;
+  // ENOSPC and EDQUOT are no room; the reason is strerror's.
+  WriteFailure last_write_failure() const override { return failure_; }
 
   // Runs between the cut and the write of a tail write that makes the file shorter, the moment
   // a kill leaves the file cut; the kill tests dwell there. Unset, nothing runs.
   std::function<void()> after_cut;
+
+ protected:
+  // Notes why the write in progress failed (errno, or 0 when the system gave no error).
+  void note_failure(int error);
+  void clear_failure() { failure_ = {}; }
+
+ private:
+  WriteFailure failure_;
 };
 
 // The program's path with '/' for '\'.

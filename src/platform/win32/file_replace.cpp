@@ -14,14 +14,14 @@ namespace qzr::win32 {
 
 namespace {
 
-// Overwrites an existing file with bytes, flushed.
-bool write_in_place(const std::wstring& path, const std::string& bytes) {
+// Overwrites an existing file with bytes, flushed; error: why it failed.
+bool write_in_place(const std::wstring& path, const std::string& bytes, DWORD& error) {
   FileHandle h(CreateFileW(path.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!h.ok()) return false;
-  if (!write_all(h.get(), bytes) || !SetEndOfFile(h.get()) || !FlushFileBuffers(h.get()))
-    return false;
-  return h.close();
+  const bool ok = h.ok() && write_all(h.get(), bytes) && SetEndOfFile(h.get()) && FlushFileBuffers(h.get()) &&
+                  h.close();
+  if (!ok) error = GetLastError();
+  return ok;
 }
 
 // Drawn afresh for every name: a later process with the same id never meets an earlier one's.
@@ -41,13 +41,14 @@ enum class Attempt { Done, Refused, Again };
 
 // One try of the atomic replace through a fresh temporary name. While it is written, the
 // temporary file is open without sharing, so remove_stale_temporaries cannot delete it.
-Attempt replace_once(const std::wstring& target, const std::string& bytes) {
+// error: why it was refused.
+Attempt replace_once(const std::wstring& target, const std::string& bytes, DWORD& error) {
   const std::wstring temp = widen(temporary_name(narrow(target), random_bits()));
   {
     FileHandle h(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                              FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!h.ok()) {
-      DWORD error = GetLastError();
+      error = GetLastError();
       if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return Attempt::Again;
       // No temporary file in this folder (no right to create files there), but the file itself
       // may be writable: write it in place, flushed, as the system's profile functions do. Not
@@ -55,12 +56,16 @@ Attempt replace_once(const std::wstring& target, const std::string& bytes) {
       DWORD attributes = GetFileAttributesW(target.c_str());
       if (error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
           !(attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) &&
-          write_in_place(target, bytes))
+          write_in_place(target, bytes, error))
         return Attempt::Done;
       return Attempt::Refused;
     }
     bool ok = write_all(h.get(), bytes) && FlushFileBuffers(h.get());
-    ok = h.close() && ok;
+    if (!ok) error = GetLastError();
+    if (!h.close() && ok) {
+      error = GetLastError();
+      ok = false;
+    }
     if (!ok) {
       DeleteFileW(temp.c_str());
       return Attempt::Refused;
@@ -68,7 +73,7 @@ Attempt replace_once(const std::wstring& target, const std::string& bytes) {
   }
   if (MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     return Attempt::Done;
-  DWORD error = GetLastError();
+  error = GetLastError();
   DeleteFileW(temp.c_str());
   // Another process's cleaner took the temporary file between its close and the rename.
   if (error == ERROR_FILE_NOT_FOUND) return Attempt::Again;
@@ -78,7 +83,7 @@ Attempt replace_once(const std::wstring& target, const std::string& bytes) {
   if ((error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) ||
       attributes == INVALID_FILE_ATTRIBUTES || read_only(attributes))
     return Attempt::Refused;
-  return write_in_place(target, bytes) ? Attempt::Done : Attempt::Refused;
+  return write_in_place(target, bytes, error) ? Attempt::Done : Attempt::Refused;
 }
 
 constexpr int kReplaceAttempts = 8;
@@ -86,17 +91,23 @@ constexpr int kReplaceAttempts = 8;
 }  // namespace
 
 bool Win32FileSystem::replace(const std::string& path, const std::string& bytes) {
+  failure_ = {};
   const std::wstring target = widen(path);
   // Windows refuses to rename over a read-only file, Wine does not (and drops the attribute):
   // ask first, so that both refuse as the profile functions do.
-  if (read_only(GetFileAttributesW(target.c_str()))) return false;
+  if (read_only(GetFileAttributesW(target.c_str()))) {
+    note_failure(ERROR_ACCESS_DENIED);
+    return false;
+  }
+  DWORD error = 0;
   for (int attempt = 0; attempt < kReplaceAttempts; ++attempt) {
-    switch (replace_once(target, bytes)) {
+    switch (replace_once(target, bytes, error)) {
       case Attempt::Done: return true;
-      case Attempt::Refused: return false;
+      case Attempt::Refused: note_failure(error); return false;
       case Attempt::Again: break;
     }
   }
+  note_failure(error);
   return false;
 }
 
@@ -113,6 +124,7 @@ bool Win32FileSystem::copy(const std::string& from, const std::string& to, bool 
   // Copied straight over the target, a script is torn when the program dies meanwhile: copy
   // beside it under a name no other copy holds (CopyFileW refuses an existing one), flush,
   // then rename over, so the target is always the old file or the new one.
+  failure_ = {};
   const std::wstring source = widen(from), target = widen(to);
   std::wstring temp;
   for (int attempt = 0;; ++attempt) {
@@ -120,7 +132,14 @@ bool Win32FileSystem::copy(const std::string& from, const std::string& to, bool 
     temp = widen(temporary_name(to, random_bits()));
     if (CopyFileW(source.c_str(), temp.c_str(), TRUE)) break;
     const DWORD error = GetLastError();
-    if ((error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) || attempt == 100) return false;
+    if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) {
+      if (attempt < 100) continue;
+    } else {
+      // A copy that found no room leaves the file it began (Wine: empty); the name was ours.
+      DeleteFileW(temp.c_str());
+    }
+    note_failure(error);
+    return false;
   }
   // The copy takes the source's attributes; a read-only one could be neither flushed nor replaced.
   const DWORD attributes = GetFileAttributesW(temp.c_str());
@@ -133,6 +152,7 @@ bool Win32FileSystem::copy(const std::string& from, const std::string& to, bool 
   }
   const DWORD flags = MOVEFILE_WRITE_THROUGH | (fail_if_exists ? 0 : MOVEFILE_REPLACE_EXISTING);
   if (flushed && MoveFileExW(temp.c_str(), target.c_str(), flags)) return true;
+  note_failure(GetLastError());
   DeleteFileW(temp.c_str());
   return false;
 }

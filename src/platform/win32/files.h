@@ -1,7 +1,7 @@
 #pragma once
 // Files through the W functions of the Windows API. One source per kind of operation:
-// file_reads, file_replace (the atomic replace and the copy), file_tail_write, file_stamps and
-// file_entries (a folder's entries).
+// file_reads, file_replace (the atomic replace and the copy), file_tail_write, file_stamps,
+// file_entries (a folder's entries) and file_failures (why a write failed).
 #include "platform/files.h"
 
 namespace qzr::win32 {
@@ -28,6 +28,14 @@ class Win32FileSystem : public FileSystem {
   std::vector<FolderEntry> list_entries(const std::string& folder) override;
   bool move(const std::string& from, const std::string& to) override;
   std::optional<uint64_t> folder_write_time(const std::string& folder) override;
+  // ERROR_DISK_FULL, ERROR_HANDLE_DISK_FULL and the quota errors are no room; the reason is the
+  // system's message for the error.
+  WriteFailure last_write_failure() const override { return failure_; }
+
+ private:
+  // Notes why the write in progress failed (a GetLastError code; 0 when the system gave none).
+  void note_failure(unsigned long error);
+  WriteFailure failure_;
 };
 
 }  // namespace qzr::win32

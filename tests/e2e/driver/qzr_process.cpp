@@ -23,16 +23,17 @@ namespace {
 const std::string kExitQuestion = "是否要退出墨穗鼠标自动点击器！";
 const wchar_t* const kHookLibraries[] = {L"KH.DLL", L"MH.DLL"};
 
-std::wstring fresh_folder() {
+std::wstring fresh_folder(const std::wstring& base) {
   static std::atomic<int> counter{0};
   wchar_t temp[MAX_PATH];
   GetTempPathW(MAX_PATH, temp);
+  const fs::path parent = base.empty() ? fs::path(temp) : fs::path(base);
   // A time beside this process's identifier and the count: identifiers repeat in the Wine
   // prefixes of other runs on this machine, and Linux lists their programs beside ours.
   LARGE_INTEGER now;
   QueryPerformanceCounter(&now);
   const fs::path folder =
-      fs::path(temp) / (L"qzr-e2e-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+      parent / (L"qzr-e2e-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
                         std::to_wstring(++counter) + L"-" + std::to_wstring(now.QuadPart));
   fs::remove_all(folder);
   fs::create_directories(folder);
@@ -56,7 +57,8 @@ std::wstring built_program_path() {
   return path;
 }
 
-QzrProcess::QzrProcess(const std::vector<ProgramFile>& files) : folder_(fresh_folder()) {
+QzrProcess::QzrProcess(const std::vector<ProgramFile>& files, const std::wstring& base)
+    : folder_(fresh_folder(base)) {
   const fs::path built = built_program_path();
   fs::copy_file(built, fs::path(folder_) / L"QZR.exe");
   for (const wchar_t* library : kHookLibraries) {

@@ -30,7 +30,8 @@ std::wstring built_program_path();
 
 class QzrProcess {
  public:
-  explicit QzrProcess(const std::vector<ProgramFile>& files = {});
+  // base: where to make the program's folder; the temporary folder when empty.
+  explicit QzrProcess(const std::vector<ProgramFile>& files = {}, const std::wstring& base = L"");
   ~QzrProcess();
   QzrProcess(const QzrProcess&) = delete;
   QzrProcess& operator=(const QzrProcess&) = delete;
