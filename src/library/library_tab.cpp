@@ -116,7 +116,7 @@ void LibraryTab::build(Control& page) {
   ListView_chain = &f.add({.kind = K::ListView,
                            .name = "ListView_chain",
                            .bounds = {4, 30, 230, 94},
-                           .columns = {{t::kColumnOrdinal, 32}, {t::kColumnScript, 120}, {t::kColumnCount, 50, true}}},
+                           .columns = {{t::kColumnOrdinal, 40}, {t::kColumnScript, 112}, {t::kColumnCount, 50, true}}},
                           chains);
   f.add({.kind = K::Button, .name = "sbu_stepup", .text = t::kMoveUp, .bounds = {238, 30, 80, 22}}, chains)
       .events.on_click = [this] { move_step(-1); };
