@@ -35,8 +35,10 @@ export WINEDLLOVERRIDES="$(qzr_dll_overrides "${WINEDLLOVERRIDES:-}")"
 export WINEARCH=win64
 
 # v4: made with the menu builder off; older prefixes were made with it on.
+# v5: the INI comparison, which runs under code page 936, has a prefix of its own; in a v4
+# prefix it may have rewritten the font links, and every Chinese text then draws as boxes.
 # QZR_PREFIX_DPI: the prefix's DPI (LogPixels) when not Wine's 96 (tools/in-prefix.sh).
-QZR_PREFIX_STAMP=".qzr-prefix-v4${QZR_PREFIX_DPI:+-dpi$QZR_PREFIX_DPI}"
+QZR_PREFIX_STAMP=".qzr-prefix-v5${QZR_PREFIX_DPI:+-dpi$QZR_PREFIX_DPI}"
 
 # A folder is ours when it carries one of our stamps (of any version) or the mark we leave
 # while making it; only such a folder, or an empty one, is ever deleted.
