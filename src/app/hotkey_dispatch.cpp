@@ -6,10 +6,7 @@
 #include "app/main_texts.h"
 #include "app/main_window.h"
 #include "hotkeys/hotkey_ids.h"
-#include "ini/ini_file.h"
-#include "script/script_format.h"
 #include "script/script_library.h"
-#include "script/script_paths.h"
 #include "state/remind.h"
 #include "tasks/task_window.h"
 
@@ -75,7 +72,7 @@ void TForm_mainb::on_hotkey(int32_t id) {
       clicker_.run(*clicker_fields_);
       break;
     case Ask::Play:
-      playback_.repeat(*playback_fields_);
+      playback_.repeat(*playback_fields_, current_script_);
       break;
     default:
       break;
@@ -87,10 +84,7 @@ void TForm_mainb::play_script(const std::string& name) {
     remind(platform_.ui(), *problem);
     return;
   }
-  state.jb_name = name;
-  recording_display_->show_script_name(name);
-  IniFile script(platform_.files(), platform_.codec(), named_script_path(state.app_path, name));
-  recording_display_->show_frame_count(script.read_integer(kAllSection, kFrameCountKey, 0));
+  current_script_.make_current(name, *recording_display_);
   const Outcome outcome = decide(Ask::Play, running());
   if (outcome.refusal != Refusal::None) {
     refuse(outcome.refusal);
@@ -99,7 +93,7 @@ void TForm_mainb::play_script(const std::string& name) {
   end_what(outcome);
   if (!outcome.start) return;
   if (outcome.clear_stop) playback_.clear_stop();
-  playback_.repeat(*playback_fields_);
+  playback_.repeat(*playback_fields_, current_script_);
 }
 
 void TForm_mainb::play_chain(const std::vector<ChainStep>& steps) {

@@ -68,7 +68,7 @@ void ChainProgress::skip_missing(const std::string& name) {
 }
 
 void ChainProgress::chain_ended() {
-  status_.show_script_name(state_.jb_name.empty() ? script_texts::kScratchName : state_.jb_name);
+  status_.show_script_name(current_.shown_name());
   fields_.messages()->say(library_tab_texts::kChainEnded);
 }
 

@@ -9,6 +9,7 @@
 #include "hotkeys/hotkey_settings_window.h"
 #include "options/web_panes.h"
 #include "platform/ui.h"
+#include "script/current_script.h"
 #include "script/playback.h"
 #include "script/recorder.h"
 #include "state/elevated_target.h"
@@ -102,8 +103,8 @@ class PlaybackFields final : public RepeatView {
 // the chain has ended; the second tab's speed and keyboard box apply as to any playback.
 class ChainProgress final : public ChainView {
  public:
-  ChainProgress(PlaybackFields& fields, ScriptStatusView& status, const ProgramState& state)
-      : fields_(fields), status_(status), state_(state) {}
+  ChainProgress(PlaybackFields& fields, ScriptStatusView& status, const CurrentScript& current)
+      : fields_(fields), status_(status), current_(current) {}
   int speed() override { return fields_.speed(); }
   bool task_watcher_on() override { return fields_.task_watcher_on(); }
   bool play_keys() override { return fields_.play_keys(); }
@@ -118,7 +119,7 @@ class ChainProgress final : public ChainView {
   std::string missing_;
   PlaybackFields& fields_;
   ScriptStatusView& status_;
-  const ProgramState& state_;
+  const CurrentScript& current_;
 };
 
 // An edit's text as a loop reads it every cycle: taken from the control again only after the

@@ -48,7 +48,7 @@ TForm_mainb::TForm_mainb(Platform& platform) : platform_(platform) {
 
   recording_display_ = std::make_unique<RecordingDisplay>(*SB_main, *Panel_time, *Timer_main, *tray_);
   playback_fields_ = std::make_unique<PlaybackFields>(*TrackBar_main, *Edit_playt, *CB_playkeys, *message_line_);
-  chain_progress_ = std::make_unique<ChainProgress>(*playback_fields_, *recording_display_, state);
+  chain_progress_ = std::make_unique<ChainProgress>(*playback_fields_, *recording_display_, current_script_);
   clicker_fields_ =
       std::make_unique<ClickerFields>(*CB_me, *CB_s, *E_delay, *CB1, click_fields_, *Label_rate, platform_.desktop(),
                                       *message_line_);
@@ -118,9 +118,10 @@ void TForm_mainb::FormCreate() {
   const option_keys::OptionKey no_keys = option_keys::kPlayNoKeys;
   CB_playkeys->set_checked(state.option_ini->read_integer(no_keys.section, no_keys.key, 0) != 1);
   restore_click_fields();
-  recorder_ = std::make_unique<Recorder>(platform_, state, *form_, *recording_display_, messages());
+  recorder_ = std::make_unique<Recorder>(platform_, state, current_script_, *form_, *recording_display_, messages());
   if (!with_web_)
-    library_tab_ = std::make_unique<LibraryTab>(platform_, state, *form_, *TabSheet6, *recording_display_, *this);
+    library_tab_ = std::make_unique<LibraryTab>(platform_, state, *form_, *TabSheet6, current_script_,
+                                                *recording_display_, *this);
 }
 
 void TForm_mainb::PageControl1Change() {
@@ -157,7 +158,7 @@ void TForm_mainb::sbu_taskClick() {
 
 void TForm_mainb::SpeedButton2Click() { TForm_addjb(platform_, state, *form_).show_modal(); }
 
-void TForm_mainb::SpeedButton3Click() { TForm_readjb(platform_, state, *form_, *recording_display_).show_modal(); }
+void TForm_mainb::SpeedButton3Click() { TForm_readjb(platform_, state, *form_, current_script_, *recording_display_).show_modal(); }
 
 void TForm_mainb::FormShow() {
   if (shown_once_) return;

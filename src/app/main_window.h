@@ -10,6 +10,7 @@
 #include "clicker/click_loop.h"
 #include "library/library_tab.h"
 #include "platform/platform.h"
+#include "script/current_script.h"
 #include "script/playback.h"
 #include "script/recorder.h"
 #include "state/activity_rules.h"
@@ -56,6 +57,7 @@ class TForm_mainb final : public LibraryTabHost {
 
   // The activities, each the owner of its run state.
   Playback& playback() { return playback_; }
+  CurrentScript& current_script() { return current_script_; }
   Recorder& recorder() { return *recorder_; }
   Clicker& clicker() { return clicker_; }
   TaskWatcher& watcher() { return *watcher_; }
@@ -157,6 +159,8 @@ class TForm_mainb final : public LibraryTabHost {
   Control* TabSheet6 = nullptr;
   Control* Label_strip_play = nullptr;
 
+  // The script the play hotkey plays.
+  CurrentScript current_script_{platform_, state};
   // The activities.
   Playback playback_{platform_, state};
   Clicker clicker_{platform_};

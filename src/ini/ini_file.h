@@ -51,7 +51,8 @@ class IniFile {
   };
   // Several keys of one section, each as read_string gives it, from one look at the file.
   std::vector<std::string> read_strings(const std::string& section, const std::vector<KeyRead>& keys);
-  // The integer that read_integer makes of a text read.
+  // The integer that read_integer makes of a text read; nothing for a text it gives the default for.
+  static std::optional<int32_t> to_integer(std::string text);
   static int32_t to_integer(std::string text, int32_t default_value);
   // Reads the string (default ""). A text of at least three characters that starts with "0x" or
   // "0X" is hexadecimal (up to 32 bits, read as signed: "0xFFFFFFFF" is -1); any other text goes

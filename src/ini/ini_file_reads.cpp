@@ -71,12 +71,15 @@ std::vector<std::string> IniFile::read_strings(const std::string& section,
   return values;
 }
 
-int32_t IniFile::to_integer(std::string text, int32_t default_value) {
+std::optional<int32_t> IniFile::to_integer(std::string text) {
   // "0x1F" is hexadecimal; every other text goes through the program's integer conversion.
   if (text.size() >= 3 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
     text.replace(0, 2, 1, '$');
-  std::optional<int32_t> value = try_str_to_int(text);
-  return value ? *value : default_value;
+  return try_str_to_int(text);
+}
+
+int32_t IniFile::to_integer(std::string text, int32_t default_value) {
+  return to_integer(std::move(text)).value_or(default_value);
 }
 
 int32_t IniFile::read_integer(const std::string& section, const std::string& key,

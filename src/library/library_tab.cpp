@@ -33,7 +33,7 @@ std::vector<std::string> cells_of(const ScriptRow& row) {
 }  // namespace
 
 LibraryTab::LibraryTab(Platform& platform, ProgramState& state, Form& window, Control& page,
-                       ScriptStatusView& status, LibraryTabHost& host)
+                       CurrentScript& current, ScriptStatusView& status, LibraryTabHost& host)
     : platform_(platform),
       state_(state),
       window_(window),
@@ -41,7 +41,7 @@ LibraryTab::LibraryTab(Platform& platform, ProgramState& state, Form& window, Co
       chain_path_(state.app_path + kChainFileName),
       chains_(read_chains(platform.files(), platform.codec(), chain_path_)),
       rows_(platform.files(), platform.codec(), state.app_path),
-      verbs_(platform, state, chains_, chain_path_, status) {
+      verbs_(platform, state, chains_, chain_path_, current, status) {
   build(page);
   follow_timer_ = platform_.ui().create_timer(window_, kFollowMs, false);
   follow_timer_->on_timer = [this] {

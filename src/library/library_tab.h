@@ -36,8 +36,8 @@ class LibraryTabHost {
 class LibraryTab {
  public:
   // Builds the controls on page; the chains are read from jb_chain.ini beside the program.
-  LibraryTab(Platform& platform, ProgramState& state, Form& window, Control& page, ScriptStatusView& status,
-             LibraryTabHost& host);
+  LibraryTab(Platform& platform, ProgramState& state, Form& window, Control& page, CurrentScript& current,
+             ScriptStatusView& status, LibraryTabHost& host);
   ~LibraryTab();
   // The tab was shown or left: while it shows, the folder is looked at every second.
   void shown(bool on);

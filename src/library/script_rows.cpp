@@ -119,15 +119,15 @@ std::vector<size_t> ScriptRows::fill(Clock& clock, double budget_ms) {
 }
 
 void ScriptRows::read_frames(ScriptRow& row) {
-  // The load window's read of the count, told apart from a file that gives none.
+  // The load window's read of the count, told apart from a file that gives none (or a count
+  // below zero, which no recording writes).
   row.frames_state = ScriptRow::Frames::Unreadable;
   if (row.name.empty() || !files_.exists(named_script_path(app_path_, row.name))) return;
   try {
     IniFile script(files_, codec_, named_script_path(app_path_, row.name));
-    const std::string text = script.read_string(kAllSection, kFrameCountKey, "");
-    const int32_t frames = IniFile::to_integer(text, -1);
-    if (frames < 0) return;
-    row.frames = frames;
+    const std::optional<int32_t> frames = read_frame_count(script);
+    if (!frames || *frames < 0) return;
+    row.frames = *frames;
     row.frames_state = ScriptRow::Frames::Read;
   } catch (const std::exception&) {
   }

@@ -4,11 +4,9 @@
 #include "ini/ini_file.h"
 #include "library/library_tab_texts.h"
 #include "platform/platform.h"
-#include "script/script_format.h"
+#include "script/current_script.h"
 #include "script/script_library.h"
 #include "script/script_paths.h"
-#include "script/script_status.h"
-#include "script/script_texts.h"
 #include "state/program_state.h"
 
 namespace qzr {
@@ -23,8 +21,13 @@ bool same_script(const std::string& a, const std::string& b) { return equals_asc
 }  // namespace
 
 ScriptVerbs::ScriptVerbs(Platform& platform, ProgramState& state, std::vector<Chain>& chains,
-                         std::string chain_path, ScriptStatusView& status)
-    : platform_(platform), state_(state), chains_(chains), chain_path_(std::move(chain_path)), status_(status) {}
+                         std::string chain_path, CurrentScript& current, ScriptStatusView& status)
+    : platform_(platform),
+      state_(state),
+      chains_(chains),
+      chain_path_(std::move(chain_path)),
+      current_(current),
+      status_(status) {}
 
 bool ScriptVerbs::taken(const std::string& name) {
   if (platform_.files().exists(named_script_path(state_.app_path, name))) return true;
@@ -79,10 +82,7 @@ std::optional<std::string> ScriptVerbs::rename(const std::string& from, const st
         if (same_script(step.name, from)) step.name = to;
     save_chains();
   }
-  if (state_.jb_name == from) {
-    state_.jb_name = to;
-    status_.show_script_name(to);
-  }
+  if (current_.name() == from) current_.renamed(to, status_);
   return std::nullopt;
 }
 
@@ -119,13 +119,8 @@ std::optional<std::string> ScriptVerbs::remove(const std::string& name) {
     chains_changed |= chain.steps.size() != before;
   }
   if (chains_changed) save_chains();
-  if (same_script(state_.jb_name, name)) {
-    // Never the deleted script's scratch stand-in without a word: the scratch is named.
-    state_.jb_name.clear();
-    status_.show_script_name(script_texts::kScratchName);
-    IniFile scratch(platform_.files(), platform_.codec(), scratch_script_path(state_.app_path));
-    status_.show_frame_count(scratch.read_integer(kAllSection, kFrameCountKey, 0));
-  }
+  // Never the deleted script's scratch stand-in without a word: the scratch is named.
+  if (same_script(current_.name(), name)) current_.make_current("", status_);
   return std::nullopt;
 }
 

@@ -9,6 +9,7 @@
 
 namespace qzr {
 
+class CurrentScript;
 class Platform;
 class ScriptStatusView;
 struct ProgramState;
@@ -21,9 +22,10 @@ struct ScriptUsers {
 
 class ScriptVerbs {
  public:
-  // chains: the program's chains, kept in the chain file at chain_path.
+  // chains: the program's chains, kept in the chain file at chain_path. status: where the
+  // current script shows when a verb changes it.
   ScriptVerbs(Platform& platform, ProgramState& state, std::vector<Chain>& chains, std::string chain_path,
-              ScriptStatusView& status);
+              CurrentScript& current, ScriptStatusView& status);
 
   // Each returns why it was refused, or nothing when it was done. A refusal changes nothing.
   // Renaming moves the file; every task section of the old name is renamed in place in one
@@ -49,6 +51,7 @@ class ScriptVerbs {
   ProgramState& state_;
   std::vector<Chain>& chains_;
   std::string chain_path_;
+  CurrentScript& current_;
   ScriptStatusView& status_;
 };
 

@@ -1,9 +1,8 @@
 #include "script/load_window.h"
 
-#include "ini/ini_file.h"
 #include "platform/platform.h"
+#include "script/current_script.h"
 #include "script/library_texts.h"
-#include "script/script_format.h"
 #include "script/script_library.h"
 #include "script/script_paths.h"
 #include "state/program_state.h"
@@ -20,8 +19,9 @@ void list_jb(Platform& platform, const std::string& app_path, Control& list_view
   list_view.set_rows(rows);
 }
 
-TForm_readjb::TForm_readjb(Platform& platform, ProgramState& state, Form& owner, ScriptStatusView& status)
-    : platform_(platform), state_(state), owner_(owner), view_(status) {
+TForm_readjb::TForm_readjb(Platform& platform, ProgramState& state, Form& owner, CurrentScript& current,
+                           ScriptStatusView& status)
+    : platform_(platform), state_(state), owner_(owner), current_(current), view_(status) {
   FormSpec spec;
   spec.window_class = "TForm_readjb";
   spec.caption = t::kLoadCaption;
@@ -59,10 +59,7 @@ void TForm_readjb::sb_saveClick() {
     remind(platform_.ui(), *problem);
     return;
   }
-  state_.jb_name = name;
-  view_.show_script_name(state_.jb_name);
-  IniFile script(platform_.files(), platform_.codec(), named_script_path(state_.app_path, state_.jb_name));
-  view_.show_frame_count(script.read_integer(kAllSection, kFrameCountKey, 0));
+  current_.make_current(name, view_);
   form_->end_modal(1);
 }
 

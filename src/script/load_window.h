@@ -9,13 +9,14 @@
 
 namespace qzr {
 
+class CurrentScript;
 class Platform;
 struct ProgramState;
 
 class TForm_readjb {
  public:
   // The chosen script becomes the current one and is shown in status.
-  TForm_readjb(Platform& platform, ProgramState& state, Form& owner, ScriptStatusView& status);
+  TForm_readjb(Platform& platform, ProgramState& state, Form& owner, CurrentScript& current, ScriptStatusView& status);
   ~TForm_readjb();
   void show_modal();
 
@@ -29,6 +30,7 @@ class TForm_readjb {
   Platform& platform_;
   ProgramState& state_;
   Form& owner_;
+  CurrentScript& current_;
   ScriptStatusView& view_;
   std::unique_ptr<Form> form_;
 };

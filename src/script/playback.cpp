@@ -2,6 +2,7 @@
 
 #include "core/int_conv.h"
 #include "platform/platform.h"
+#include "script/current_script.h"
 #include "script/script_library.h"
 #include "script/script_paths.h"
 #include "state/program_state.h"
@@ -16,14 +17,14 @@ Playback::Run::~Run() {
   if (--playback_.runs_ == 0) playback_.input_.release();
 }
 
-void Playback::repeat(RepeatView& view) {
+void Playback::repeat(RepeatView& view, const CurrentScript& current) {
   Run run(*this);
   const std::string count = view.count_text();
   count_ = count == "0" ? 0 : int64_t{str_to_int(count)} + 2;
   while (count_ >= 3 || count_ == 0) {
     // An endless run ends once the count field holds another number.
     if (count_ == 0 && str_to_int(view.count_text()) != 0) break;
-    play(view, state_.jb_name, 0);
+    play(view, current.name(), 0);
     if (count_ != 0) --count_;
     if (stop_) break;
   }

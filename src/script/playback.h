@@ -19,6 +19,7 @@
 
 namespace qzr {
 
+class CurrentScript;
 class Platform;
 struct ProgramState;
 
@@ -60,8 +61,9 @@ class Playback {
   // One pass of a script. An empty name plays the scratch script, as does the name of a script
   // that is gone. after_delay_seconds is kept after the last frame while the task watcher runs.
   void play(PlayerView& view, const std::string& name, int32_t after_delay_seconds);
-  // The play hotkey's run: the current script as often as the count field says.
-  void repeat(RepeatView& view);
+  // The play hotkey's run: the current script as often as the count field says, the one current
+  // as each pass begins.
+  void repeat(RepeatView& view, const CurrentScript& current);
   // The chain's steps one after another, each its count of times, as one playback: a stop ends
   // it, the pause holds it, and a repeat run started inside it takes the count over, so the
   // chain ends once that run has. The second tab's count does not apply.

@@ -41,7 +41,7 @@ void Playback::play_frames(PlayerView& view, IniFile& script, int32_t after_dela
   };
   Pace pace;  // the frame's own move and reads do not stretch its period
   for (int32_t i = 0;; ++i) {
-    if (i >= script.read_integer(kAllSection, kFrameCountKey, 0) || stop_) break;
+    if (i >= read_frame_count(script).value_or(0) || stop_) break;
     const int32_t pace_ms = 40 - 2 * view.speed();
     delay_from(platform.clock(), platform.pump(), pace.start(platform.clock().now_ms(), pace_ms), pace_ms);
     // The user's hotkeys must come as pressed while the playback holds: Alt+T with the

@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "platform/platform.h"
 #include "platform/wait.h"
+#include "script/current_script.h"
 #include "script/script_format.h"
 #include "script/screen_check.h"
 #include "script/script_paths.h"
@@ -28,9 +29,11 @@ constexpr int32_t kRemovalLook = 20;
 
 }  // namespace
 
-Recorder::Recorder(Platform& platform, ProgramState& state, Form& window, RecorderView& view, Messages& messages)
+Recorder::Recorder(Platform& platform, ProgramState& state, CurrentScript& current, Form& window,
+                   RecorderView& view, Messages& messages)
     : platform_(platform),
       state_(state),
+      current_(current),
       window_(window),
       view_(view),
       messages_(messages),
@@ -55,7 +58,7 @@ void Recorder::install_kb_hook() {
 
 void Recorder::start() {
   install_kb_hook();
-  state_.jb_name.clear();
+  current_.forget();
   recording_ = true;
   frame_count_ = 0;
   failed_ = false;

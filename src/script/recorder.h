@@ -19,6 +19,7 @@
 
 namespace qzr {
 
+class CurrentScript;
 class Messages;
 class Platform;
 struct ProgramState;
@@ -40,8 +41,10 @@ class Recorder {
   static constexpr int32_t kFrameLimit = 1000000000;
 
   // window: where the hook libraries post their messages, and the owner of the limit's box.
-  // messages: where a hook the system dropped is named.
-  Recorder(Platform& platform, ProgramState& state, Form& window, RecorderView& view, Messages& messages);
+  // messages: where a hook the system dropped is named. current: the scratch becomes current at
+  // the start.
+  Recorder(Platform& platform, ProgramState& state, CurrentScript& current, Form& window, RecorderView& view,
+           Messages& messages);
   ~Recorder();
 
   // One whole recording; returns when it has ended and the script is stored.
@@ -69,6 +72,7 @@ class Recorder {
 
   Platform& platform_;
   ProgramState& state_;
+  CurrentScript& current_;
   Form& window_;
   RecorderView& view_;
   Messages& messages_;

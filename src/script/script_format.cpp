@@ -24,6 +24,10 @@ ScriptFrame read_frame(IniFile& script, int32_t frame) {
   return out;
 }
 
+std::optional<int32_t> read_frame_count(IniFile& script) {
+  return IniFile::to_integer(script.read_string(kAllSection, kFrameCountKey, ""));
+}
+
 void write_frame_point(IniFile& script, int32_t frame, Point at) {
   script.write_strings(frame_section(frame), {{kFrameXKey, std::to_string(at.x)}, {kFrameYKey, std::to_string(at.y)}});
 }

@@ -48,6 +48,10 @@ void write_frame_event(IniFile& script, int32_t frame, const std::string& text);
 // pointer's position.
 void write_frame_sample(IniFile& script, int32_t frame, Point at, const std::string& events);
 
+// The frame count value of all holds, read as an integer of the INI engine; nothing when it is
+// missing or not a number (the player and the status line take that as 0 frames).
+std::optional<int32_t> read_frame_count(IniFile& script);
+
 // The screen of a recording: the virtual screen (every monitor; its corner is negative where a
 // monitor lies left of or above the primary one) and the primary monitor's DPI.
 struct ScriptScreen {

@@ -141,7 +141,7 @@ TEST_F(Layout, SecondaryWindows) {
        }},
       {"readjb",
        [&](TForm_mainb& m, NoViews& v) {
-         TForm_readjb w(p, m.state, m.form(), v);
+         TForm_readjb w(p, m.state, m.form(), m.current_script(), v);
          return shown_faults(w, "readjb");
        }},
   };

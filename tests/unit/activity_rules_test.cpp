@@ -116,7 +116,7 @@ TEST_P(ActivityRules, AnswerAsTheTableSays) {
   bool delivered = true;
   if (c.running & kRecording) at(0, [&] { delivered &= ctrl_q(); });
   // The recording forgets the current script; the playback inside it plays a long one.
-  at(5, [this] { window().state.jb_name = "long"; });
+  at(5, [this] { set_current_script("long"); });
   if (c.running & kPlaying) at(10, [&] { delivered &= play_start(); });
   if (c.running & kClicking) at(20, [&] { delivered &= send(Key::ClickStart); });
   if (c.running & kWatching) at(30, [this] { window().watcher().start(); });

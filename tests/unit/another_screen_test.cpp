@@ -63,6 +63,7 @@ class AnotherScreen : public ScriptTest {
   }
   ProgramState state;
   View view;
+  CurrentScript current{platform(), state};
   Playback playback{platform(), state};
 };
 
@@ -82,11 +83,11 @@ TEST_F(AnotherScreen, APlaybackSaysOnceWhatDiffersAndPlaysAtTheRecordedPoints) {
   platform().set_screen(0, 0, 1280, 720);
   put_script("left=0\r\ntop=0\r\nwidth=1920\r\nheight=1080\r\ndpi=96\r\n");
   view.count = "3";
-  playback.repeat(view);
+  playback.repeat(view, current);
   EXPECT_EQ(view.messages_said.said, std::vector<std::string>{"脚本录制于 1920×1080，当前屏幕 1280×720"});
   EXPECT_EQ(platform().pointer_moves(),
             (std::vector<Point>{{10, 20}, {1900, 1000}, {10, 20}, {1900, 1000}, {10, 20}, {1900, 1000}}));
-  playback.repeat(view);
+  playback.repeat(view, current);
   EXPECT_EQ(view.messages_said.said.size(), 2u) << "each playback says it";
 }
 

@@ -92,7 +92,7 @@ TEST_F(LibraryTabTest, NoFileIsReadForTheListWhileAPlaybackRuns) {
   start();
   open_tab();
   std::vector<std::string> during;
-  window().state.jb_name = "long";
+  set_current_script("long");
   platform().at(platform().now() + 100, [&] {
     put_named("later", {{1, 1}});
     platform().at(platform().now() + 2000, [&] { during = names(); });
@@ -121,7 +121,7 @@ TEST_F(LibraryTabTest, PlayMakesTheScriptCurrentAndPlaysItWithTheCount) {
   open_tab();
   select_script("登录");
   platform().click(control("sbu_play"));
-  EXPECT_EQ(window().state.jb_name, "登录");
+  EXPECT_EQ(window().current_script().name(), "登录");
   EXPECT_EQ(control("SB_main").panel_text(0), "文件名:登录");
   EXPECT_EQ(control("SB_main").panel_text(1), "帧数:2");
   EXPECT_EQ(moves(), 4u);

@@ -26,7 +26,7 @@ class LibraryVerbs : public ScriptTest {
   ScriptVerbs& verbs() {
     if (!verbs_)
       verbs_ = std::make_unique<ScriptVerbs>(platform(), window().state, chains, folder.file("jb_chain.ini"),
-                                             status);
+                                             window().current_script(), status);
     return *verbs_;
   }
   std::string tasks() { return platform().codec().from_cp936(folder.get("btask.ini")); }
@@ -46,7 +46,7 @@ class LibraryVerbs : public ScriptTest {
 
 TEST_F(LibraryVerbs, RenameMovesTheFileAndTasksChainsAndTheCurrentScriptFollow) {
   const std::string bytes = folder.get("jb_rec/登录.ini");
-  window().state.jb_name = "登录";
+  set_current_script("登录");
   EXPECT_EQ(verbs().rename("登录", "sign in"), std::nullopt);
   EXPECT_FALSE(std::filesystem::exists(folder.native("jb_rec/登录.ini")));
   EXPECT_EQ(folder.get("jb_rec/sign in.ini"), bytes);
@@ -57,7 +57,7 @@ TEST_F(LibraryVerbs, RenameMovesTheFileAndTasksChainsAndTheCurrentScriptFollow) 
   const std::vector<Chain> expected = {{"day", {{"sign in", 2}, {"work", 3}, {"sign in", 1}}}, {"other", {{"work", 1}}}};
   EXPECT_EQ(chains, expected);
   EXPECT_EQ(chains_on_disk(), expected);
-  EXPECT_EQ(window().state.jb_name, "sign in");
+  EXPECT_EQ(window().current_script().name(), "sign in");
   EXPECT_EQ(status.names, std::vector<std::string>{"sign in"});
 }
 
@@ -105,7 +105,7 @@ TEST_F(LibraryVerbs, DeleteQuestionNamesTheTasksAndChains) {
 
 TEST_F(LibraryVerbs, DeleteRemovesItsTasksItsStepsAndHandsTheCurrentToTheScratch) {
   put_scratch({{4, 4}, {5, 5}, {6, 6}});
-  window().state.jb_name = "登录";
+  set_current_script("登录");
   EXPECT_EQ(verbs().remove("登录"), std::nullopt);
   EXPECT_FALSE(std::filesystem::exists(folder.native("jb_rec/登录.ini")));
   EXPECT_EQ(platform().shell_record().recycled_, std::vector<std::string>{window().state.app_path + "jb_rec\\登录.ini"});
@@ -113,15 +113,15 @@ TEST_F(LibraryVerbs, DeleteRemovesItsTasksItsStepsAndHandsTheCurrentToTheScratch
   const std::vector<Chain> expected = {{"day", {{"work", 3}}}, {"other", {{"work", 1}}}};
   EXPECT_EQ(chains, expected);
   EXPECT_EQ(chains_on_disk(), expected);
-  EXPECT_EQ(window().state.jb_name, "");
+  EXPECT_EQ(window().current_script().name(), "");
   EXPECT_EQ(status.names, std::vector<std::string>{"jb_rec"});
   EXPECT_EQ(status.counts, std::vector<int32_t>{3});
 }
 
 TEST_F(LibraryVerbs, DeletingAnotherScriptLeavesTheCurrentOne) {
-  window().state.jb_name = "work";
+  set_current_script("work");
   EXPECT_EQ(verbs().remove("登录"), std::nullopt);
-  EXPECT_EQ(window().state.jb_name, "work");
+  EXPECT_EQ(window().current_script().name(), "work");
   EXPECT_TRUE(status.names.empty());
 }
 

@@ -12,6 +12,12 @@
 
 namespace qzr::testing {
 
+// A status line nobody looks at, for a test's set-up.
+struct UnseenStatus final : ScriptStatusView {
+  void show_script_name(const std::string&) override {}
+  void show_frame_count(int32_t) override {}
+};
+
 class MainWindowTest : public ::testing::Test {
  protected:
   // option.ini and btask.ini are written as the program keeps them: code page 936.
@@ -41,6 +47,8 @@ class MainWindowTest : public ::testing::Test {
     EXPECT_NE(c, nullptr) << name;
     return *c;
   }
+  // The current script, chosen without a word on the status line, as a test's set-up.
+  void set_current_script(const std::string& name) { window().current_script().make_current(name, unseen_status_); }
   bool press(uint32_t modifiers, int32_t vk) { return platform().press_hotkey(modifiers, vk); }
   size_t box_count() { return platform().boxes().size(); }
   const headless::ShownBox& last_box() { return platform().boxes().back(); }
@@ -54,6 +62,7 @@ class MainWindowTest : public ::testing::Test {
   TempFolder folder;
 
  private:
+  UnseenStatus unseen_status_;
   std::unique_ptr<headless::HeadlessPlatform> platform_;
   std::unique_ptr<TForm_mainb> window_;
 };

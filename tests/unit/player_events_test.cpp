@@ -131,6 +131,7 @@ class EvAlone : public ScriptTest {
 
   ProgramState state;
   Keys view;
+  CurrentScript current{platform(), state};
   Playback own{platform(), state};
 };
 
@@ -386,7 +387,7 @@ TEST_F(EvAlone, AFailedPassReleasesWhatItHeldAtOnceAndTheRunGoesOn) {
   view.fail_at = 2;
   view.count = "2";
   folder.put("jb_rec.ini", ev_script({{1, 1, "Kd65,30 Xd1,1"}, {2, 2, "Kd160,42 Kd66,48"}, {3, 3, "Ku66,48"}}));
-  own.repeat(view);
+  own.repeat(view, current);
   EXPECT_EQ(sent(),
             "Kd65,30 Xd1,1 | Kd160,42 Kd66,48 | Xu Ku65,30 Ku66,48 Ku160,42 | "
             "Kd65,30 Xd1,1 | Kd160,42 Kd66,48 | Kd160,42 Ku66,48 | Xu Ku65,30 Ku160,42");

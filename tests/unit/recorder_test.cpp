@@ -82,10 +82,12 @@ struct FakeRecorderView final : RecorderView {
 TEST_F(Recording, TheViewShowsTheIndicatorThenTheScratchScriptAndItsFrames) {
   ProgramState state;
   state.app_path = folder.path() + "/";
-  state.jb_name = "abc";
   FakeRecorderView view(platform());
+  CurrentScript current(platform(), state);
+  UnseenStatus unseen;
+  current.make_current("abc", unseen);
   NoMessages messages;
-  Recorder recorder(platform(), state, *view.window, view, messages);
+  Recorder recorder(platform(), state, current, *view.window, view, messages);
   std::vector<std::string> shown_at_30;
   platform().at(30, [&] { shown_at_30 = view.shown; });
   platform().at(45, [&] { recorder.stop(); });
@@ -93,7 +95,7 @@ TEST_F(Recording, TheViewShowsTheIndicatorThenTheScratchScriptAndItsFrames) {
   EXPECT_EQ(shown_at_30, (std::vector<std::string>{"recording"}));
   EXPECT_EQ(view.shown, (std::vector<std::string>{"recording", "at rest", "name jb_rec", "frames 3"}));
   EXPECT_EQ(value("all", "value"), "3");
-  EXPECT_EQ(state.jb_name, "");
+  EXPECT_EQ(current.name(), "");
 }
 
 TEST_F(Recording, StopDuringTheFirstWaitStillWritesOneFrame) {
@@ -493,10 +495,10 @@ TEST_F(Recording, EventsOutsideARecordingWriteNothing) {
 TEST_F(Recording, StartClearsTheScriptNameTheOldScratchAndThePause) {
   folder.put("jb_rec.ini", "[0]\r\nx=1\r\ny=1\r\n[5]\r\nkp=WM_LBUTTONDOWN\r\n[all]\r\nvalue=6\r\n");
   TForm_mainb& w = start();
-  w.state.jb_name = "abc";
+  set_current_script("abc");
   playback().toggle_pause();
   record_until(5);
-  EXPECT_EQ(w.state.jb_name, "");
+  EXPECT_EQ(w.current_script().name(), "");
   EXPECT_TRUE(playback().stop_requested());
   EXPECT_FALSE(playback().paused());
   EXPECT_EQ(value("5", "kp"), "<none>");

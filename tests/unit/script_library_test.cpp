@@ -62,11 +62,11 @@ TEST_F(ScriptLibrary, SaveWindowOpensWithThePromptSelectedInItsEdit) {
 
 TEST_F(ScriptLibrary, SaveCopiesTheScratchByteForByteAndCreatesTheFolder) {
   put_scratch({{1, 2, "WM_LBUTTONDOWN"}});
-  window().state.jb_name = "old";
+  set_current_script("old");
   EXPECT_EQ(save_as("脚本 一", true), "已保存成文件脚本 一");
   EXPECT_EQ(folder.get("jb_rec/脚本 一.ini"), folder.get("jb_rec.ini"));
   // Saving changes neither the current script nor the status line.
-  EXPECT_EQ(window().state.jb_name, "old");
+  EXPECT_EQ(window().current_script().name(), "old");
   EXPECT_EQ(control("SB_main").panel_text(0), "文件名:");
 }
 
@@ -169,7 +169,7 @@ TEST_F(ScriptLibrary, LoadingMakesTheScriptCurrentWithItsFrameCount) {
     list.set_selected_index(0);
     platform().double_click(list);
   });
-  EXPECT_EQ(window().state.jb_name, "abc");
+  EXPECT_EQ(window().current_script().name(), "abc");
   EXPECT_EQ(control("SB_main").panel_text(0), "文件名:abc");
   EXPECT_EQ(control("SB_main").panel_text(1), "帧数:120");
 }
@@ -177,7 +177,7 @@ TEST_F(ScriptLibrary, LoadingMakesTheScriptCurrentWithItsFrameCount) {
 TEST_F(ScriptLibrary, AListedFileWhoseNameTheProgramWouldNotMakeIsNotLoaded) {
   std::filesystem::create_directories(folder.native("jb_rec"));
   folder.put("jb_rec/ a.ini", script_text({{1, 1}}));
-  window().state.jb_name = "old";
+  set_current_script("old");
   with_load_window([&](Form& form) {
     form.find("listview_homa")->set_selected_index(0);
     platform().click(*form.find("sb_save"));
@@ -185,7 +185,7 @@ TEST_F(ScriptLibrary, AListedFileWhoseNameTheProgramWouldNotMakeIsNotLoaded) {
   });
   ASSERT_EQ(box_count(), 1u);
   EXPECT_EQ(last_box().text, "文件名不能以空格开头!");
-  EXPECT_EQ(window().state.jb_name, "old");
+  EXPECT_EQ(window().current_script().name(), "old");
 }
 
 TEST_F(ScriptLibrary, AScriptGoneSinceTheListingLoadsWithZeroFrames) {
@@ -196,7 +196,7 @@ TEST_F(ScriptLibrary, AScriptGoneSinceTheListingLoadsWithZeroFrames) {
     list.set_selected_index(0);
     platform().click(*form.find("sb_save"));
   });
-  EXPECT_EQ(window().state.jb_name, "gone");
+  EXPECT_EQ(window().current_script().name(), "gone");
   EXPECT_EQ(control("SB_main").panel_text(1), "帧数:0");
 }
 
