@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/desktop.h"
+#include "script/script_events.h"
 #include "script/script_format.h"
 
 namespace qzr {

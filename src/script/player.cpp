@@ -8,6 +8,7 @@
 #include "ini/ini_file.h"
 #include "platform/platform.h"
 #include "platform/wait.h"
+#include "script/script_events.h"
 #include "script/script_format.h"
 #include "script/script_library.h"
 #include "script/script_paths.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/desktop.h"
+#include "script/script_format.h"
 
 namespace qzr {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "script/script_format.h"
+#include "script/script_events.h"
 
 namespace qzr {
 

@@ -4,6 +4,7 @@
 #include "platform/platform.h"
 #include "platform/wait.h"
 #include "script/current_script.h"
+#include "script/script_events.h"
 #include "script/script_format.h"
 #include "script/screen_check.h"
 #include "script/script_paths.h"
@@ -198,7 +199,7 @@ void Recorder::on_message(const WindowMessage& message) {
 
 void Recorder::take_mouse_event(const WindowMessage& message) {
   const uint32_t offset = message.msg - kMouseBaseMessage;
-  if (offset < kMouseEventCount) write_event(kMouseEvents[offset].text);
+  if (offset < kMouseEventCount) write_event(kMouseEvents[offset]);
   // MAKELPARAM(x, y), each signed in 16 bits; mouseData's high word, signed for the wheels.
   const auto lparam = static_cast<uint32_t>(message.lparam);
   const auto data = static_cast<uint16_t>(static_cast<uint32_t>(message.wparam) >> 16);

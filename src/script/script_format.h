@@ -2,13 +2,13 @@
 // The script file as the recorder writes it and the player and the library read it: section N
 // (decimal, from 0) is frame N with the pointer's x and y and, when something happened during
 // the frame, its event kp; section all, key value, counts the frames, and the keys beside it
-// name the screen the recording was made on. A reader ignores keys it does not know. The format is described in docs/formats/script.md.
+// name the screen the recording was made on. A reader ignores keys it does not know. The format
+// is described in docs/formats/script.md; the grammar of ev, the frame's events, is
+// script_events.h's.
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "platform/desktop.h"
@@ -75,22 +75,9 @@ struct ButtonSequence {
   uint32_t buttons[4] = {};
   int count = 0;
 };
-struct MouseEventFormat {
-  const char* text;
-  ButtonSequence buttons;
-};
-// The mouse events, in the order of the mouse hook library's message offsets.
-inline constexpr MouseEventFormat kMouseEvents[] = {
-    {"WM_LBUTTONDOWN", {{kLeftDown}, 1}},
-    {"WM_LBUTTONUP", {{kLeftUp}, 1}},
-    {"WM_RBUTTONDOWN", {{kRightDown}, 1}},
-    {"WM_RBUTTONUP", {{kRightUp}, 1}},
-    // The player makes two whole clicks of it.
-    {"WM_LBUTTONDBLCLK", {{kLeftDown, kLeftUp, kLeftDown, kLeftUp}, 4}},
-};
-inline constexpr size_t kMouseEventCount = std::size(kMouseEvents);
-// The buttons of a mouse event's text, compared exactly; none for every other text (the key
-// events included: they are recorded, not played).
+// The buttons of a mouse event's text (kMouseEvents, the recorder's kp for the mouse library's
+// messages), compared exactly; none for every other text (the key events included: they are
+// recorded, not played).
 ButtonSequence buttons_for_event(const std::string& kp);
 
 // The key events: the kind's letter and the virtual-key code ("k65").
@@ -105,43 +92,10 @@ std::string key_event_text(KeyEventKind kind, int32_t code);
 // Ctrl+Space.
 inline constexpr const char* kCtrlSpaceEvent = "ppp32";
 
-// One event of ev. Its text is one token, the tokens of a frame joined by single spaces:
-//   Ld640,400  Lu640,400       a button down or up at its point: L left, R right, M middle,
-//                              X the first extra button, Y the second
-//   V-120,640,400              the vertical wheel's delta (120 a notch, positive away from the
-//   H120,640,400               user) at its point; H the horizontal wheel (positive right)
-//   Kd65,30  Ku65,30  Kd39,77e a key down or up: the virtual-key code, the scan code, e for an
-//                              extended key
-enum class ScriptEventKind : uint8_t { ButtonDown, ButtonUp, Wheel, HorizontalWheel, KeyDown, KeyUp };
-enum class ScriptButton : uint8_t { Left, Right, Middle, X1, X2 };
-struct ScriptEvent {
-  ScriptEventKind kind = ScriptEventKind::ButtonDown;
-  ScriptButton button = ScriptButton::Left;  // buttons
-  Point at{0, 0};                            // buttons and wheels
-  int32_t delta = 0;                         // wheels
-  int32_t vk = 0;                            // keys
-  int32_t scan = 0;                          // keys
-  bool extended = false;                     // keys
-
-  bool operator==(const ScriptEvent&) const = default;
-};
-inline constexpr int32_t kWheelDeltaLimit = 32767;
-// The RegisterHotKey modifier a key of ev is, by its virtual-key code: the generic code of
-// Shift, Ctrl and Alt (injected keys) and the left and right ones (a keyboard's), the Windows
-// keys; 0 for every other key.
-uint32_t modifier_of(int32_t vk);
 // The INI engine reads a value back whole up to 2047 bytes and cuts a longer one there, maybe
 // inside a token that still reads ("Ld640,4"). So a frame's ev is written up to one byte less
 // (the events beyond it go into the next frame), and one that reads back at 2047 bytes or more
 // was cut: its last token is left out.
 inline constexpr size_t kEventsTextLimit = 2046;
-
-void append_event_text(std::string& text, const ScriptEvent& event);
-std::string events_text(const std::vector<ScriptEvent>& events);
-// The events of an ev text. Nothing when the text cannot be read as a whole (the frame then
-// plays its kp, as a player that does not know ev would); an event that reads but cannot be
-// played (a key code outside 1 to 254, a scan code above 0xFFFF, a wheel delta beyond
-// kWheelDeltaLimit, a button letter not above) is left out.
-std::optional<std::vector<ScriptEvent>> parse_events(std::string_view text);
 
 }  // namespace qzr

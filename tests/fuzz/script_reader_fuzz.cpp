@@ -21,6 +21,7 @@
 #include "platform/headless/headless_platform.h"
 #include "platform/ui.h"
 #include "script/playback.h"
+#include "script/script_events.h"
 #include "script/script_format.h"
 #include "script/script_paths.h"
 #include "state/program_state.h"

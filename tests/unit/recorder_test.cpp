@@ -10,6 +10,7 @@
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/posix_files.h"
 #include "script/recorder.h"
+#include "script/script_events.h"
 #include "script/script_format.h"
 #include "state/messages.h"
 #include "state/program_state.h"

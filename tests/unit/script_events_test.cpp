@@ -2,7 +2,7 @@
 // not write either reads as a whole without what cannot be played, or not at all.
 #include <gtest/gtest.h>
 
-#include "script/script_format.h"
+#include "script/script_events.h"
 
 namespace qzr::testing {
 namespace {
