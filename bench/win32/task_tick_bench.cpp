@@ -1,6 +1,6 @@
 // The task watcher's tick on the real backend: the program's own Timer_taskTimer on a
-// Win32Platform and a ProgramState whose btask.ini holds the tasks, with a list of task names in
-// memory as the main window's view. Per task y, x and c through qzr::IniFile in one look at the
+// Win32Platform and a ProgramState whose btask.ini holds the tasks, with a task list of the
+// tasks' names in memory. Per task y, x and c through qzr::IniFile in one look at the
 // file and one screen pixel (GetPixel on the slice's one device context of the screen), with no
 // task matching. A tick here is one whole
 // sweep of the list: the timer's calls until the sweep starts over (a long list goes in slices,
@@ -106,9 +106,8 @@ void put(const std::string& path, const std::string& bytes) {
 
 using Read = std::function<std::string(const std::string&, const std::string&, const std::string&)>;
 
-// The main window as the watcher sees it: the task list in memory, the watcher on. A task that
-// matched would play: the player asks whether the watcher is still on afterwards, which no
-// sweep without a match does.
+// The main window as the watcher sees it: the watcher on. A task that matched would play: the
+// player asks whether the watcher is still on afterwards, which no sweep without a match does.
 class ListView : public qzr::TaskWatcherView, public qzr::PlayerView {
  public:
   std::vector<std::string> names;
@@ -119,8 +118,6 @@ class ListView : public qzr::TaskWatcherView, public qzr::PlayerView {
     ++watcher_asked;
     return true;
   }
-  int task_count() override { return static_cast<int>(names.size()); }
-  std::string task_name(int index) override { return names[static_cast<size_t>(index)]; }
   void show_watching(bool) override {}
 };
 
@@ -218,6 +215,8 @@ struct Setup {
   std::string path;
   qzr::ProgramState state;
   ListView view;
+  // The watcher's task list: the tasks' names only, not the padding's.
+  std::unique_ptr<qzr::TaskList> tasks;
   std::unique_ptr<qzr::Playback> playback;
   std::unique_ptr<qzr::TaskWatcher> watcher;
   Read ours, api;
@@ -258,8 +257,9 @@ int main(int argc, char** argv) {
     put(u.path, task_file(c.tasks, c.padding));
     for (int t = 0; t < c.tasks; ++t) u.view.names.push_back(task_name(t));
     u.state.task_ini = std::make_unique<qzr::IniFile>(platform.files(), platform.codec(), u.path);
+    u.tasks = std::make_unique<qzr::TaskList>(u.view.names);
     u.playback = std::make_unique<qzr::Playback>(platform, u.state);
-    u.watcher = std::make_unique<qzr::TaskWatcher>(platform, u.state, *u.playback, u.view, u.view,
+    u.watcher = std::make_unique<qzr::TaskWatcher>(platform, u.state, *u.tasks, *u.playback, u.view, u.view,
                                                    std::make_unique<RecordedTimer>());
     u.ours = [ini = u.state.task_ini.get()](const std::string& s, const std::string& k, const std::string& d) {
       return ini->read_string(s, k, d);
@@ -285,8 +285,9 @@ int main(int argc, char** argv) {
     put(u.path, text);
     for (int t = 0; t < kAreaTasks; ++t) u.view.names.push_back(task_name(t));
     u.state.task_ini = std::make_unique<qzr::IniFile>(platform.files(), platform.codec(), u.path);
+    u.tasks = std::make_unique<qzr::TaskList>(u.view.names);
     u.playback = std::make_unique<qzr::Playback>(platform, u.state);
-    u.watcher = std::make_unique<qzr::TaskWatcher>(platform, u.state, *u.playback, u.view, u.view,
+    u.watcher = std::make_unique<qzr::TaskWatcher>(platform, u.state, *u.tasks, *u.playback, u.view, u.view,
                                                    std::make_unique<RecordedTimer>());
     // Fewer ticks as the area grows: a 400x400 tick is a hundred times a small one.
     u.ticks = std::max(3, std::min(visits / kAreaTasks / kRounds, 4000000 / (side * side * kAreaTasks * kRounds)));

@@ -14,8 +14,8 @@
 #include "script/recorder.h"
 #include "state/elevated_target.h"
 #include "state/message_line.h"
+#include "tasks/task_list.h"
 #include "tasks/task_watcher.h"
-#include "tasks/task_window.h"
 
 namespace qzr {
 
@@ -188,12 +188,10 @@ class ClickerFields final : public ClickerView {
   Messages& messages_;
 };
 
-// The third tab's task list and the status line's word on the watcher.
-class TaskListDisplay final : public TaskWatcherView, public TaskWindowView {
+// The hidden list box that shows the task list, and the status line's word on the watcher.
+class TaskListDisplay final : public TaskWatcherView, public TaskListView {
  public:
   TaskListDisplay(Control& list, Control& status_bar) : list_(list), status_bar_(status_bar) {}
-  int task_count() override { return list_.item_count(); }
-  std::string task_name(int index) override { return list_.item(index); }
   void show_watching(bool on) override;
   void show_tasks(const std::vector<std::string>& names) override { list_.set_items(names); }
 

@@ -52,11 +52,12 @@ TForm_mainb::TForm_mainb(Platform& platform) : platform_(platform) {
   clicker_fields_ =
       std::make_unique<ClickerFields>(*CB_me, *CB_s, *E_delay, *CB1, click_fields_, *Label_rate, platform_.desktop(),
                                       *message_line_);
-  task_list_ = std::make_unique<TaskListDisplay>(*ListBox_task, *SB_main);
+  task_display_ = std::make_unique<TaskListDisplay>(*ListBox_task, *SB_main);
+  tasks_ = std::make_unique<TaskList>(task_display_.get());
   hotkeys_ = std::make_unique<HotkeyDisplay>(platform_.desktop(), state, *form_, *message_line_, *Label9,
                                              *Label11, *Label_hot1, *Label_hot2);
   web_panes_ = std::make_unique<WebPaneControls>(*PageControl1, *wb_gg1, *WB_gg, *Timer1);
-  watcher_ = std::make_unique<TaskWatcher>(platform_, state, playback_, *playback_fields_, *task_list_,
+  watcher_ = std::make_unique<TaskWatcher>(platform_, state, *tasks_, playback_, *playback_fields_, *task_display_,
                                            std::move(task_timer));
   playback_fields_->watch(*watcher_);
 
@@ -120,7 +121,7 @@ void TForm_mainb::FormCreate() {
   restore_click_fields();
   recorder_ = std::make_unique<Recorder>(platform_, state, current_script_, *form_, *recording_display_, messages());
   if (!with_web_)
-    library_tab_ = std::make_unique<LibraryTab>(platform_, state, *form_, *TabSheet6, current_script_,
+    library_tab_ = std::make_unique<LibraryTab>(platform_, state, *tasks_, *form_, *TabSheet6, current_script_,
                                                 *recording_display_, *this);
 }
 
@@ -134,12 +135,6 @@ bool TForm_mainb::activity_running() {
   return now.recording || now.playing || now.clicking;
 }
 
-void TForm_mainb::tasks_changed() {
-  const std::vector<std::string> names = state.task_ini->read_section_names();
-  ListBox_task->set_items(names);
-  task_list_->show_tasks(names);
-}
-
 Running TForm_mainb::running() const {
   return {.recording = recorder_->recording(),
           .clicking = clicker_.clicking(),
@@ -150,7 +145,7 @@ Running TForm_mainb::running() const {
 void TForm_mainb::SpeedButton1Click() { TForm_hkset(platform_, state, *form_, *hotkeys_).show_modal(); }
 
 void TForm_mainb::sbu_taskClick() {
-  TForm_task window(platform_, state, *form_, *watcher_, *task_list_);
+  TForm_task window(platform_, state, *form_, *watcher_, *tasks_);
   task_window = &window;
   window.on_closed = [this] { task_window = nullptr; };
   window.show_modal();
@@ -173,7 +168,7 @@ void TForm_mainb::FormShow() {
   clicker_.stop();
   watcher_->halt();
 
-  ListBox_task->set_items(state.task_ini->read_section_names());
+  tasks_->refresh(*state.task_ini);
 
   namespace o = option_keys;
   IniFile& options = *state.option_ini;

@@ -15,6 +15,7 @@
 #include "script/recorder.h"
 #include "state/activity_rules.h"
 #include "state/program_state.h"
+#include "tasks/task_list.h"
 #include "tasks/task_watcher.h"
 #include "tasks/task_window.h"
 
@@ -61,6 +62,8 @@ class TForm_mainb final : public LibraryTabHost {
   Recorder& recorder() { return *recorder_; }
   Clicker& clicker() { return clicker_; }
   TaskWatcher& watcher() { return *watcher_; }
+  // btask.ini's task names, as the watcher sweeps them.
+  TaskList& tasks() { return *tasks_; }
   bool task_watcher_on() const { return watcher_->running(); }
   // The message line, for every subsystem that has something to say.
   Messages& messages() { return *message_line_; }
@@ -91,7 +94,6 @@ class TForm_mainb final : public LibraryTabHost {
   void build_layout();
   // The first tab's strip of keys, in place of the small web pane.
   void build_key_strip(Control& tab);
-  void tasks_changed() override;
   bool activity_running() override;
   void PageControl1Change();
   void FormCreate();
@@ -150,7 +152,7 @@ class TForm_mainb final : public LibraryTabHost {
   std::unique_ptr<PlaybackFields> playback_fields_;
   std::unique_ptr<ChainProgress> chain_progress_;
   std::unique_ptr<ClickerFields> clicker_fields_;
-  std::unique_ptr<TaskListDisplay> task_list_;
+  std::unique_ptr<TaskListDisplay> task_display_;
   std::unique_ptr<HotkeyDisplay> hotkeys_;
   std::unique_ptr<WebPaneControls> web_panes_;
   std::unique_ptr<LibraryTab> library_tab_;
@@ -165,6 +167,7 @@ class TForm_mainb final : public LibraryTabHost {
   Playback playback_{platform_, state};
   Clicker clicker_{platform_};
   std::unique_ptr<Recorder> recorder_;
+  std::unique_ptr<TaskList> tasks_;
   std::unique_ptr<TaskWatcher> watcher_;
 
   bool shown_once_ = false;

@@ -32,7 +32,7 @@ std::vector<std::string> cells_of(const ScriptRow& row) {
 
 }  // namespace
 
-LibraryTab::LibraryTab(Platform& platform, ProgramState& state, Form& window, Control& page,
+LibraryTab::LibraryTab(Platform& platform, ProgramState& state, TaskList& tasks, Form& window, Control& page,
                        CurrentScript& current, ScriptStatusView& status, LibraryTabHost& host)
     : platform_(platform),
       state_(state),
@@ -41,7 +41,7 @@ LibraryTab::LibraryTab(Platform& platform, ProgramState& state, Form& window, Co
       chain_path_(state.app_path + kChainFileName),
       chains_(read_chains(platform.files(), platform.codec(), chain_path_)),
       rows_(platform.files(), platform.codec(), state.app_path),
-      verbs_(platform, state, chains_, chain_path_, current, status) {
+      verbs_(platform, state, tasks, chains_, chain_path_, current, status) {
   build(page);
   follow_timer_ = platform_.ui().create_timer(window_, kFollowMs, false);
   follow_timer_->on_timer = [this] {
@@ -235,7 +235,6 @@ void LibraryTab::sbu_renameClick() {
   if (!window.show_modal()) return;
   refresh();
   show_steps(ListView_chain->selected_index());
-  host_.tasks_changed();
 }
 
 void LibraryTab::sbu_copyClick() {
@@ -258,7 +257,6 @@ void LibraryTab::sbu_deleteClick() {
   if (auto problem = verbs_.remove(name)) remind(platform_.ui(), *problem);
   refresh();
   show_steps(-1);
-  host_.tasks_changed();
 }
 
 Chain* LibraryTab::current_chain() {

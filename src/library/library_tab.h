@@ -14,6 +14,7 @@ namespace qzr {
 
 class Platform;
 class ScriptStatusView;
+class TaskList;
 struct ProgramState;
 
 // What the tab asks of the main window.
@@ -23,8 +24,6 @@ class LibraryTabHost {
   virtual void play_script(const std::string& name) = 0;
   // "连续播放": the chain as one playback, if the rules allow it.
   virtual void play_chain(const std::vector<ChainStep>& steps) = 0;
-  // btask.ini changed under the task list.
-  virtual void tasks_changed() = 0;
   // A recording, playback or click run is under way: the tab's timers then read no files, so
   // that they never hold up a frame or a click.
   virtual bool activity_running() = 0;
@@ -35,9 +34,10 @@ class LibraryTabHost {
 
 class LibraryTab {
  public:
-  // Builds the controls on page; the chains are read from jb_chain.ini beside the program.
-  LibraryTab(Platform& platform, ProgramState& state, Form& window, Control& page, CurrentScript& current,
-             ScriptStatusView& status, LibraryTabHost& host);
+  // Builds the controls on page; the chains are read from jb_chain.ini beside the program. A
+  // rename or delete refreshes the task list.
+  LibraryTab(Platform& platform, ProgramState& state, TaskList& tasks, Form& window, Control& page,
+             CurrentScript& current, ScriptStatusView& status, LibraryTabHost& host);
   ~LibraryTab();
   // The tab was shown or left: while it shows, the folder is looked at every second.
   void shown(bool on);

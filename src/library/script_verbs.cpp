@@ -8,6 +8,8 @@
 #include "script/script_library.h"
 #include "script/script_paths.h"
 #include "state/program_state.h"
+#include "tasks/task_format.h"
+#include "tasks/task_list.h"
 
 namespace qzr {
 
@@ -20,10 +22,11 @@ bool same_script(const std::string& a, const std::string& b) { return equals_asc
 
 }  // namespace
 
-ScriptVerbs::ScriptVerbs(Platform& platform, ProgramState& state, std::vector<Chain>& chains,
+ScriptVerbs::ScriptVerbs(Platform& platform, ProgramState& state, TaskList& tasks, std::vector<Chain>& chains,
                          std::string chain_path, CurrentScript& current, ScriptStatusView& status)
     : platform_(platform),
       state_(state),
+      tasks_(tasks),
       chains_(chains),
       chain_path_(std::move(chain_path)),
       current_(current),
@@ -39,7 +42,7 @@ bool ScriptVerbs::taken(const std::string& name) {
 ScriptUsers ScriptVerbs::users_of(const std::string& name) {
   ScriptUsers users;
   if (state_.task_ini)
-    for (const std::string& task : state_.task_ini->read_section_names()) users.tasks += same_script(task, name);
+    for (const std::string& task : read_task_names(*state_.task_ini)) users.tasks += same_script(task, name);
   for (const Chain& chain : chains_) {
     for (const ChainStep& step : chain.steps) {
       if (!same_script(step.name, name)) continue;
@@ -48,6 +51,10 @@ ScriptUsers ScriptVerbs::users_of(const std::string& name) {
     }
   }
   return users;
+}
+
+void ScriptVerbs::refresh_tasks() {
+  if (state_.task_ini) tasks_.refresh(*state_.task_ini);
 }
 
 bool ScriptVerbs::save_chains() {
@@ -70,12 +77,13 @@ std::optional<std::string> ScriptVerbs::rename(const std::string& from, const st
   if (!files.move(source, target)) return std::string(t::kMoveFailed);
   if (users.tasks > 0) {
     try {
-      state_.task_ini->rename_section(from, to);
+      rename_task(*state_.task_ini, from, to);
     } catch (...) {
       files.move(target, source);
       throw;
     }
   }
+  refresh_tasks();
   if (!users.chains.empty()) {
     for (Chain& chain : chains_)
       for (ChainStep& step : chain.steps)
@@ -109,9 +117,10 @@ std::optional<std::string> ScriptVerbs::remove(const std::string& name) {
   if (!platform_.shell().recycle(named_script_path(state_.app_path, name))) return std::string(t::kDeleteFailed);
   if (state_.task_ini) {
     // Each removal is a write of its own; the names of duplicates go one by one.
-    for (const std::string& task : state_.task_ini->read_section_names())
-      if (same_script(task, name)) state_.task_ini->erase_section(task);
+    for (const std::string& task : read_task_names(*state_.task_ini))
+      if (same_script(task, name)) erase_task(*state_.task_ini, task);
   }
+  refresh_tasks();
   bool chains_changed = false;
   for (Chain& chain : chains_) {
     const size_t before = chain.steps.size();

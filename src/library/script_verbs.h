@@ -12,6 +12,7 @@ namespace qzr {
 class CurrentScript;
 class Platform;
 class ScriptStatusView;
+class TaskList;
 struct ProgramState;
 
 // Which tasks and chains name a script.
@@ -22,10 +23,11 @@ struct ScriptUsers {
 
 class ScriptVerbs {
  public:
-  // chains: the program's chains, kept in the chain file at chain_path. status: where the
-  // current script shows when a verb changes it.
-  ScriptVerbs(Platform& platform, ProgramState& state, std::vector<Chain>& chains, std::string chain_path,
-              CurrentScript& current, ScriptStatusView& status);
+  // chains: the program's chains, kept in the chain file at chain_path; tasks: refreshed after
+  // a rename or delete, which change btask.ini. status: where the current script shows when a
+  // verb changes it.
+  ScriptVerbs(Platform& platform, ProgramState& state, TaskList& tasks, std::vector<Chain>& chains,
+              std::string chain_path, CurrentScript& current, ScriptStatusView& status);
 
   // Each returns why it was refused, or nothing when it was done. A refusal changes nothing.
   // Renaming moves the file; every task section of the old name is renamed in place in one
@@ -46,9 +48,11 @@ class ScriptVerbs {
 
  private:
   bool save_chains();
+  void refresh_tasks();
 
   Platform& platform_;
   ProgramState& state_;
+  TaskList& tasks_;
   std::vector<Chain>& chains_;
   std::string chain_path_;
   CurrentScript& current_;

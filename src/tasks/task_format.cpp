@@ -67,6 +67,12 @@ TaskEntry read_task(IniFile& tasks, const std::string& name, AreaLimit limit) {
   return task;
 }
 
+std::vector<std::string> read_task_names(IniFile& tasks) { return tasks.read_section_names(); }
+
+void erase_task(IniFile& tasks, const std::string& name) { tasks.erase_section(name); }
+
+void rename_task(IniFile& tasks, const std::string& from, const std::string& to) { tasks.rename_section(from, to); }
+
 void limit_area(TaskEntry& task, AreaLimit limit) {
   task.width = std::min(task.width, std::max(1, limit.width));
   task.height = std::min(task.height, std::max(1, limit.height));

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qzr {
 
@@ -48,6 +49,13 @@ void limit_area(TaskEntry& task, AreaLimit limit);
 // The file as writing x, y, c and t in turn would leave it, then v, w, h and n where they
 // differ from their defaults, and those at their default erased, in one write.
 void write_task(IniFile& tasks, const std::string& name, const TaskEntry& task);
+
+// The tasks' names: the section names in file order (duplicates included).
+std::vector<std::string> read_task_names(IniFile& tasks);
+// The first task of that name goes, keys and all.
+void erase_task(IniFile& tasks, const std::string& name);
+// Every task of the name `from` is named `to` in place, its keys kept, in one write.
+void rename_task(IniFile& tasks, const std::string& from, const std::string& to);
 
 // A whole number in decimal digits with an optional sign, held within 64 bits (a longer one
 // comes back at the 64-bit bound of its sign); nothing for any other text.

@@ -12,10 +12,11 @@
 
 namespace qzr {
 
-TaskWatcher::TaskWatcher(Platform& platform, ProgramState& state, Playback& playback, PlayerView& player_view,
-                         TaskWatcherView& view, std::unique_ptr<Timer> timer)
+TaskWatcher::TaskWatcher(Platform& platform, ProgramState& state, const TaskList& tasks, Playback& playback,
+                         PlayerView& player_view, TaskWatcherView& view, std::unique_ptr<Timer> timer)
     : platform_(platform),
       state_(state),
+      tasks_(tasks),
       playback_(playback),
       player_view_(player_view),
       view_(view),
@@ -31,20 +32,21 @@ void TaskWatcher::set_on(bool on) {
 }
 
 // One slice of the sweep through the task list, from next_ on; true when the sweep reached the
-// end of the list (or the watcher was stopped). The count and the entry are read afresh before
-// every task: the task window may refill the list meanwhile.
+// end of the list (or the watcher was stopped). The count and the name are read afresh before
+// every task: a playback handles messages, and the task window may refresh the list meanwhile.
 bool TaskWatcher::sweep_slice() {
-  IniFile& tasks = *state_.task_ini;
+  IniFile& task_file = *state_.task_ini;
   Clock& clock = platform_.clock();
   Desktop& desktop = platform_.desktop();
   double started = clock.now_ms();
   // The slice's pixel reads share one look at the screen; a playback lets it go.
   std::unique_ptr<ScreenHold> screen = desktop.hold_screen();
-  for (int done = 0; next_ < view_.task_count(); ++done) {
+  for (int done = 0; next_ < tasks_.size(); ++done) {
     if (done >= kTasksPerSlice || (done > 0 && clock.now_ms() - started >= kSliceMs)) return false;
-    const std::string name = view_.task_name(next_);
+    // A copy: a refresh during the task's playback replaces the list.
+    const std::string name = tasks_.name(next_);
     // One look at the file for the task.
-    TaskEntry task = read_task(tasks, name);
+    TaskEntry task = read_task(task_file, name);
     // The screen's size only where an area needs it: a single point's tick asks nothing more.
     if (!task.single_exact_point()) {
       const ScreenRect virtual_screen = desktop.virtual_screen();

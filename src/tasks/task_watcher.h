@@ -10,6 +10,7 @@
 #include "platform/ui.h"
 #include "script/player.h"
 #include "tasks/colour_gone.h"
+#include "tasks/task_list.h"
 
 namespace qzr {
 
@@ -20,9 +21,6 @@ struct ProgramState;
 // What the watcher asks of the main window.
 class TaskWatcherView {
  public:
-  // The main window's task list.
-  virtual int task_count() = 0;
-  virtual std::string task_name(int index) = 0;
   // The status line's word on the watcher.
   virtual void show_watching(bool on) = 0;
 
@@ -40,10 +38,10 @@ inline constexpr int kSliceGapMs = 1;
 // Owns whether the watcher runs (its timer) and where its sweep stands.
 class TaskWatcher {
  public:
-  // The timer, stopped, is the watcher's own from now on; its ticks run Timer_taskTimer. A
-  // task's script plays with the player's view.
-  TaskWatcher(Platform& platform, ProgramState& state, Playback& playback, PlayerView& player_view,
-              TaskWatcherView& view, std::unique_ptr<Timer> timer);
+  // The timer, stopped, is the watcher's own from now on; its ticks run Timer_taskTimer and
+  // sweep the names of tasks. A task's script plays with the player's view.
+  TaskWatcher(Platform& platform, ProgramState& state, const TaskList& tasks, Playback& playback,
+              PlayerView& player_view, TaskWatcherView& view, std::unique_ptr<Timer> timer);
 
   // The task window, the watcher's stop hotkey and the start: switches the watcher and shows
   // it in the status line. Stopping sends the next sweep back to the first task; starting a
@@ -68,6 +66,7 @@ class TaskWatcher {
 
   Platform& platform_;
   ProgramState& state_;
+  const TaskList& tasks_;
   Playback& playback_;
   PlayerView& player_view_;
   TaskWatcherView& view_;

@@ -12,6 +12,7 @@
 #include "state/remind.h"
 #include "tasks/color.h"
 #include "tasks/task_format.h"
+#include "tasks/task_list.h"
 #include "tasks/task_texts.h"
 #include "tasks/task_watcher.h"
 
@@ -20,8 +21,8 @@ namespace qzr {
 namespace t = task_texts;
 
 TForm_task::TForm_task(Platform& platform, ProgramState& state, Form& owner, TaskWatcher& watcher,
-                       TaskWindowView& view)
-    : platform_(platform), state_(state), owner_(owner), watcher_(watcher), view_(view) {
+                       TaskList& tasks)
+    : platform_(platform), state_(state), owner_(owner), watcher_(watcher), tasks_(tasks) {
   FormSpec spec;
   spec.window_class = "TForm_task";
   spec.caption = t::kCaption;
@@ -89,7 +90,7 @@ void TForm_task::show_modal() { form_->show_modal(); }
 
 void TForm_task::FormShow() {
   fill_jb_names();
-  ListBox_task->set_items(state_.task_ini->read_section_names());
+  ListBox_task->set_items(read_task_names(*state_.task_ini));
 }
 
 void TForm_task::FormClose() {
@@ -103,9 +104,8 @@ void TForm_task::fill_jb_names() {
 }
 
 void TForm_task::refill_task_lists() {
-  std::vector<std::string> names = state_.task_ini->read_section_names();
-  ListBox_task->set_items(names);
-  view_.show_tasks(names);
+  tasks_.refresh(*state_.task_ini);
+  ListBox_task->set_items(tasks_.names());
 }
 
 void TForm_task::SpeedButton_getcolorClick() {
@@ -122,9 +122,14 @@ void TForm_task::SpeedButton_getcolorClick() {
 void TForm_task::capture() {
   Desktop& desktop = platform_.desktop();
   const Point p = desktop.cursor_pos();
-  captured_ = p;
-  Label_xy->set_text("x" + std::to_string(p.x) + "y" + std::to_string(p.y));
   const uint32_t colour = desktop.screen_pixel(p);
+  captured_ = Capture{p, colour};
+  // Appended, not "x" + ...: GCC 12 sees an overlapping copy in the sum here that is not there.
+  std::string xy = "x";
+  xy += std::to_string(p.x);
+  xy += "y";
+  xy += std::to_string(p.y);
+  Label_xy->set_text(xy);
   Panel_getcolor->set_color(colour);
   Label_getcolor->set_text(color_text(colour));
 }
@@ -144,8 +149,9 @@ void TForm_task::sbu_addtaskClick() {
   const std::optional<AreaFields> area = area_fields();
   if (!area) return;
   // The area is centred on the captured point; a single point is stored as it was captured.
-  TaskEntry task{std::to_string(captured_->x - area->width / 2), std::to_string(captured_->y - area->height / 2),
-                 Label_getcolor->text(), Edit_rt->text()};
+  const Point at = captured_->at;
+  TaskEntry task{std::to_string(at.x - area->width / 2), std::to_string(at.y - area->height / 2),
+                 color_text(captured_->colour), Edit_rt->text()};
   task.tolerance = area->tolerance;
   task.width = area->width;
   task.height = area->height;
@@ -196,7 +202,7 @@ void TForm_task::SpeedButton1Click() {
   const int index = ListBox_task->selected_index();
   if (index < 0) return refuse(t::kNoSelection);
   const std::string name = ListBox_task->items()[static_cast<size_t>(index)];
-  state_.task_ini->erase_section(name);
+  erase_task(*state_.task_ini, name);
   refill_task_lists();
   ListBox_task->set_selected_index(index);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // TForm_task: captures a point and its colour with Ctrl+5, adds and deletes tasks, and starts
 // or stops the watcher.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -15,22 +16,14 @@ namespace qzr {
 class Platform;
 struct ProgramState;
 
+class TaskList;
 class TaskWatcher;
-
-// What the task window asks of the main window.
-class TaskWindowView {
- public:
-  // The main window's copy of the task list.
-  virtual void show_tasks(const std::vector<std::string>& names) = 0;
-
- protected:
-  ~TaskWindowView() = default;
-};
 
 class TForm_task {
  public:
-  // owner: the main window, which holds the capture hotkey and steps aside for a capture.
-  TForm_task(Platform& platform, ProgramState& state, Form& owner, TaskWatcher& watcher, TaskWindowView& view);
+  // owner: the main window, which holds the capture hotkey and steps aside for a capture. The
+  // window refreshes the task list after each change to btask.ini.
+  TForm_task(Platform& platform, ProgramState& state, Form& owner, TaskWatcher& watcher, TaskList& tasks);
   ~TForm_task();
   void show_modal();
   // Ctrl+5: the pointer's position and the colour under it.
@@ -74,10 +67,14 @@ class TForm_task {
   ProgramState& state_;
   Form& owner_;
   TaskWatcher& watcher_;
-  TaskWindowView& view_;
+  TaskList& tasks_;
   std::unique_ptr<Form> form_;
-  // The point Ctrl+5 took last; nothing before the first capture.
-  std::optional<Point> captured_;
+  // The point Ctrl+5 took last and the colour it showed; nothing before the first capture.
+  struct Capture {
+    Point at;
+    uint32_t colour;
+  };
+  std::optional<Capture> captured_;
 };
 
 }  // namespace qzr

@@ -43,10 +43,9 @@ class LayoutPlatform : public win32::Win32Platform {
   fs::path folder_;
 };
 
-struct NoViews : HotkeySettingsView, TaskWindowView, ScriptStatusView {
+struct NoViews : HotkeySettingsView, ScriptStatusView {
   void show_click_keys(const std::string&, const std::string&) override {}
   void reg_hotkeys() override {}
-  void show_tasks(const std::vector<std::string>&) override {}
   void show_script_name(const std::string&) override {}
   void show_frame_count(int32_t) override {}
 };
@@ -125,8 +124,8 @@ TEST_F(Layout, SecondaryWindows) {
          return shown_faults(w, "hkset");
        }},
       {"task",
-       [&](TForm_mainb& m, NoViews& v) {
-         TForm_task w(p, m.state, m.form(), m.watcher(), v);
+       [&](TForm_mainb& m, NoViews&) {
+         TForm_task w(p, m.state, m.form(), m.watcher(), m.tasks());
          return shown_faults(w, "task");
        }},
       {"xxset",

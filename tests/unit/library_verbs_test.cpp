@@ -25,8 +25,8 @@ class LibraryVerbs : public ScriptTest {
   }
   ScriptVerbs& verbs() {
     if (!verbs_)
-      verbs_ = std::make_unique<ScriptVerbs>(platform(), window().state, chains, folder.file("jb_chain.ini"),
-                                             window().current_script(), status);
+      verbs_ = std::make_unique<ScriptVerbs>(platform(), window().state, window().tasks(), chains,
+                                             folder.file("jb_chain.ini"), window().current_script(), status);
     return *verbs_;
   }
   std::string tasks() { return platform().codec().from_cp936(folder.get("btask.ini")); }

@@ -10,6 +10,7 @@
 #include "script/playback.h"
 #include "tasks/color.h"
 #include "tasks/task_format.h"
+#include "tasks/task_list.h"
 #include "tasks/task_watcher.h"
 #include "tasks/task_window.h"
 #include "ini_fixture.h"
@@ -316,7 +317,7 @@ TEST_F(Tasks, AToleranceOrSizeOutOfRangeIsRefusedWithItsMessage) {
 }
 
 // The main window as the task window and its watcher see it.
-struct FakeTaskWindowView final : TaskWindowView, TaskWatcherView, PlayerView {
+struct FakeTaskWindowView final : TaskListView, TaskWatcherView, PlayerView {
   explicit FakeTaskWindowView(Platform& platform) : window(platform.ui().create_form({.window_class = "Fake"})) {}
   void show_tasks(const std::vector<std::string>& names) override {
     std::string text = "tasks";
@@ -324,8 +325,6 @@ struct FakeTaskWindowView final : TaskWindowView, TaskWatcherView, PlayerView {
     calls.push_back(text);
   }
   void show_watching(bool on) override { calls.push_back(on ? "watcher on" : "watcher off"); }
-  int task_count() override { return 0; }
-  std::string task_name(int) override { return ""; }
   int speed() override { return 0; }
   bool task_watcher_on() override { return false; }
 
@@ -339,11 +338,13 @@ TEST_F(Tasks, TheWindowGivesItsListAndWatcherSwitchesToItsViewAndSaysWhenItHasCl
   state.app_path = folder.path() + "/";
   state.task_ini = std::make_unique<IniFile>(platform().files(), platform().codec(), folder.file("btask.ini"));
   FakeTaskWindowView view(platform());
+  TaskList tasks(&view);
   Playback playback(platform(), state);
-  TaskWatcher watcher(platform(), state, playback, view, view, platform().ui().create_timer(*view.window, 500, false));
+  TaskWatcher watcher(platform(), state, tasks, playback, view, view,
+                      platform().ui().create_timer(*view.window, 500, false));
   int closed = 0;
   {
-    TForm_task w(platform(), state, *view.window, watcher, view);
+    TForm_task w(platform(), state, *view.window, watcher, tasks);
     w.on_closed = [&] { ++closed; };
     platform().on_modal = [&](Form& form) {
       platform().set_cursor({7, 8});
@@ -511,10 +512,34 @@ TEST_F(Watcher, ARefillDuringAPlaybackNeverReadsPastTheEnd) {
   platform().set_pixel({5, 6}, kPureRed);
   start();
   watch();
-  platform().at(510, [this] { control("ListBox_task").set_items({}); });
+  platform().at(510, [this] {
+    folder.put("btask.ini", "");
+    window().tasks().refresh(*window().state.task_ini);
+  });
   platform().run_until(600);
   EXPECT_EQ(moves(), 2u);
   EXPECT_TRUE(platform().boxes().empty());
+}
+
+TEST_F(Watcher, ATaskAddedWhileItRunsIsSweptAtTheNextTick) {
+  put_ini("btask.ini", "[def]\r\nx=9\r\ny=9\r\nc=0000FF\r\nt=0\r\n");
+  platform().set_pixel({5, 6}, kPureRed);
+  start();
+  watch();
+  platform().run_until(600);
+  with_task_window([&](TForm_task&, Form& form) {
+    platform().answer(MbResult::No);
+    platform().click(*form.find("SpeedButton_getcolor"));
+    capture_at({5, 6});
+    choose_script(form, "abc");
+    platform().click(*form.find("sbu_addtask"));
+  });
+  ASSERT_TRUE(window().task_watcher_on());
+  platform().run_until(990);
+  EXPECT_EQ(moves(), 0u);
+  // The tick at 1000 plays it: frames at 1020 and 1040.
+  platform().run_until(1060);
+  EXPECT_EQ(moves(), 2u);
 }
 
 // Tasks that play when their colour goes; abc's script puts the pointer at (1, 1) and (2, 2).
@@ -631,11 +656,7 @@ TEST_F(Watcher, AreaTasksTakeOneCopyEachAndTheSweepKeepsItsSlices) {
 struct FakeTaskWatcherView final : TaskWatcherView, PlayerView {
   int speed() override { return 0; }
   bool task_watcher_on() override { return true; }
-  int task_count() override { return static_cast<int>(names.size()); }
-  std::string task_name(int index) override { return names[static_cast<size_t>(index)]; }
   void show_watching(bool) override {}
-
-  std::vector<std::string> names;
 };
 
 // The watcher's tick with a view of its own and no main window.
@@ -650,16 +671,17 @@ class WatcherAlone : public Tasks {
 
   ProgramState state;
   FakeTaskWatcherView view;
+  TaskList tasks;
   std::unique_ptr<Form> form = platform().ui().create_form({.window_class = "Fake"});
   Playback playback{platform(), state};
-  TaskWatcher watcher{platform(), state, playback, view, view, platform().ui().create_timer(*form, 500, false)};
+  TaskWatcher watcher{platform(), state, tasks, playback, view, view, platform().ui().create_timer(*form, 500, false)};
 };
 
 TEST_F(WatcherAlone, ATickWhileItsReportIsOpenOrInsideAnotherTickLooksAtNothing) {
   put_ini("btask.ini", "[bad]\r\nx=5a\r\n[abc]\r\nx=5\r\ny=6\r\nc=0000FF\r\nt=0\r\n");
   platform().set_pixel({5, 6}, kPureRed);
   // While the report of the broken task is open, a tick looks at nothing.
-  view.names = {"bad", "abc"};
+  tasks = TaskList({"bad", "abc"});
   int reads_in_report = -1;
   platform().set_error_report([&](const std::string&) {
     const int before = platform().pixel_reads();
@@ -670,7 +692,7 @@ TEST_F(WatcherAlone, ATickWhileItsReportIsOpenOrInsideAnotherTickLooksAtNothing)
   EXPECT_EQ(reads_in_report, 0);
   EXPECT_EQ(moves(), 0u);
   // A tick that fires inside the playback of another looks at nothing either.
-  view.names = {"abc"};
+  tasks = TaskList({"abc"});
   int reads_in_tick = -1;
   platform().at(platform().now() + 10, [&] {
     const int before = platform().pixel_reads();
@@ -686,7 +708,9 @@ TEST_F(WatcherAlone, ATickWhileItsReportIsOpenOrInsideAnotherTickLooksAtNothing)
 }
 
 TEST_F(WatcherAlone, ASweepGoesOnWhereItsSliceEndedAtTheShortIntervalThenStartsOver) {
-  for (int i = 0; i < 130; ++i) view.names.push_back("t" + std::to_string(i));
+  std::vector<std::string> names;
+  for (int i = 0; i < 130; ++i) names.push_back("t" + std::to_string(i));
+  tasks = TaskList(names);
   const std::pair<int, int> after_tick[] = {{64, kSliceGapMs}, {128, kSliceGapMs}, {0, kWatcherPeriodMs}};
   for (const auto& [next, interval] : after_tick) {
     tick();
