@@ -708,8 +708,8 @@ TEST_F(WatcherAlone, ATickWhileItsReportIsOpenOrInsideAnotherTickLooksAtNothing)
 }
 
 TEST_F(WatcherAlone, ASweepGoesOnWhereItsSliceEndedAtTheShortIntervalThenStartsOver) {
-  std::vector<std::string> names;
-  for (int i = 0; i < 130; ++i) names.push_back("t" + std::to_string(i));
+  std::vector<std::string> names(130, "t");
+  for (int i = 0; i < 130; ++i) names[static_cast<size_t>(i)] += std::to_string(i);
   tasks = TaskList(names);
   const std::pair<int, int> after_tick[] = {{64, kSliceGapMs}, {128, kSliceGapMs}, {0, kWatcherPeriodMs}};
   for (const auto& [next, interval] : after_tick) {
