@@ -1,12 +1,12 @@
 // on_hotkey: every global hotkey arrives here and asks the rules between the activities
-// (state/activity_rules.h). Stops only change the owners' state; starts that the rules allow
-// run their activity right here, nested inside whatever loop was running.
+// (state/activity_rules.h) through carry_out, which the library's plays (play_from_library.cpp)
+// ask too. Stops only change the owners' state; starts that the rules allow run their activity
+// right here, nested inside whatever loop was running.
 #include <optional>
 
 #include "app/main_texts.h"
 #include "app/main_window.h"
 #include "hotkeys/hotkey_ids.h"
-#include "script/script_library.h"
 #include "state/remind.h"
 #include "tasks/task_window.h"
 
@@ -53,15 +53,7 @@ void TForm_mainb::on_hotkey(int32_t id) {
   if (ask == Ask::Click && clicker_fields_->fixed_position())
     clicker_.take_fixed_position(platform_.desktop().cursor_pos());
 
-  const Outcome outcome = decide(ask, running());
-  if (outcome.refusal != Refusal::None) {
-    refuse(outcome.refusal);
-    return;
-  }
-  end_what(outcome);
-  if (outcome.toggle_pause) playback_.toggle_pause();
-  if (!outcome.start) return;
-  if (outcome.clear_stop) playback_.clear_stop();
+  if (!carry_out(ask)) return;
   switch (ask) {
     case Ask::Record:
       recorder_->rec();
@@ -79,34 +71,17 @@ void TForm_mainb::on_hotkey(int32_t id) {
   }
 }
 
-void TForm_mainb::play_script(const std::string& name) {
-  if (auto problem = script_name_problem(name)) {
-    remind(platform_.ui(), *problem);
-    return;
-  }
-  current_script_.make_current(name, *recording_display_);
-  const Outcome outcome = decide(Ask::Play, running());
+bool TForm_mainb::carry_out(Ask ask) {
+  const Outcome outcome = decide(ask, running());
   if (outcome.refusal != Refusal::None) {
     refuse(outcome.refusal);
-    return;
+    return false;
   }
   end_what(outcome);
-  if (!outcome.start) return;
+  if (outcome.toggle_pause) playback_.toggle_pause();
+  if (!outcome.start) return false;
   if (outcome.clear_stop) playback_.clear_stop();
-  playback_.repeat(*playback_fields_, current_script_);
-}
-
-void TForm_mainb::play_chain(const std::vector<ChainStep>& steps) {
-  const Outcome outcome = decide(Ask::PlayChain, running());
-  if (outcome.refusal != Refusal::None) {
-    refuse(outcome.refusal);
-    return;
-  }
-  end_what(outcome);
-  if (!outcome.start) return;
-  if (outcome.clear_stop) playback_.clear_stop();
-  chain_progress_->begin();
-  playback_.chain(*chain_progress_, steps);
+  return true;
 }
 
 void TForm_mainb::end_what(const Outcome& outcome) {

@@ -3,13 +3,13 @@
 #include "app/main_texts.h"
 #include "clicker/click_fields.h"
 #include "core/errors.h"
-#include "core/text.h"
 #include "resource_ids.h"
 #include "options/options_window.h"
 #include "options/shell_commands.h"
 #include "script/load_window.h"
 #include "script/save_window.h"
 #include "script/script_paths.h"
+#include "state/digit_fields.h"
 #include "state/option_keys.h"
 #include "state/remind.h"
 #include "tasks/task_format.h"
@@ -28,12 +28,12 @@ TForm_mainb::TForm_mainb(Platform& platform) : platform_(platform) {
   spec.maximize_box = false;
   spec.icon_id = QZR_ICON_APP;
   form_ = platform_.ui().create_form(spec);
+  const std::string exe = platform_.executable_path();
+  const size_t slash = exe.find_last_of("\\/");
+  state.app_path = slash == std::string::npos ? std::string() : exe.substr(0, slash + 1);
   {
     // The layout depends on it: the web panes, or the library and the strip of keys.
-    const std::string exe = platform_.executable_path();
-    const size_t slash = exe.find_last_of("\\/");
-    IniFile options(platform_.files(), platform_.codec(),
-                    (slash == std::string::npos ? std::string() : exe.substr(0, slash + 1)) + option_keys::kFileName);
+    IniFile options(platform_.files(), platform_.codec(), state.app_path + option_keys::kFileName);
     with_web_ = web_host(options).has_value();
   }
   build_layout();
@@ -101,10 +101,6 @@ TForm_mainb::TForm_mainb(Platform& platform) : platform_(platform) {
 TForm_mainb::~TForm_mainb() = default;
 
 void TForm_mainb::FormCreate() {
-  std::string exe = platform_.executable_path();
-  size_t slash = exe.find_last_of("\\/");
-  state.app_path = slash == std::string::npos ? std::string() : exe.substr(0, slash + 1);
-
   Desktop& desktop = platform_.desktop();
   for (int i = 1; i <= 1199; ++i) state.key_msgs[i] = desktop.register_window_message(std::to_string(i));
 
@@ -247,12 +243,7 @@ void TForm_mainb::ApplicationEvents1Restore() {
   if (task_window) task_window->form().restore();
 }
 
-void TForm_mainb::Edit_playtKeyPress(KeyPressEvent& event) {
-  if (event.ch != 8 && !(event.ch >= '0' && event.ch <= '9')) {
-    event.discard = true;
-    platform_.desktop().message_beep(1);
-  }
-}
+void TForm_mainb::Edit_playtKeyPress(KeyPressEvent& event) { digits_only(event, platform_.desktop(), 1); }
 
 void TForm_mainb::CB_playkeysClick() {
   namespace o = option_keys;
@@ -298,11 +289,6 @@ void TForm_mainb::restore_click_fields() {
   for (size_t i = 0; i < std::size(kClickFields); ++i) clicker_fields_->show_field(kClickFields[i].field, texts[i]);
 }
 
-void TForm_mainb::Edit_playtChange() {
-  if (trim(Edit_playt->text()).empty()) {
-    Edit_playt->set_text("1");
-    Edit_playt->select_all();
-  }
-}
+void TForm_mainb::Edit_playtChange() { refill_when_empty(*Edit_playt); }
 
 }  // namespace qzr

@@ -116,7 +116,10 @@ class TForm_mainb final : public LibraryTabHost {
   void save_click_fields();
   void restore_click_fields();
   void restore_and_front();
-  // Carries out what the rules decided, through the owners' verbs.
+  // Asks the rules about a start or a stop and carries out what they decide through the owners'
+  // verbs: a refusal is said, what the outcome ends is ended, a pause toggled. True when the
+  // asked start goes ahead now (its stop request cleared where the rules say so).
+  bool carry_out(Ask ask);
   void end_what(const Outcome& outcome);
   void refuse(Refusal refusal);
 

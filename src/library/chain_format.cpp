@@ -80,8 +80,7 @@ bool write_chains(FileSystem& files, TextCodec& codec, const std::string& path, 
 
 std::optional<std::string> chain_name_problem(TextCodec& codec, const std::string& name) {
   if (auto problem = script_name_problem(name)) return problem;
-  if (name.find(']') != std::string::npos || !codec.to_cp936(name))
-    return std::string(library_tab_texts::kNameNotStorable);
+  if (section_name_problem(codec, name)) return std::string(library_tab_texts::kNameNotStorable);
   return std::nullopt;
 }
 

@@ -72,7 +72,7 @@ std::optional<std::string> ScriptVerbs::rename(const std::string& from, const st
   if (!same_script(from, to) && taken(to)) return std::string(t::kNameTaken);
   const ScriptUsers users = users_of(from);
   // Task sections and chain steps must read back as the new name.
-  if ((users.tasks > 0 || !users.chains.empty()) && chain_name_problem(platform_.codec(), to))
+  if ((users.tasks > 0 || !users.chains.empty()) && section_name_problem(platform_.codec(), to))
     return std::string(t::kNameNotStorable);
   if (!files.move(source, target)) return std::string(t::kMoveFailed);
   if (users.tasks > 0) {

@@ -4,7 +4,6 @@
 #include "platform/platform.h"
 #include "script/current_script.h"
 #include "script/script_library.h"
-#include "script/script_paths.h"
 #include "state/program_state.h"
 
 
@@ -46,7 +45,7 @@ void Playback::chain(ChainView& view, const std::vector<ChainStep>& steps) {
     for (int32_t k = 1; k <= step.count; ++k) {
       if (stop_) return;
       // Looked at before every run: the player would play the scratch recording in its place.
-      if (script_name_problem(step.name) || !platform_.files().exists(named_script_path(state_.app_path, step.name))) {
+      if (!named_script_to_play(platform_.files(), state_.app_path, step.name)) {
         view.skip_missing(step.name);
         break;
       }

@@ -22,14 +22,9 @@ namespace qzr {
 
 namespace {
 
+// A name that is no named script to play plays the scratch recording.
 std::string script_path(Platform& platform, const std::string& app_path, const std::string& name) {
-  // A name that cannot be a script's file (a task section edited to ..\..\x) names no script,
-  // so it never reaches outside jb_rec.
-  if (!name.empty() && !script_name_problem(name)) {
-    std::string named = named_script_path(app_path, name);
-    if (platform.files().exists(named)) return named;
-  }
-  return scratch_script_path(app_path);
+  return named_script_to_play(platform.files(), app_path, name).value_or(scratch_script_path(app_path));
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "script/script_library.h"
 
 #include "core/text.h"
+#include "platform/codec.h"
 #include "platform/files.h"
 #include "script/library_texts.h"
+#include "script/script_paths.h"
 
 namespace qzr {
 
@@ -47,6 +49,20 @@ std::optional<std::string> script_name_problem(const std::string& name) {
   if (name.front() == ' ') return t::kNameBadStart;
   if (name.back() == '.' || name.back() == ' ') return t::kNameBadEnd;
   if (reserved_device_name(name)) return t::kNameReserved;
+  return std::nullopt;
+}
+
+std::optional<std::string> named_script_to_play(FileSystem& files, const std::string& app_path,
+                                                const std::string& name) {
+  if (script_name_problem(name)) return std::nullopt;
+  std::string path = named_script_path(app_path, name);
+  if (!files.exists(path)) return std::nullopt;
+  return path;
+}
+
+std::optional<SectionNameProblem> section_name_problem(TextCodec& codec, const std::string& name) {
+  if (name.find(']') != std::string::npos) return SectionNameProblem::ClosingBracket;
+  if (!codec.to_cp936(name)) return SectionNameProblem::NotInCodePage936;
   return std::nullopt;
 }
 

@@ -7,6 +7,7 @@
 namespace qzr {
 
 class FileSystem;
+class TextCodec;
 
 // The folder's entries whose names end in exactly ".ini", without that ending, in the file
 // system's order; directories count too. A missing folder lists nothing.
@@ -19,5 +20,17 @@ std::optional<std::string> script_of_entry(const std::string& entry);
 // blank, trailing dots or blanks. The empty or blank name is refused first. Every place a name
 // enters (save, load, task, playback) holds to this rule, so a name always means one file.
 std::optional<std::string> script_name_problem(const std::string& name);
+
+// The file the named script plays from: its file in jb_rec when the name is a script's by the
+// rule above and the file is there; nothing otherwise. So a name that cannot be a script's file
+// (a task section edited to ..\..\x) never reaches outside jb_rec.
+std::optional<std::string> named_script_to_play(FileSystem& files, const std::string& app_path,
+                                                const std::string& name);
+
+// Why a name the rule above allows still cannot be a section's name in a code page 936 file
+// and read back as itself (tasks and chains name scripts by section): a "]", which ends a
+// section name, or a character code page 936 lacks. Each caller says it in its own words.
+enum class SectionNameProblem { ClosingBracket, NotInCodePage936 };
+std::optional<SectionNameProblem> section_name_problem(TextCodec& codec, const std::string& name);
 
 }  // namespace qzr

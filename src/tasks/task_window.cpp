@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "script/script_library.h"
 #include "script/script_paths.h"
+#include "state/digit_fields.h"
 #include "state/program_state.h"
 #include "state/remind.h"
 #include "tasks/color.h"
@@ -141,11 +142,9 @@ void TForm_task::sbu_addtaskClick() {
   const std::string name = ComboBox_jbname->text();
   if (name.empty()) return refuse(t::kNoScript);
   // The watcher plays the section's name, so it must be the script's own name, read back as
-  // written: a valid name (no blank at either end, which section names lose), no "]", which
-  // ends a section name, and code page 936 only.
+  // written.
   if (auto problem = script_name_problem(name)) return refuse(*problem);
-  if (name.find(']') != std::string::npos || !platform_.codec().to_cp936(name))
-    return refuse(t::kNameNotStorable);
+  if (section_name_problem(platform_.codec(), name)) return refuse(t::kNameNotStorable);
   const std::optional<AreaFields> area = area_fields();
   if (!area) return;
   // The area is centred on the captured point; a single point is stored as it was captured.
@@ -207,18 +206,8 @@ void TForm_task::SpeedButton1Click() {
   ListBox_task->set_selected_index(index);
 }
 
-void TForm_task::Edit_rtKeyPress(KeyPressEvent& event) {
-  if (event.ch != 8 && !(event.ch >= '0' && event.ch <= '9')) {
-    event.discard = true;
-    platform_.desktop().message_beep(0);
-  }
-}
+void TForm_task::Edit_rtKeyPress(KeyPressEvent& event) { digits_only(event, platform_.desktop(), 0); }
 
-void TForm_task::Edit_rtChange() {
-  if (trim(Edit_rt->text()).empty()) {
-    Edit_rt->set_text("1");
-    Edit_rt->select_all();
-  }
-}
+void TForm_task::Edit_rtChange() { refill_when_empty(*Edit_rt); }
 
 }  // namespace qzr
