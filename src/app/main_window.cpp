@@ -101,8 +101,7 @@ TForm_mainb::TForm_mainb(Platform& platform) : platform_(platform) {
 TForm_mainb::~TForm_mainb() = default;
 
 void TForm_mainb::FormCreate() {
-  Desktop& desktop = platform_.desktop();
-  for (int i = 1; i <= 1199; ++i) state.key_msgs[i] = desktop.register_window_message(std::to_string(i));
+  hook_messages_ = std::make_unique<HookMessages>(platform_.desktop());
 
   // Temporary files of replacements that a kill or a power cut interrupted.
   platform_.files().remove_stale_temporaries(state.app_path);
@@ -200,7 +199,7 @@ bool TForm_mainb::close_query() {
 void TForm_mainb::FormDestroy() {}
 
 bool TForm_mainb::on_message(const WindowMessage& message) {
-  recorder_->on_message(message);
+  if (const std::optional<HookEvent> event = hook_messages_->decode(message)) recorder_->on_hook_event(*event);
   if (message.msg == kTrayCallbackMessage) {
     on_tray_icon(message.lparam);
     return true;

@@ -64,6 +64,8 @@ class TForm_mainb final : public LibraryTabHost {
   TaskWatcher& watcher() { return *watcher_; }
   // btask.ini's task names, as the watcher sweeps them.
   TaskList& tasks() { return *tasks_; }
+  // The hook libraries' messages to this window, as the recorder takes them.
+  const HookMessages& hook_messages() const { return *hook_messages_; }
   bool task_watcher_on() const { return watcher_->running(); }
   // The message line, for every subsystem that has something to say.
   Messages& messages() { return *message_line_; }
@@ -169,6 +171,7 @@ class TForm_mainb final : public LibraryTabHost {
   // The activities.
   Playback playback_{platform_, state};
   Clicker clicker_{platform_};
+  std::unique_ptr<HookMessages> hook_messages_;
   std::unique_ptr<Recorder> recorder_;
   std::unique_ptr<TaskList> tasks_;
   std::unique_ptr<TaskWatcher> watcher_;

@@ -1,5 +1,7 @@
 #include "script/recorder.h"
 
+#include <variant>
+
 #include "core/errors.h"
 #include "platform/platform.h"
 #include "platform/wait.h"
@@ -41,8 +43,6 @@ Recorder::Recorder(Platform& platform, ProgramState& state, CurrentScript& curre
       events_([&desktop = platform.desktop()](uint32_t modifiers, int32_t vk) {
         return desktop.holds_hotkey(modifiers, vk);
       }) {
-  for (int n = 1; n <= 1199; ++n) key_names_.emplace(state_.key_msgs[n], n);
-  key_codes_msg_ = platform_.desktop().register_window_message(kKeyCodesMessageName);
 }
 
 Recorder::~Recorder() = default;
@@ -64,26 +64,12 @@ void Recorder::start() {
   frame_count_ = 0;
   failed_ = false;
   screen_ = current_screen(platform_.desktop());
-
-  // A scratch script that cannot be removed would mix the old recording into the new one, and
-  // the failed recording's frame count would end up in it. A removal reported as done can still
-  // leave the file, so it must be gone: for a moment while another program has it open (a
-  // virus scanner, an editor: the removal waits for its close), for good in a folder Wine may
-  // not change.
-  const std::string path = scratch_script_path(state_.app_path);
-  FileSystem& files = platform_.files();
-  if (files.exists(path) && !files.remove(path)) {
+  if (!remove_old_scratch()) {
     failed_ = true;
     return;
   }
-  for (int32_t waited = 0; files.exists(path); waited += kRemovalLook) {
-    if (waited >= kRemovalPatience) {
-      failed_ = true;
-      return;
-    }
-    delay(platform_.clock(), platform_.pump(), kRemovalLook);
-  }
-  script_ini_ = std::make_unique<IniFile>(files, platform_.codec(), path, IniFile::Writes::ScratchTail);
+  script_ini_ = std::make_unique<IniFile>(platform_.files(), platform_.codec(), scratch_script_path(state_.app_path),
+                                          IniFile::Writes::ScratchTail);
   Desktop& desktop = platform_.desktop();
   uint32_t held = 0;
   for (auto [vk, modifier] : {std::pair{kShiftKey, kModShift}, {kControlKey, kModControl}, {kAltKey, kModAlt},
@@ -99,6 +85,22 @@ void Recorder::start() {
     if (in_run_) hook_watch_.witnessed(input, platform_.clock().now_ms(), frame_count_);
   });
   view_.show_recording(true);
+}
+
+bool Recorder::remove_old_scratch() {
+  // A scratch script that cannot be removed would mix the old recording into the new one, and
+  // the failed recording's frame count would end up in it. A removal reported as done can still
+  // leave the file, so it must be gone: for a moment while another program has it open (a
+  // virus scanner, an editor: the removal waits for its close), for good in a folder Wine may
+  // not change.
+  const std::string path = scratch_script_path(state_.app_path);
+  FileSystem& files = platform_.files();
+  if (files.exists(path) && !files.remove(path)) return false;
+  for (int32_t waited = 0; files.exists(path); waited += kRemovalLook) {
+    if (waited >= kRemovalPatience) return false;
+    delay(platform_.clock(), platform_.pump(), kRemovalLook);
+  }
+  return true;
 }
 
 void Recorder::restart_hooks(int32_t frame) {
@@ -147,17 +149,8 @@ void Recorder::finish(bool failed) {
   kb_hook_.reset();
   in_run_ = false;
 
-  // A write that failed leaves the file without its frame count: it is closed after the frames
-  // written whole, as many as there is room for, and the message line says why and what stayed.
-  auto close_script = [this] {
-    namespace t = script_texts;
-    const WriteFailure why = platform_.files().last_write_failure();
-    const std::optional<int32_t> kept = close_after_failure(*script_ini_, frame_count_, screen_);
-    frame_count_ = kept.value_or(0);
-    const std::string reason = why.no_room ? t::kNoRoom : why.reason.empty() ? t::kWriteRefused : why.reason;
-    messages_.say(reason + (kept ? t::kStoppedKeeping + std::to_string(*kept) + t::kFrames : t::kStoppedKeepingNothing));
-  };
-  if (script_ini_ && failed) close_script();
+  // A write that failed leaves the file without its frame count.
+  if (script_ini_ && failed) close_after_failed_write();
   view_.show_script_name(script_texts::kScratchName);
   view_.show_frame_count(frame_count_);
   if (script_ini_ && !failed) {
@@ -165,7 +158,7 @@ void Recorder::finish(bool failed) {
       write_script_end(*script_ini_, frame_count_, screen_);
     } catch (const std::exception&) {
       failed = true;
-      close_script();
+      close_after_failed_write();
       view_.show_frame_count(frame_count_);
     }
   }
@@ -176,79 +169,66 @@ void Recorder::finish(bool failed) {
   }
 }
 
-void Recorder::on_message(const WindowMessage& message) {
-  if (!in_run_) return;
-  if (message.msg >= kMouseBaseMessage && message.msg < kMouseBaseMessage + kMouseHookMessageCount) {
-    take_mouse_event(message);
-    return;
-  }
-  if (message.msg == key_codes_msg_) {
-    const auto codes = static_cast<uint32_t>(message.wparam);
-    const auto flags = static_cast<uint32_t>(message.lparam);
-    hook_watch_.reported({(flags & kKeyCodesUp) ? WitnessedInput::Kind::KeyUp : WitnessedInput::Kind::KeyDown, 0},
-                         platform_.clock().now_ms());
-    events_.key(static_cast<int32_t>(codes & 0xFFFF), static_cast<int32_t>(codes >> 16 & 0xFFFF),
-                (flags & kKeyCodesExtended) != 0, (flags & kKeyCodesUp) != 0);
-    return;
-  }
-  auto it = key_names_.find(message.msg);
-  if (it == key_names_.end()) return;
-  std::string text = key_event_text(it->second);
-  if (!text.empty()) write_event(text);
+void Recorder::close_after_failed_write() {
+  namespace t = script_texts;
+  const WriteFailure why = platform_.files().last_write_failure();
+  const std::optional<int32_t> kept = close_after_failure(*script_ini_, frame_count_, screen_);
+  frame_count_ = kept.value_or(0);
+  const std::string reason = why.no_room ? t::kNoRoom : why.reason.empty() ? t::kWriteRefused : why.reason;
+  messages_.say(reason + (kept ? t::kStoppedKeeping + std::to_string(*kept) + t::kFrames : t::kStoppedKeepingNothing));
 }
 
-void Recorder::take_mouse_event(const WindowMessage& message) {
-  const uint32_t offset = message.msg - kMouseBaseMessage;
-  if (offset < kMouseEventCount) write_event(kMouseEvents[offset]);
-  // MAKELPARAM(x, y), each signed in 16 bits; mouseData's high word, signed for the wheels.
-  const auto lparam = static_cast<uint32_t>(message.lparam);
-  const auto data = static_cast<uint16_t>(static_cast<uint32_t>(message.wparam) >> 16);
+void Recorder::on_hook_event(const HookEvent& event) {
+  if (!in_run_) return;
+  std::visit([this](const auto& e) { take(e); }, event);
+}
+
+void Recorder::take(const HookedMouse& mouse) {
+  using Kind = HookedMouse::Kind;
+  if (mouse.message < kMouseEventCount) write_event(kMouseEvents[mouse.message]);
   ScriptEvent e;
-  e.at = {static_cast<int16_t>(lparam & 0xFFFF), static_cast<int16_t>(lparam >> 16)};
-  report_button(offset, data);
-  switch (offset) {
-    case kMouseLeftDown:
-    case kMouseLeftUp:
-      e.button = ScriptButton::Left;
+  e.at = mouse.at;
+  switch (mouse.kind) {
+    case Kind::ButtonDown:
+    case Kind::ButtonUp: {
+      const bool down = mouse.kind == Kind::ButtonDown;
+      hook_watch_.reported({down ? WitnessedInput::Kind::ButtonDown : WitnessedInput::Kind::ButtonUp, mouse.button},
+                           platform_.clock().now_ms());
+      e.kind = down ? ScriptEventKind::ButtonDown : ScriptEventKind::ButtonUp;
+      e.button = static_cast<ScriptButton>(mouse.button);
       break;
-    case kMouseRightDown:
-    case kMouseRightUp:
-      e.button = ScriptButton::Right;
+    }
+    case Kind::Wheel:
+    case Kind::HorizontalWheel:
+      e.kind = mouse.kind == Kind::Wheel ? ScriptEventKind::Wheel : ScriptEventKind::HorizontalWheel;
+      e.delta = mouse.delta;
       break;
-    case kMouseMiddleDown:
-    case kMouseMiddleUp:
-      e.button = ScriptButton::Middle;
-      break;
-    case kMouseExtraDown:
-    case kMouseExtraUp:
-      if (data != 1 && data != 2) return;
-      e.button = data == 1 ? ScriptButton::X1 : ScriptButton::X2;
-      break;
-    case kMouseWheel:
-    case kMouseHorizontalWheel:
-      e.kind = offset == kMouseWheel ? ScriptEventKind::Wheel : ScriptEventKind::HorizontalWheel;
-      e.delta = static_cast<int16_t>(data);
-      events_.mouse(e);
-      return;
-    default:
-      // The double-click's second down is already in ev.
+    case Kind::DoubleClick:
+      // Its second down is already in ev.
       return;
   }
-  const bool down = offset == kMouseLeftDown || offset == kMouseRightDown || offset == kMouseMiddleDown ||
-                    offset == kMouseExtraDown;
-  e.kind = down ? ScriptEventKind::ButtonDown : ScriptEventKind::ButtonUp;
   events_.mouse(e);
 }
 
-std::string Recorder::key_event_text(int name) {
-  Desktop& desktop = platform_.desktop();
-  const int code = name % 300;
-  switch (name / 300) {
-    case 0:
-      return desktop.key_held(kControlKey) ? std::string() : qzr::key_event_text(KeyEventKind::Down, code);
-    case 1:
+void Recorder::take(const HookedKeyCodes& codes) {
+  hook_watch_.reported({codes.up ? WitnessedInput::Kind::KeyUp : WitnessedInput::Kind::KeyDown, 0},
+                       platform_.clock().now_ms());
+  events_.key(codes.vk, codes.scan, codes.extended, codes.up);
+}
+
+void Recorder::take(const HookedKeyName& key) {
+  std::string text = key_event_text(key);
+  if (!text.empty()) write_event(text);
+}
+
+std::string Recorder::key_event_text(const HookedKeyName& key) {
+  const int32_t code = key.vk;
+  switch (key.group) {
+    case kKeyGroupDown:
+      return platform_.desktop().key_held(kControlKey) ? std::string() : qzr::key_event_text(KeyEventKind::Down, code);
+    case kKeyGroupUp:
       return code == kSpaceKey ? std::string() : qzr::key_event_text(KeyEventKind::Up, code);
-    case 2:
+    case kKeyGroupSystemDown:
       return qzr::key_event_text(KeyEventKind::SystemDown, code);
     default:
       return qzr::key_event_text(KeyEventKind::SystemUp, code);
@@ -261,27 +241,6 @@ void Recorder::kb_hook_proc(const HookedKey& key) {
   if (vk != kLeftWindowsKey && vk != kRightWindowsKey && key.windows_held)
     write_event(qzr::key_event_text(KeyEventKind::WithWindowsKey, vk));
   if (vk == kSpaceKey && key.control_held) write_event(kCtrlSpaceEvent);
-}
-
-void Recorder::report_button(uint32_t offset, uint16_t data) {
-  using Kind = WitnessedInput::Kind;
-  WitnessedInput input;
-  switch (offset) {
-    case kMouseLeftDown: input = {Kind::ButtonDown, 0}; break;
-    case kMouseLeftUp: input = {Kind::ButtonUp, 0}; break;
-    case kMouseRightDown: input = {Kind::ButtonDown, 1}; break;
-    case kMouseRightUp: input = {Kind::ButtonUp, 1}; break;
-    case kMouseMiddleDown: input = {Kind::ButtonDown, 2}; break;
-    case kMouseMiddleUp: input = {Kind::ButtonUp, 2}; break;
-    case kMouseExtraDown:
-    case kMouseExtraUp:
-      if (data != 1 && data != 2) return;
-      input = {offset == kMouseExtraDown ? Kind::ButtonDown : Kind::ButtonUp, data == 1 ? 3 : 4};
-      break;
-    default:
-      return;  // wheels, and the double-click's extra message
-  }
-  hook_watch_.reported(input, platform_.clock().now_ms());
 }
 
 void Recorder::write_event(const std::string& text) {

@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
 
 #include "ini/ini_file.h"
 #include "platform/desktop.h"
 #include "platform/hook_libraries.h"
+#include "platform/hook_messages.h"
 #include "platform/ui.h"
 #include "script/hook_watch.h"
 #include "script/recorded_events.h"
@@ -52,23 +52,29 @@ class Recorder {
   // Ends the recording at its next frame; the script is then stored.
   void stop() { recording_ = false; }
   bool recording() const { return recording_; }
-  // The window procedure's part: writes the event of a hook-library message during a
-  // recording run. The message still gets its usual handling.
-  void on_message(const WindowMessage& message);
+  // The window procedure's part: writes the event a hook library reported during a recording
+  // run.
+  void on_hook_event(const HookEvent& event);
   int32_t frame_count() const { return frame_count_; }
 
  private:
   void start();
+  // The old scratch script must be gone before the new one is written; false when it stays.
+  bool remove_old_scratch();
   void sample_loop();
   void finish(bool failed);
+  // After a write that failed: the file closed after the frames written whole, as many as there
+  // is room for, and the message line says why and what stayed.
+  void close_after_failed_write();
   void kb_hook_proc(const HookedKey& key);
   void install_kb_hook();
   // A hook the system dropped: the hooks again, and the frame whose events may be missing named.
   void restart_hooks(int32_t frame);
   void write_event(const std::string& text);
-  std::string key_event_text(int name);
-  void take_mouse_event(const WindowMessage& message);
-  void report_button(uint32_t offset, uint16_t data);
+  std::string key_event_text(const HookedKeyName& key);
+  void take(const HookedMouse& mouse);
+  void take(const HookedKeyName& key);
+  void take(const HookedKeyCodes& codes);
 
   Platform& platform_;
   ProgramState& state_;
@@ -80,8 +86,6 @@ class Recorder {
   std::unique_ptr<KeyboardHook> kb_hook_;
   std::unique_ptr<InputWitness> witness_;
   HookWatch hook_watch_;
-  std::unordered_map<uint32_t, int> key_names_;  // registered message -> name 1..1199
-  uint32_t key_codes_msg_ = 0;
   RecordedEvents events_;
   int32_t frame_count_ = 0;
   ScriptScreen screen_;  // as the recording began

@@ -59,10 +59,10 @@ TEST_F(MainWindow, EveryButtonOfTheLaterWindowsIsPresentWithItsCaption) {
 
 TEST_F(MainWindow, KeyMessageNamesAreRegisteredOncePerNumber) {
   TForm_mainb& w = start();
-  EXPECT_NE(w.state.key_msgs[1], 0u);
-  EXPECT_NE(w.state.key_msgs[1199], 0u);
-  EXPECT_NE(w.state.key_msgs[1], w.state.key_msgs[2]);
-  EXPECT_EQ(w.state.key_msgs[300], platform().desktop().register_window_message("300"));
+  EXPECT_NE(w.hook_messages().key_message(1), 0u);
+  EXPECT_NE(w.hook_messages().key_message(1199), 0u);
+  EXPECT_NE(w.hook_messages().key_message(1), w.hook_messages().key_message(2));
+  EXPECT_EQ(w.hook_messages().key_message(300), platform().desktop().register_window_message("300"));
 }
 
 // Replacements that a kill interrupted leave their temporary files; the next start removes them

@@ -485,7 +485,7 @@ TEST_F(Recording, WithoutItsKeyboardHookTheRecordingGoesOn) {
 TEST_F(Recording, EventsOutsideARecordingWriteNothing) {
   TForm_mainb& w = start();
   platform().send_message(w.form(), 1152, 0, 0);
-  platform().send_message(w.form(), w.state.key_msgs[65], 0, 0);
+  platform().send_message(w.form(), w.hook_messages().key_message(65), 0, 0);
   EXPECT_FALSE(std::filesystem::exists(folder.native("jb_rec.ini")));
   record_until(10);
   platform().send_message(w.form(), 1152, 0, 0);

@@ -50,8 +50,9 @@ bool HeadlessPlatform::library_key_event(int name, int32_t scan, bool extended) 
   if (!backend_->hooks.keys()) return false;
   for (HeadlessForm* form : backend_->ui.live_forms()) {
     if (form->spec().window_class != "TForm_mainb") continue;
-    const auto vk = static_cast<uint32_t>(name % 300);
-    const bool up = name / 300 == 1 || name / 300 == 3;
+    const auto vk = static_cast<uint32_t>(name % kKeyGroupSize);
+    const int32_t group = name / kKeyGroupSize;
+    const bool up = group == kKeyGroupUp || group == kKeyGroupSystemUp;
     send_message(*form, backend_->desktop.register_window_message(std::to_string(name)), vk, 0);
     send_message(*form, backend_->desktop.register_window_message(kKeyCodesMessageName),
                  vk | static_cast<uint32_t>(static_cast<uint16_t>(scan)) << 16,

@@ -117,8 +117,8 @@ class HeadlessPlatform : public Platform {
   // message base + index (MouseHookMessage) to its window, with the point and wparam (the time
   // stamp, or the mouseData of an extra button or a wheel); the keyboard library's message of
   // name n to the main window, followed by the event's codes (kKeyCodesMessageName: the key
-  // n % 300 with that scan code, up for the groups 1 and 3). False when the library is not
-  // running.
+  // n % kKeyGroupSize with that scan code, up for kKeyGroupUp and kKeyGroupSystemUp). False when
+  // the library is not running.
   bool library_mouse_event(int index, Point at = {}, uintptr_t wparam = 0);
   bool library_key_event(int name, int32_t scan = 0, bool extended = false);
   // The system refuses the next low-level keyboard hooks.

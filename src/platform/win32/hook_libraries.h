@@ -1,20 +1,9 @@
 #pragma once
 // The recorder's two hook libraries, MH.DLL and KH.DLL, loaded from the executable's folder.
 //
-// MH.DLL, StartHook(window, base) .. StopHook(): posts to window
-//   base + 0 left down, + 1 left up, + 2 right down, + 3 right up,
-//   + 4 left double-click (right after the base + 0 of the second down),
-//   + 5 middle down, + 6 middle up, + 7 extra button down, + 8 extra button up,
-//   + 9 vertical wheel, + 10 horizontal wheel;
-//   lParam = MAKELPARAM(x, y) in screen pixels; wParam = the event's time stamp (ms) up to
-//   base + 6, the event's mouseData from base + 7 on (high word: XBUTTON1 or XBUTTON2, or the
-//   wheel's signed delta).
-// KH.DLL, EnableHotKeyHook() .. DisableHotKeyHook(): posts to the process's "TForm_mainb"
-//   window the message registered for the name group * 300 + vk (RegisterWindowMessage of the
-//   decimal text), group 0 key down, 1 key up, 2 system key down, 3 system key up;
-//   wParam = vk, lParam = the event's time stamp (ms); right after it the message registered
-//   as kKeyCodesMessageName with wParam = MAKEWPARAM(vk, scan code) and lParam = the event's
-//   LLKHF_ flags, LLKHF_UP set exactly for the ups. Key events with vk 0 post nothing.
+// MH.DLL, StartHook(window, base) .. StopHook(): posts the buttons and wheels to window;
+// KH.DLL, EnableHotKeyHook() .. DisableHotKeyHook(): posts the key events to the process's
+// "TForm_mainb" window. What each message carries is platform/hook_protocol.h's.
 // Both report injected input too, never swallow an event, and run their low-level hooks on the
 // thread that started them, which must pump messages: call all four from the window thread.
 #include <windows.h>
