@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <optional>
 
 #include "core/errors.h"
@@ -11,6 +12,7 @@
 #include "tasks/color.h"
 #include "tasks/task_format.h"
 #include "tasks/task_list.h"
+#include "tasks/task_match.h"
 #include "tasks/task_watcher.h"
 #include "tasks/task_window.h"
 #include "ini_fixture.h"
@@ -603,20 +605,47 @@ TEST_F(WhenGone, AStopAndAStartForgetTheColourSeen) {
   EXPECT_EQ(moves(), 0u);
 }
 
+// Each key of the condition, a task of its own: the colour, seen under the task's first form,
+// does not show under the changed one, so a memory that kept it would take the change for the
+// colour gone, and play the task's script at its own point.
 TEST_F(WhenGone, ATaskChangedAfterItsColourWasSeenStartsOverAsANewTask) {
-  put_ini("btask.ini", gone_task("abc"));
-  show(true);
+  // One pixel near red, in the area's last column and row, within the tolerance of 10.
+  const std::string seen = "x=100\r\ny=100\r\nc=0000FF\r\nt=0\r\nv=10\r\nw=20\r\nh=20\r\nn=1\r\n";
+  const std::pair<std::string, std::string> changes[] = {
+      {"x=100", "x=120"}, {"y=100", "y=120"}, {"c=0000FF", "c=00FF00"},
+      {"v=10", "v=0"},    {"w=20", "w=19"},   {"h=20", "h=19"},
+  };
+  std::string before, after;
+  std::map<int32_t, std::string> played_by;  // by the x of the script's one frame
+  for (const auto& [was, is] : changes) {
+    const std::string name = is.substr(0, 1);
+    const int32_t own = static_cast<int32_t>(10 + played_by.size());
+    played_by[own] = was + " becoming " + is;
+    put_named(name, {{own, 10}});
+    before += "[" + name + "]\r\n" + seen;
+    std::string changed = seen;
+    changed.replace(changed.find(was), was.size(), is);
+    after += "[" + name + "]\r\n" + changed;
+  }
+  platform().set_pixel({119, 119}, 0x0000F5);
+  // Else a row would catch nothing.
+  put_ini("before.ini", before);
+  put_ini("after.ini", after);
+  IniFile first(platform().files(), platform().codec(), folder.file("before.ini"));
+  IniFile second(platform().files(), platform().codec(), folder.file("after.ini"));
+  std::vector<uint32_t> pixels;
+  for (const auto& [was, is] : changes) {
+    const std::string name = is.substr(0, 1);
+    EXPECT_TRUE(task_shows_colour(platform().desktop(), read_task(first, name), pixels)) << was;
+    EXPECT_FALSE(task_shows_colour(platform().desktop(), read_task(second, name), pixels)) << is;
+  }
+  put_ini("btask.ini", before);
   start();
   watch();
   platform().run_until(600);
-  // Another colour for the same task: the red seen before is not its colour any more.
-  platform().at(700, [this] {
-    std::string changed = gone_task("abc");
-    changed.replace(changed.find("0000FF"), 6, "00FF00");
-    put_ini("btask.ini", changed);
-  });
+  platform().at(700, [&] { put_ini("btask.ini", after); });
   platform().run_until(3000);
-  EXPECT_EQ(moves(), 0u);
+  for (const Point& p : platform().pointer_moves()) ADD_FAILURE() << "played after " << played_by[p.x];
 }
 
 TEST_F(WhenGone, AColourThatWentDuringAnotherPlaybackFiresAtTheNextTickAfterIt) {
