@@ -1,8 +1,10 @@
-// The rules between the activities as one table: with X running, Y is asked by its hotkey; the
-// box it brings (if any) and what runs afterwards. Every activity is started for real, nested
+// The rules between the activities as one table: with X running, Y is asked as the program asks
+// it (a hotkey, a task's colour showing, the exit question answered yes); the box it brings (if
+// any) and what runs afterwards. Every activity is started for real, nested
 // as the program nests them, and the answer is looked at while they all still run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -15,17 +17,24 @@ enum : unsigned { kRecording = 1, kPlaying = 2, kClicking = 4, kWatching = 8, kP
 // A recording's start asks every playback to stop, and the request stays.
 constexpr unsigned kRecorded = kRecording | kStopAsked;
 
-// Chain: the third tab's "连续播放" with a chain of one long script.
-enum class Key { CtrlQ, CtrlW, ClickStart, ClickStop, PlayStart, PlayStop, AltT, AltF, Chain };
+// Chain: the third tab's "连续播放" with a chain of one long script. TaskShows: the point of
+// the task "t" turns to its colour, and the watcher's next tick asks whether to play "t".
+// ExitYes: the main window's close, its question answered yes.
+enum class Key { CtrlQ, CtrlW, ClickStart, ClickStop, PlayStart, PlayStop, AltT, AltF, Chain, TaskShows, ExitYes };
+
+// Where the task "t" looks, and the point its script plays at: no other script goes there.
+constexpr Point kTaskPoint{50, 60};
+constexpr Point kTaskScriptPoint{7, 7};
 
 constexpr const char* kTaskRunning = "在任务启动情况下无法进行此操作!请先停止任务!";
 
 struct Case {
-  const char* name;
+  std::string name;
   unsigned running;
   Key asked;
   unsigned after;
   const char* box = nullptr;  // the refusal's text; its caption follows from it
+  bool task_plays = false;    // TaskShows: the task's script played
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -67,6 +76,45 @@ const Case kCases[] = {
     {"WatcherStopLeavesTheClicker", kClicking | kWatching, Key::AltF, kClicking},
 };
 
+// Every set of activities the program can have running together: all but a recording with a
+// click run (each refuses the other). The set-up starts them in the one order that reaches each.
+std::vector<unsigned> reachable_sets() {
+  std::vector<unsigned> sets;
+  for (unsigned s = 0; s < 32; ++s) {
+    if ((s & kRecording) && (s & kClicking)) continue;
+    // A playback started inside the recording forgets the recording's stop request.
+    sets.push_back((s & kRecording) && !(s & kPlaying) ? s | kStopAsked : s);
+  }
+  return sets;
+}
+
+std::string set_name(unsigned s) {
+  std::string out;
+  const std::pair<unsigned, const char*> names[] = {{kRecording, "Recording"}, {kPlaying, "Playing"},
+                                                    {kClicking, "Clicking"},   {kWatching, "Watching"},
+                                                    {kPaused, "Paused"}};
+  for (const auto& [bit, name] : names)
+    if (s & bit) out += name;
+  return out.empty() ? "Rest" : out;
+}
+
+// The watcher's play and the exit, each against every set that can be running when it comes.
+std::vector<Case> asked_as_the_program_asks() {
+  std::vector<Case> cases;
+  for (unsigned s : reachable_sets()) {
+    // The exit ends everything; its playback stop stays asked.
+    cases.push_back({"ExitWith" + set_name(s), s, Key::ExitYes, kStopAsked});
+    if (!(s & kWatching)) continue;
+    // While a playback runs, a task never plays; else it plays nested in whatever runs, with
+    // an earlier stop request forgotten, and begins paused after a pause.
+    if (s & kPlaying)
+      cases.push_back({"TaskWaitsFor" + set_name(s), s, Key::TaskShows, s});
+    else
+      cases.push_back({"TaskPlaysWhile" + set_name(s), s, Key::TaskShows, (s | kPlaying) & ~kStopAsked, nullptr, true});
+  }
+  return cases;
+}
+
 std::string describe(unsigned s) {
   std::string out;
   const std::pair<unsigned, const char*> names[] = {{kRecording, "recording"}, {kPlaying, "playing"},
@@ -82,6 +130,9 @@ class ActivityRules : public ScriptTest, public ::testing::WithParamInterface<Ca
   void SetUp() override {
     ScriptTest::SetUp();
     put_named("long", std::vector<Frame>(500, Frame{3, 3}));
+    put_named("t", std::vector<Frame>(500, Frame{kTaskScriptPoint.x, kTaskScriptPoint.y}));
+    put_ini("btask.ini", "[t]\r\nx=" + std::to_string(kTaskPoint.x) + "\r\ny=" + std::to_string(kTaskPoint.y) +
+                             "\r\nc=0000FF\r\nt=0\r\n");
     start();
   }
   bool send(Key key) {
@@ -96,6 +147,13 @@ class ActivityRules : public ScriptTest, public ::testing::WithParamInterface<Ca
       case Key::AltF: return press(kModAlt, 'F');
       case Key::Chain:
         window().play_chain({{"long", 2}});
+        return true;
+      case Key::TaskShows:
+        platform().set_pixel(kTaskPoint, 0x0000FF);
+        return true;
+      case Key::ExitYes:
+        platform().answer(MbResult::Yes);
+        platform().close_box(window().form());
         return true;
     }
     return false;
@@ -129,9 +187,18 @@ TEST_P(ActivityRules, AnswerAsTheTableSays) {
     boxes_before = box_count();
   });
   at(100, [&] { delivered &= send(c.asked); });
-  at(150, [&] { after = now_running(); });
+  // The watcher asks at its next tick, half a second after its start.
+  const double answered = c.asked == Key::TaskShows ? 700 : 150;
+  at(answered, [&] { after = now_running(); });
+  // A paused playback plays nothing: released, the innermost one plays its next frame.
+  if (c.asked == Key::TaskShows && (c.running & kPaused)) at(answered + 10, [&] { delivered &= alt_t(); });
+  size_t task_frames = 0;
+  at(answered + 100, [&] {
+    const std::vector<Point>& moves = platform().pointer_moves();
+    task_frames = static_cast<size_t>(std::count(moves.begin(), moves.end(), kTaskScriptPoint));
+  });
   // Everything ends, whatever still runs.
-  at(200, [&] {
+  at(answered + 150, [&] {
     send(Key::ClickStop);
     send(Key::PlayStop);
     window().watcher().stop();
@@ -141,7 +208,14 @@ TEST_P(ActivityRules, AnswerAsTheTableSays) {
   ASSERT_TRUE(delivered);
   ASSERT_EQ(describe(before), describe(c.running)) << "the set-up";
   EXPECT_EQ(describe(after), describe(c.after));
-  if (c.box) {
+  if (c.asked == Key::TaskShows) EXPECT_EQ(task_frames > 0, c.task_plays) << task_frames << " frames of the task";
+  if (c.asked == Key::ExitYes) {
+    // The question is the one box, and the main loop ends once everything has unwound.
+    ASSERT_EQ(box_count(), boxes_before + 1);
+    EXPECT_EQ(last_box().text, "是否要退出墨穗鼠标自动点击器！");
+    EXPECT_EQ(last_box().buttons, MbButtons::YesNo);
+    EXPECT_TRUE(platform().pump().quit_requested());
+  } else if (c.box) {
     ASSERT_EQ(box_count(), boxes_before + 1);
     EXPECT_EQ(last_box().text, c.box);
     EXPECT_EQ(last_box().caption, std::string(c.box) == kTaskRunning ? "提醒!" : "提醒！");
@@ -155,7 +229,9 @@ TEST_P(ActivityRules, AnswerAsTheTableSays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ActivityRules, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(AsAsked, ActivityRules, ::testing::ValuesIn(asked_as_the_program_asks()),
+                         [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace qzr::testing
