@@ -1,4 +1,5 @@
-# Sourced: sets up the Wine environment of this checkout and makes its prefix once.
+# Sourced: sets up the Wine environment of this checkout and makes its prefix once; at every
+# later run it checks the prefix's font links and writes them again where they were lost.
 # The prefix has a virtual desktop (frames, taskbar, notification area) and Chinese fonts.
 # It is always our own prefix (QZR_WINEPREFIX, by default build/wineprefix), never the user's
 # WINEPREFIX: the tests change its registry and we delete it when it is stale.
@@ -47,9 +48,67 @@ qzr_prefix_is_ours() {
   compgen -G "$dir/.qzr-prefix*" >/dev/null || [ -z "$(ls -A "$dir" 2>/dev/null)" ]
 }
 
+# The UI fonts that must link to the Chinese font, and the link.
+QZR_LINKED_FONTS=(Tahoma "MS Shell Dlg" "MS Shell Dlg 2" "Segoe UI" "Microsoft Sans Serif" "Arial" "SimSun"
+                  "Lucida Sans Unicode")
+QZR_FONT_LINK='wqy-microhei.ttc,WenQuanYi Micro Hei'
+
+# The fonts of QZR_LINKED_FONTS whose link is missing, one a line, read from the prefix's
+# system.reg itself: every `wine reg query` would start Wine. Run while no wineserver of the
+# prefix is up (it keeps the registry in memory and writes the file when it ends).
+qzr_font_links_missing() {
+  python3 - "$WINEPREFIX/system.reg" "$QZR_FONT_LINK" "${QZR_LINKED_FONTS[@]}" <<'PY'
+import re, sys
+path, link, fonts = sys.argv[1], sys.argv[2], sys.argv[3:]
+section = r"[Software\\Microsoft\\Windows NT\\CurrentVersion\\FontLink\\SystemLink]"
+values, inside = {}, False
+try:
+    lines = open(path, encoding="utf-8", errors="replace").read().splitlines()
+except OSError:
+    lines = []
+for line in lines:
+    if line.startswith("["):
+        inside = line.split("]")[0] + "]" == section
+        continue
+    m = re.match(r'^"((?:[^"\\]|\\.)*)"=str\(7\):"(.*)"$', line) if inside else None
+    if m:
+        values[m.group(1).lower()] = m.group(2)
+for font in fonts:
+    if link not in values.get(font.lower(), "").split("\\0"):
+        print(font)
+PY
+}
+
+# Writes the font links and waits until the registry holds them on disk.
+qzr_write_font_links() {
+  local key='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink'
+  local font attempt missing
+  # Checked and written again: the first start of a prefix can still be writing Wine's own font
+  # links while we write ours, and a lost value shows every Chinese text as boxes.
+  for attempt in 1 2 3 4 5; do
+    for font in "${QZR_LINKED_FONTS[@]}"; do
+      wine reg add "$key" /v "$font" /t REG_MULTI_SZ /d "$QZR_FONT_LINK" /f >/dev/null 2>&1
+    done
+    wineserver -w
+    missing="$(qzr_font_links_missing | tr '\n' ',')"
+    [ -z "$missing" ] && return 0
+    echo "wine-env: font links missing for ${missing%,}; writing them again" >&2
+  done
+  return 0
+}
+
 qzr_make_prefix() {
   local stamp="$WINEPREFIX/$QZR_PREFIX_STAMP"
-  [ -f "$stamp" ] && return 0
+  if [ -f "$stamp" ]; then
+    # Another program may have rewritten the links since (Wine does for the code page of the
+    # first program that draws text in a prefix): heal them rather than draw boxes.
+    local missing
+    missing="$(qzr_font_links_missing | tr '\n' ',')"
+    [ -z "$missing" ] && return 0
+    echo "wine-env: the prefix lost its font links for ${missing%,}; writing them again" >&2
+    qzr_write_font_links
+    return 0
+  fi
   if [ -e "$WINEPREFIX" ]; then
     if ! qzr_prefix_is_ours "$WINEPREFIX"; then
       echo "error: $WINEPREFIX exists and is not a QZR test prefix; not touching it." >&2
@@ -62,25 +121,7 @@ qzr_make_prefix() {
   touch "$WINEPREFIX/.qzr-prefix-making"
   wineboot -i >/dev/null 2>&1 || true
   wineserver -w
-  local link='wqy-microhei.ttc,WenQuanYi Micro Hei'
-  local key='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink'
-  local font attempt
-  # Checked and written again: the first start of a prefix can still be writing Wine's own font
-  # links while we write ours, and a lost value shows every Chinese text as boxes.
-  for attempt in 1 2 3 4 5; do
-    for font in Tahoma "MS Shell Dlg" "MS Shell Dlg 2" "Segoe UI" "Microsoft Sans Serif" "Arial" \
-                "SimSun" "Lucida Sans Unicode"; do
-      wine reg add "$key" /v "$font" /t REG_MULTI_SZ /d "$link" /f >/dev/null 2>&1
-    done
-    wineserver -w
-    local missing=""
-    for font in Tahoma "MS Shell Dlg" "MS Shell Dlg 2" "Segoe UI" "Microsoft Sans Serif" "Arial" \
-                "SimSun" "Lucida Sans Unicode"; do
-      wine reg query "$key" /v "$font" 2>/dev/null | grep -q "WenQuanYi" || missing+=" $font"
-    done
-    [ -z "$missing" ] && break
-    echo "wine-env: font links missing for$missing; writing them again" >&2
-  done
+  qzr_write_font_links
   # Debian's Wine does not find the fonts of fonts-wine by itself; without Marlett the caption
   # buttons draw as letters.
   local f
