@@ -262,8 +262,8 @@ std::optional<POINT> point_of(const std::string& token) {
   return std::nullopt;
 }
 
-// F13 to F24: the keys of the presses' own sentinels (driver/proven_press.h), which the
-// recorder takes like any key that is no hotkey of QZR's.
+// F13 to F24: the keys of the presses' end markers (driver/proven_press.h), which the recorder
+// takes like any key that is no hotkey of QZR's. Their sentinels it leaves out.
 bool is_sentinel_key(const std::string& token) {
   static const std::regex key(R"(K[du]([0-9]+),[0-9]+e?)");
   std::smatch m;

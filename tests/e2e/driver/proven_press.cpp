@@ -5,24 +5,27 @@
 #include <vector>
 
 #include "driver/input.h"
+#include "driver/press_judge.h"
 
 namespace qzr::e2e {
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+// An effect and when it happened: its own time where it carries one, else when it was seen.
+using TimedEffect = std::function<std::optional<DWORD>()>;
 
 constexpr int kSentinelId = 0x7E01;
 constexpr int kMarkerId = 0x7E02;
-// How long the system may take to handle one batch of input on a loaded machine before the
-// press counts as not handled at all.
-constexpr auto kHandlePatience = std::chrono::seconds(10);
+// The sentinels' key: one that types nothing and that the recorder leaves out of a script
+// without letting go of the modifiers it holds back, so a recording keeps none of it.
+constexpr UINT kSentinelKey = 0xFF;
 
-// The first key of F13..F24 that this process can take with these modifiers, other than
+// The first key of F13..F24 that this process can take without modifiers, other than
 // `besides`; 0 when all are held.
-UINT free_silent_key(UINT modifiers, UINT besides, int id) {
+UINT free_marker_key(UINT besides) {
   for (UINT vk = VK_F13; vk <= VK_F24; ++vk) {
-    if (vk != besides && RegisterHotKey(nullptr, id, modifiers, vk)) return vk;
+    if (vk != besides && RegisterHotKey(nullptr, kMarkerId, 0, vk)) return vk;
   }
   return 0;
 }
@@ -34,18 +37,18 @@ void drain() {
   }
 }
 
-// One press under way: its two hotkeys registered, the batch sent, the answers collected.
+// One press under way: its hotkeys registered, the batch sent, the answers given to its judge.
 class Attempt {
  public:
-  Attempt(UINT modifiers, UINT vk) {
+  Attempt(UINT modifiers, UINT vk, const PressRules& rules) : judge_(rules, GetTickCount()) {
     drain();
-    sentinel_ = free_silent_key(modifiers, 0, kSentinelId);
-    marker_ = free_silent_key(0, modifiers == 0 ? sentinel_ : 0, kMarkerId);
+    sentinel_ = RegisterHotKey(nullptr, kSentinelId, modifiers, kSentinelKey) != 0;
+    marker_ = free_marker_key(vk);
     const std::vector<WORD> mods = modifier_keys(modifiers);
     std::vector<INPUT> events;
     for (WORD m : mods) events.push_back(key_input(m, false));
-    for (UINT k : {vk, sentinel_}) {
-      if (k == 0) continue;
+    // The key between two sentinels in one hold of the modifiers.
+    for (UINT k : {kSentinelKey, vk, kSentinelKey}) {
       events.push_back(key_input(static_cast<WORD>(k), false));
       events.push_back(key_input(static_cast<WORD>(k), true));
     }
@@ -62,7 +65,7 @@ class Attempt {
     // Once the batch is handled (an effect can show before it is): a hotkey gone before its
     // key came would send that key to whatever window has the focus.
     const auto given_up = Clock::now() + std::chrono::seconds(2);
-    while (!proof_.handled && Clock::now() < given_up) {
+    while (!judge_.handled() && Clock::now() < given_up) {
       Sleep(5);
       look();
     }
@@ -73,93 +76,87 @@ class Attempt {
   Attempt(const Attempt&) = delete;
   Attempt& operator=(const Attempt&) = delete;
 
-  bool armed() const { return sentinel_ != 0 && marker_ != 0; }
+  bool armed() const { return sentinel_ && marker_ != 0; }
 
-  // Takes the answers that have come.
+  // Takes the answers that have come, each at the time the system posted it.
   void look() {
     MSG m;
     while (PeekMessageW(&m, reinterpret_cast<HWND>(-1), WM_HOTKEY, WM_HOTKEY, PM_REMOVE)) {
-      if (m.wParam == kSentinelId && !proof_.delivered) {
-        proof_.delivered = true;
-        proof_.delivered_at = GetTickCount();
-        delivered_ = Clock::now();
+      if (m.wParam == kSentinelId) {
+        judge_.sentinel(m.time ? m.time : GetTickCount());
       } else if (m.wParam == kMarkerId) {
-        proof_.handled = true;
+        judge_.marker();
       }
     }
   }
 
-  const PressProof& proof() const { return proof_; }
+  // Looks for the answers and the effect; what is known now.
+  Verdict step(const TimedEffect& effect) {
+    look();
+    if (!seen_) {
+      if (const std::optional<DWORD> at = effect()) {
+        seen_ = true;
+        judge_.effect(*at);
+        // Answers posted while the effect was looked at come before it.
+        look();
+      }
+    }
+    return judge_.decide(GetTickCount());
+  }
+
+  const PressJudge& judge() const { return judge_; }
+  const PressProof& proof() {
+    proof_.handled = judge_.handled();
+    proof_.delivered = judge_.sentinels() == 2;
+    proof_.delivered_at = judge_.delivered_at().value_or(0);
+    return proof_;
+  }
   Clock::duration since_sent() const { return Clock::now() - sent_; }
-  Clock::duration since_delivered() const { return Clock::now() - delivered_; }
 
  private:
-  UINT sentinel_ = 0, marker_ = 0;
+  PressJudge judge_;
+  bool sentinel_ = false;
+  UINT marker_ = 0;
+  bool seen_ = false;
   PressProof proof_;
-  Clock::time_point sent_{}, delivered_{};
+  Clock::time_point sent_{};
 };
 
-long ms(Clock::duration d) {
-  return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
+bool arm(Attempt& a, UINT modifiers, UINT vk) {
+  if (a.armed()) return true;
+  std::fprintf(stderr, "press %s: its sentinel or end marker could not be registered\n", hotkey_name(modifiers, vk).c_str());
+  return false;
 }
 
-enum class Outcome { kTaken, kLost, kFailed };
-
-std::string held_still(std::chrono::milliseconds quiet) {
-  return quiet.count() > 0 ? " (then still for " + std::to_string(quiet.count()) + " ms)" : "";
-}
-
-// One attempt: waits for the effect, judged by the sentinel as the header describes.
-// `quiet`: how long the effect holds still before it shows, on top of the bound.
-Outcome attempt(UINT modifiers, UINT vk, const std::function<bool()>& effect, std::chrono::milliseconds bound,
-                std::chrono::milliseconds quiet, int number, PressProof* proof) {
+// One attempt: waits for the effect, judged as the header describes.
+Verdict attempt(UINT modifiers, UINT vk, const TimedEffect& effect, const PressRules& rules, int number,
+                PressProof* proof) {
   const std::string key = hotkey_name(modifiers, vk);
-  Attempt a(modifiers, vk);
-  if (!a.armed()) {
-    std::fprintf(stderr, "press %s: no free key of F13..F24 for its sentinel\n", key.c_str());
-    return Outcome::kFailed;
-  }
+  Attempt a(modifiers, vk, rules);
+  if (!arm(a, modifiers, vk)) return Verdict::kFailed;
   for (;;) {
-    a.look();
-    if (effect()) {
+    const Verdict v = a.step(effect);
+    if (v != Verdict::kWaiting) {
       if (proof) *proof = a.proof();
-      // Slow effects are worth seeing before they pass the bound on a loaded machine.
-      if (a.since_sent() - quiet > bound / 2)
-        std::fprintf(stderr, "press %s (%d): its effect came after %ld ms, of %ld\n", key.c_str(), number,
-                     ms(a.since_sent() - quiet), static_cast<long>(bound.count()));
-      return Outcome::kTaken;
-    }
-    const PressProof& p = a.proof();
-    if (p.delivered && a.since_delivered() > bound + quiet) {
-      std::fprintf(stderr, "press %s (%d): delivered (its sentinel arrived), but no effect within %ld ms%s\n",
-                   key.c_str(), number, static_cast<long>(bound.count()), held_still(quiet).c_str());
-      return Outcome::kFailed;
-    }
-    if (!p.delivered && p.handled && a.since_sent() > bound + quiet) {
-      std::fprintf(stderr,
-                   "press %s (%d): lost (the end marker arrived without the sentinel: a modifier "
-                   "was dropped) and no effect within %ld ms%s; pressing again\n",
-                   key.c_str(), number, static_cast<long>(bound.count()), held_still(quiet).c_str());
-      return Outcome::kLost;
-    }
-    if (!p.handled && !p.delivered && a.since_sent() > kHandlePatience) {
-      std::fprintf(stderr, "press %s (%d): the system handled none of the input in %ld ms\n",
-                   key.c_str(), number, ms(a.since_sent()));
-      return Outcome::kFailed;
+      // A slow effect is worth seeing before it passes the bound on a loaded machine.
+      if (!a.judge().reason().empty())
+        std::fprintf(stderr, "press %s (%d): %s\n", key.c_str(), number, a.judge().reason().c_str());
+      return v;
     }
     Sleep(5);
   }
 }
 
-// press_until and press_until_settled: `quiet` is how long the effect must hold still once the
-// press brought it about within `bound`.
-bool press_with(UINT modifiers, UINT vk, const std::function<bool()>& effect, std::chrono::milliseconds bound,
-                std::chrono::milliseconds quiet, PressProof* proof, int presses) {
+// press_until and press_until_settled: the effect with its time, judged by `rules`.
+bool press_with(UINT modifiers, UINT vk, const TimedEffect& effect, PressRules rules, PressProof* proof,
+                int presses) {
   for (int n = 1; n <= presses; ++n) {
-    switch (attempt(modifiers, vk, effect, bound, quiet, n, proof)) {
-      case Outcome::kTaken: return true;
-      case Outcome::kFailed: return false;
-      case Outcome::kLost: break;
+    rules.after_lost_press = n > 1;
+    switch (attempt(modifiers, vk, effect, rules, n, proof)) {
+      case Verdict::kTaken: return true;
+      case Verdict::kLost: break;
+      case Verdict::kFailed:
+      case Verdict::kWaiting: return false;
     }
   }
   std::fprintf(stderr, "press %s: all %d presses lost\n", hotkey_name(modifiers, vk).c_str(), presses);
@@ -187,42 +184,61 @@ std::string hotkey_name(UINT modifiers, UINT vk) {
 
 bool press_until(UINT modifiers, UINT vk, const std::function<bool()>& effect,
                  std::chrono::milliseconds bound, PressProof* proof, int presses) {
-  return press_with(modifiers, vk, effect, bound, std::chrono::milliseconds(0), proof, presses);
+  // Judged by when it was first seen: the end of the look that saw it.
+  const TimedEffect seen = [&]() -> std::optional<DWORD> {
+    if (!effect()) return std::nullopt;
+    return GetTickCount();
+  };
+  return press_with(modifiers, vk, seen, {.bound_ms = static_cast<uint32_t>(bound.count())}, proof, presses);
+}
+
+bool press_until_at(UINT modifiers, UINT vk, const std::function<std::optional<DWORD>()>& effect_time,
+                    std::chrono::milliseconds bound, PressProof* proof, int presses) {
+  return press_with(modifiers, vk, effect_time, {.bound_ms = static_cast<uint32_t>(bound.count())}, proof, presses);
 }
 
 bool press_until_settled(UINT modifiers, UINT vk, const std::function<size_t()>& count,
                          std::chrono::milliseconds bound, std::chrono::milliseconds quiet,
                          PressProof* proof, int presses) {
   std::optional<size_t> last;
-  Clock::time_point changed{};
-  const auto settled = [&] {
+  DWORD changed = 0;
+  // The stillness began at the look that last saw the count change.
+  const TimedEffect settled = [&]() -> std::optional<DWORD> {
     const size_t now = count();
+    const DWORD at = GetTickCount();
     if (!last || *last != now) {
       last = now;
-      changed = Clock::now();
+      changed = at;
     }
-    return Clock::now() - changed >= quiet;
+    if (at - changed < static_cast<DWORD>(quiet.count())) return std::nullopt;
+    return changed;
   };
-  return press_with(modifiers, vk, settled, bound, quiet, proof, presses);
+  return press_with(modifiers, vk, settled,
+                    {.bound_ms = static_cast<uint32_t>(bound.count()), .quiet_ms = static_cast<uint32_t>(quiet.count())},
+                    proof, presses);
 }
 
 bool press_delivered(UINT modifiers, UINT vk, PressProof* proof, int presses) {
+  const PressRules rules;
   for (int n = 1; n <= presses; ++n) {
-    Attempt a(modifiers, vk);
-    if (!a.armed()) {
-      std::fprintf(stderr, "press %s: no free key of F13..F24 for its sentinel\n",
-                   hotkey_name(modifiers, vk).c_str());
-      return false;
-    }
-    while (!a.proof().handled && a.since_sent() < kHandlePatience) {
+    Attempt a(modifiers, vk, rules);
+    if (!arm(a, modifiers, vk)) return false;
+    while (!a.judge().handled() && a.since_sent() < std::chrono::milliseconds(rules.handle_patience_ms)) {
       Sleep(5);
       a.look();
     }
     if (proof) *proof = a.proof();
-    if (a.proof().delivered) return true;
-    std::fprintf(stderr, "press %s (%d): %s; pressing again\n", hotkey_name(modifiers, vk).c_str(), n,
-                 a.proof().handled ? "lost (the end marker arrived without the sentinel)"
-                                   : "the system handled none of the input");
+    const std::string key = hotkey_name(modifiers, vk);
+    if (a.judge().sentinels() == 2) return true;
+    if (a.judge().sentinels() == 1) {
+      // Pressed again, a key that did come would come twice.
+      std::fprintf(stderr, "press %s (%d): only one of its sentinels arrived: whether the key came is unknown\n",
+                   key.c_str(), n);
+      return false;
+    }
+    std::fprintf(stderr, "press %s (%d): %s; pressing again\n", key.c_str(), n,
+                 a.judge().handled() ? "lost (the end marker arrived without its sentinels)"
+                                     : "the system handled none of the input");
   }
   return false;
 }

@@ -3,23 +3,28 @@
 //
 // Under Wine an injected modifier can be lost (see press_hotkey), and then the key comes alone:
 // a test that judged delivery by the behaviour under test would press again whenever that
-// behaviour is late, and pass over the lateness it exists to catch. So each press carries two
-// hotkeys of this process's own on keys that type nothing: a sentinel with the same modifiers,
-// sent right after the key inside the same hold of the modifiers, and an end marker without
-// modifiers after them, all in one SendInput call. A modifier lost before the sentinel shows as
-// the end marker arriving alone.
-//   sentinel arrived: the key was delivered; its effect must show within the bound, or the
-//     test fails (never a second press).
-//   sentinel lost: the effect is waited for within the bound, and only when it did not come is
-//     the key pressed again, so a toggle or a start is never pressed twice when it was taken.
-//     Every such retry is printed.
-// Both hotkeys are registered for one press only: a recording that caught them plays keys
-// nobody holds.
+// behaviour is late, and pass over the lateness it exists to catch. So each press brackets its
+// key between two sentinels, hotkeys of this process's own with the same modifiers on a key
+// that types nothing, all three inside one hold of the modifiers, and an end marker without
+// modifiers after them, all in one SendInput call (driver/press_judge.h judges what came):
+//   both sentinels arrived: the key was delivered; its effect must happen within the bound of
+//     the first sentinel's arrival, or the test fails (never a second press).
+//   neither arrived (the end marker came alone): the key was lost. Its effect is waited for
+//     within the bound, and only when it did not come is the key pressed again, so a toggle or
+//     a start is never pressed twice when it was taken. Every such retry is printed. An effect
+//     that shows in a later press before that press arrived is the lost press's, and late.
+//   only one arrived: a modifier was dropped beside the key, which may have come or not. Never
+//     pressed again: its effect must happen within the bound, or the test fails.
+// An effect is judged by when it happened where it tells (press_until_at), else by when it was
+// first seen, never by when the driver next got round to looking.
+// The hotkeys are registered for one press only. The sentinels' key is one the recorder leaves
+// out of a script, so a recording keeps neither them nor the modifiers they came with.
 #include <windows.h>
 
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace qzr::e2e {
@@ -27,9 +32,9 @@ namespace qzr::e2e {
 // What came of one press.
 struct PressProof {
   bool handled = false;    // the end marker arrived: the system has handled the whole input
-  bool delivered = false;  // the sentinel arrived: the key came with its modifiers
+  bool delivered = false;  // both sentinels arrived: the key came with its modifiers
   DWORD sent_at = 0;       // GetTickCount when sent
-  DWORD delivered_at = 0;  // GetTickCount when the sentinel was seen
+  DWORD delivered_at = 0;  // GetTickCount when the first sentinel arrived
 };
 
 // "Ctrl+B", "Shift+F2", "F9": for messages.
@@ -41,6 +46,11 @@ std::string hotkey_name(UINT modifiers, UINT vk);
 // press that was taken.
 bool press_until(UINT modifiers, UINT vk, const std::function<bool()>& effect,
                  std::chrono::milliseconds bound, PressProof* proof = nullptr, int presses = 3);
+
+// The same for an effect that tells when it happened (a logged event's time stamp, a file's
+// write time, in GetTickCount milliseconds): nothing while it has not.
+bool press_until_at(UINT modifiers, UINT vk, const std::function<std::optional<DWORD>()>& effect_time,
+                    std::chrono::milliseconds bound, PressProof* proof = nullptr, int presses = 3);
 
 // For a key that ends something that shows as a growing count (frames, clicks): taken once the
 // count has held still for `quiet`, which must begin within `bound` of the delivery.
