@@ -45,11 +45,12 @@ unit: deps native
 e2e: deps win32
 	bash tools/with-wine.sh ctest --test-dir $(WIN32) --output-on-failure
 
-# The Wine suites, two copies at once on two loaded cores, RUNS rounds (tools/stress.sh).
+# The Wine suites, two copies at once on two loaded cores, RUNS rounds (tools/stress.sh);
+# SUITES and FILTER narrow them to some suites and tests.
 RUNS ?= 10
 CPUS ?= 0,1
 stress: deps win32
-	RUNS=$(RUNS) CPUS=$(CPUS) bash tools/stress.sh
+	RUNS=$(RUNS) CPUS=$(CPUS) SUITES="$(SUITES)" FILTER="$(FILTER)" bash tools/stress.sh
 
 run: build dist
 	bash tools/run.sh

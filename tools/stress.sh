@@ -6,11 +6,15 @@
 # and the line "N passed, M failed" (copies of the suites). Exit status non-zero on any failure.
 #   RUNS=10 CPUS=0,1 WIN32_BUILD=build/win32 tools/stress.sh
 # Separate CPUS sets let several stress runs share a large machine without sharing cores.
+# SUITES (ctest names, separated by blanks) runs only those suites, FILTER (a GoogleTest filter)
+# only those tests of them, under the same load: SUITES=e2e FILTER='BadInputs.*' RUNS=10.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 win32_build="$(realpath -m "${WIN32_BUILD:-$root/build/win32}")"
 runs="${RUNS:-10}"
 cpus="${CPUS:-0,1}"
+only_suites="${SUITES:-}"
+gtest_filter="${FILTER:-}"
 work="$root/build/stress/cpus-${cpus//,/-}"
 results="$work/results"
 rm -rf "$results"
@@ -22,7 +26,10 @@ mkdir -p "$results"
 # suite: name, folder, the number of variables, the variables, the command.
 mapfile -t suites < <(ctest --test-dir "$win32_build" --show-only=json-v1 | python3 -c '
 import json, sys
+only = sys.argv[1].split()
 for t in json.load(sys.stdin)["tests"]:
+    if only and t["name"] not in only:
+        continue
     cmd = t.get("command") or []
     under_wine = len(cmd) >= 2 and (cmd[0].endswith("wine") or cmd[1].endswith("/in-prefix.sh"))
     if not under_wine:
@@ -31,8 +38,8 @@ for t in json.load(sys.stdin)["tests"]:
     cwd = props.get("WORKING_DIRECTORY", ".")
     env = props.get("ENVIRONMENT", [])
     print("\t".join([t["name"], cwd, str(len(env))] + env + cmd))
-')
-[ ${#suites[@]} -gt 0 ] || { echo "error: no Wine suites in $win32_build; build first" >&2; exit 1; }
+' "$only_suites")
+[ ${#suites[@]} -gt 0 ] || { echo "error: no Wine suites${only_suites:+ named $only_suites} in $win32_build; build first" >&2; exit 1; }
 
 busy_pids=()
 stop_busy() {
@@ -51,19 +58,19 @@ run_copy() {
   local copy="$1" out="$2" rc=0
   mkdir -p "$out"
   QZR_WINEPREFIX="$work/prefix-$copy" taskset -c "$cpus" bash "$root/tools/with-wine.sh" bash -c '
-    out="$1"; shift
+    out="$1"; filter="$2"; shift 2
     status=0
     for line in "$@"; do
       IFS=$'"'"'\t'"'"' read -r -a f <<<"$line"
       name="${f[0]}"; cwd="${f[1]}"; n="${f[2]}"
       env_vars=("${f[@]:3:n}")
       xml="$(winepath -w "$out/$name.xml" 2>/dev/null)"
-      ( cd "$cwd" && env "${env_vars[@]}" "${f[@]:3+n}" --gtest_output="xml:$xml" ) >"$out/$name.log" 2>&1
+      ( cd "$cwd" && env "${env_vars[@]}" "${f[@]:3+n}" --gtest_output="xml:$xml" ${filter:+"--gtest_filter=$filter"} ) >"$out/$name.log" 2>&1
       rc=$?
       echo "$rc" >"$out/$name.rc"
       [ "$rc" -eq 0 ] || status=1
     done
-    exit $status' copy "$out" "${suites[@]}" >"$out/with-wine.log" 2>&1 || rc=$?
+    exit $status' copy "$out" "$gtest_filter" "${suites[@]}" >"$out/with-wine.log" 2>&1 || rc=$?
   echo "$rc" >"$out/with-wine.status"
   return "$rc"
 }
