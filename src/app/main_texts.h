@@ -1,6 +1,8 @@
 #pragma once
 // Every text of the main window and its messages, as the user sees them.
 
+#include <string>
+
 namespace qzr::main_texts {
 
 inline constexpr const char* kCaption = "墨穗鼠标自动点击器V3.20";
@@ -9,6 +11,12 @@ inline constexpr const char* kExitQuestion = "是否要退出墨穗鼠标自动�
 inline constexpr const char* kTrayTip = "欢迎使用墨穗鼠标自动点击器";
 inline constexpr const char* kMenuShow = "显示枫铃按键";
 inline constexpr const char* kMenuExit = "退出";
+
+// On the message line once a run for each file: another program held it open, so a write went
+// into it in place; a kill or a power cut then could have torn it.
+inline std::string written_in_place(const std::string& file) {
+  return file + " 被其他程序占用，已直接写入（没有替换的保护，写入时断电可能损坏此文件）";
+}
 
 inline constexpr const char* kClickingNoRecord = "鼠标点击正在运行无法录制！";
 inline constexpr const char* kTaskRunning = "在任务启动情况下无法进行此操作!请先停止任务!";

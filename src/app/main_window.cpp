@@ -109,6 +109,13 @@ void TForm_mainb::FormCreate() {
   state.task_ini = std::make_unique<IniFile>(platform_.files(), platform_.codec(), state.app_path + kTaskFileName);
   state.option_ini =
       std::make_unique<IniFile>(platform_.files(), platform_.codec(), state.app_path + option_keys::kFileName);
+  for (auto [ini, name] : {std::pair{state.task_ini.get(), kTaskFileName}, {state.option_ini.get(), option_keys::kFileName}}) {
+    ini->on_written_in_place = [this, file = std::string(name), told = false]() mutable {
+      if (told) return;
+      told = true;
+      messages().say(t::written_in_place(file));
+    };
+  }
   if (Label_strip_play) hotkeys_->also_show_play_keys_on(*Label_strip_play);
   hotkeys_->reg_hotkeys();
   const option_keys::OptionKey no_keys = option_keys::kPlayNoKeys;

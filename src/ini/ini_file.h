@@ -95,6 +95,10 @@ class IniFile {
   // Every section name in file order, duplicates included, "[]" left out; no size cap.
   std::vector<std::string> read_section_names();
 
+  // Called after a write that another program's hold on the file made go in place, without the
+  // replace's safety (FileSystem::last_replace_in_place), so that the program can say so.
+  std::function<void()> on_written_in_place;
+
   // How far back end_after_failure cuts at most, in bytes: well beyond a file system's
   // allocation unit (a cluster of 4 to 128 KB), which is what a cut must free to make room.
   static constexpr uint64_t kEndingReach = uint64_t{256} << 10;

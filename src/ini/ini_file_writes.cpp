@@ -86,6 +86,7 @@ bool IniFile::write_range(size_t begin, size_t end, const std::string& text) {
     whole.append(bytes, 0, begin).append(text).append(bytes, end, std::string::npos);
     if (!files_.replace(path_, ini::encode_file(index.encoding, whole, index.odd_byte)))
       refuse_write();
+    if (on_written_in_place && files_.last_replace_in_place()) on_written_in_place();
     index.parsed.parse(std::move(whole), ini::is_unicode(index.encoding));
     index.identity = 0;
   }

@@ -65,9 +65,11 @@ class FileSystem {
   // Replaces the file atomically: a temporary file beside it (a name no other process can
   // take), flushed, renamed over. False when the system refuses (missing folder, a file with the
   // read-only attribute, nothing writable). Where the file cannot be renamed over but may be
-  // written (another program holds it open without delete sharing), or no temporary file can be
-  // made beside it (a folder we may not write), the bytes are written into it in place instead,
-  // flushed, as the system's own profile functions would; that write is not atomic.
+  // written (another program holds it open without delete sharing), the rename is tried again
+  // for a while (only messages sent to the thread are handled meanwhile); where it stays held,
+  // or no temporary file can be made beside it (a folder we may not write), the bytes are
+  // written into it in place instead, flushed, as the system's own profile functions would;
+  // that write is not atomic.
   virtual bool replace(const std::string& path, const std::string& bytes) = 0;
   // Keeps the first keep_bytes bytes of an existing file (or creates an empty one) and writes
   // tail after them. The cheap write for changes at the end of a file: it reaches the system at
@@ -106,6 +108,9 @@ class FileSystem {
   // Why the last replace, tail write or copy failed, so that the program can say it; empty after
   // one that succeeded.
   virtual WriteFailure last_write_failure() const { return {}; }
+  // The last replace found the file held by another program for the whole of its patience and
+  // wrote it in place, without the replace's safety, so that the program can say so.
+  virtual bool last_replace_in_place() const { return false; }
 };
 
 }  // namespace qzr

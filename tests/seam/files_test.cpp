@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/errors.h"
@@ -134,13 +135,100 @@ TEST_F(HeldFiles, ACheckedTailWriteGoesIntoTheFileAsLastSeenOnly) {
   }
 }
 
-TEST_F(HeldFiles, AReplacementWritesInPlaceWhenTheFileCannotBeRenamedOver) {
-  put("old contents, longer than the new\r\n");
-  Holder viewer(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE);  // no delete sharing
-  ASSERT_TRUE(viewer.held());
-  EXPECT_TRUE(files.replace(path, "new\r\n"));
-  EXPECT_EQ(get(), "new\r\n");
-  EXPECT_EQ(files.list(folder.path()), std::vector<std::string>{"a.ini"}) << "no temporary left";
+// Another program's handle without delete sharing, let go after `ms` on a thread of its own.
+class HolderFor {
+ public:
+  HolderFor(const std::string& path, DWORD ms) : holder_(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE) {
+    thread_ = std::thread([this, ms] {
+      Sleep(ms);
+      holder_.release();
+    });
+  }
+  ~HolderFor() { thread_.join(); }
+  bool held() const { return holder_.held(); }
+
+ private:
+  Holder holder_;
+  std::thread thread_;
+};
+
+// A scanner or a backup holds the file for a moment: the replace tries again and replaces it
+// whole (the file is another file then); an editor that holds it on: after two seconds of
+// trying, the bytes go in place (the same file), and the backend says so.
+TEST_F(HeldFiles, AReplacementWaitsForAHeldFileAndWritesInPlaceOnlyWhenItStaysHeld) {
+  struct Case {
+    const char* what;
+    DWORD held_ms;
+    bool in_place;
+  };
+  const Case cases[] = {{"held for 300 ms", 300, false}, {"held for 3 s", 3000, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    put("old contents, longer than the new\r\n");
+    const uint64_t before = *files.identity(path);
+    const ULONGLONG start = GetTickCount64();
+    {
+      HolderFor holder(path, c.held_ms);
+      ASSERT_TRUE(holder.held());
+      EXPECT_TRUE(files.replace(path, "new\r\n"));
+      EXPECT_EQ(files.last_replace_in_place(), c.in_place);
+      if (c.in_place) {
+        EXPECT_GE(GetTickCount64() - start, 1900u) << "written in place before two seconds of trying";
+      }
+    }
+    EXPECT_EQ(get(), "new\r\n");
+    EXPECT_EQ(*files.identity(path) == before, c.in_place) << "replaced whole only when let go in time";
+    EXPECT_EQ(files.list(folder.path()), std::vector<std::string>{"a.ini"}) << "no temporary left";
+    // The next replace of a free file says nothing of the last.
+    EXPECT_TRUE(files.replace(path, "newer\r\n"));
+    EXPECT_FALSE(files.last_replace_in_place());
+  }
+}
+
+// Notes the messages WM_APP + 1 and WM_APP + 2 it handles.
+struct NoteWindow {
+  static LRESULT CALLBACK proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+    if (msg == WM_APP + 1 || msg == WM_APP + 2) {
+      handled.push_back(msg);
+      return 1;
+    }
+    return DefWindowProcW(hwnd, msg, wparam, lparam);
+  }
+  static inline std::vector<UINT> handled;
+};
+
+// While it waits for a held file, the replace runs what other threads send to this one (a
+// low-level hook's calls come that way) and leaves what they post for later: a posted message
+// could start a handler that writes the same file.
+TEST_F(HeldFiles, WhileAReplacementWaitsOnlySentMessagesAreHandled) {
+  put("old\r\n");
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = NoteWindow::proc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"QzrSeamReplaceWait";
+  RegisterClassW(&wc);
+  HWND window = CreateWindowW(wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+  ASSERT_TRUE(window);
+  NoteWindow::handled.clear();
+  std::vector<UINT> during;
+  {
+    HolderFor holder(path, 600);
+    ASSERT_TRUE(holder.held());
+    std::thread other([window] {
+      Sleep(100);
+      PostMessageW(window, WM_APP + 2, 0, 0);
+      // Bounded, so that a replace which handles nothing fails the test instead of hanging it.
+      SendMessageTimeoutW(window, WM_APP + 1, 0, 0, SMTO_NORMAL, 5000, nullptr);
+    });
+    EXPECT_TRUE(files.replace(path, "new\r\n"));
+    during = NoteWindow::handled;
+    other.join();
+  }
+  EXPECT_EQ(during, std::vector<UINT>{WM_APP + 1}) << "the sent message waited, or the posted one ran";
+  MSG m;
+  EXPECT_TRUE(PeekMessageW(&m, window, WM_APP + 2, WM_APP + 2, PM_REMOVE)) << "the posted message is gone";
+  DestroyWindow(window);
+  UnregisterClassW(wc.lpszClassName, wc.hInstance);
 }
 
 TEST_F(HeldFiles, AReplacementIsRefusedWhenTheFileCanBeNeitherRenamedOverNorWritten) {

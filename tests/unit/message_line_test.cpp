@@ -7,6 +7,7 @@
 
 #include "main_window_fixture.h"
 #include "platform/headless/headless_platform.h"
+#include "platform/headless/posix_files.h"
 #include "state/message_line.h"
 
 namespace qzr::testing {
@@ -142,6 +143,40 @@ TEST_F(MainWindowMessages, HiddenInTheTrayTheMessageShowsAsTheBalloon) {
   platform().send_message(w.form(), TForm_mainb::kTrayCallbackMessage, 0, 515);  // double-click
   w.messages().say("back on the line only");
   EXPECT_EQ(platform().tray().balloons.size(), 1u);
+}
+
+// A disk on which another program holds the settings and task files while `held`: their
+// replaces go in place, as the real backend's do once its patience has run out.
+class HeldDisk : public headless::PosixFileSystem {
+ public:
+  bool replace(const std::string& path, const std::string& bytes) override {
+    in_place_ = held;
+    return PosixFileSystem::replace(path, bytes);
+  }
+  bool last_replace_in_place() const override { return in_place_; }
+  bool held = false;
+
+ private:
+  bool in_place_ = false;
+};
+
+TEST_F(MainWindowMessages, AWriteInPlaceIsSaidOnceForEachFile) {
+  HeldDisk disk;
+  platform().use_files(&disk);
+  TForm_mainb& w = start();
+  headless::HeadlessControl& line = control("Label_message");
+  w.state.option_ini->write_string("s", "a", "1");
+  EXPECT_EQ(line.text(), "") << "a replace that kept its safety";
+  disk.held = true;
+  w.state.option_ini->write_string("s", "a", "2");
+  EXPECT_EQ(line.text(), "option.ini 被其他程序占用，已直接写入（没有替换的保护，写入时断电可能损坏此文件）");
+  w.state.task_ini->write_string("t", "x", "1");
+  EXPECT_EQ(line.text(), "btask.ini 被其他程序占用，已直接写入（没有替换的保护，写入时断电可能损坏此文件）");
+  w.messages().say("later");
+  w.state.option_ini->write_string("s", "a", "3");
+  w.state.task_ini->write_string("t", "x", "2");
+  EXPECT_EQ(line.text(), "later") << "said again";
+  platform().use_files(nullptr);
 }
 
 }  // namespace

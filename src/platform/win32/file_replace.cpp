@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <random>
 
 #include "platform/temporary_names.h"
@@ -37,7 +38,7 @@ bool read_only(DWORD attributes) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
 }
 
-enum class Attempt { Done, Refused, Again };
+enum class Attempt { Done, Refused, Again, Held };
 
 // One try of the atomic replace through a fresh temporary name. While it is written, the
 // temporary file is open without sharing, so remove_stale_temporaries cannot delete it.
@@ -77,21 +78,38 @@ Attempt replace_once(const std::wstring& target, const std::string& bytes, DWORD
   DeleteFileW(temp.c_str());
   // Another process's cleaner took the temporary file between its close and the rename.
   if (error == ERROR_FILE_NOT_FOUND) return Attempt::Again;
-  // Another program holds the file open without delete sharing (a viewer, a scanner): the
-  // rename cannot happen, but Windows' own profile functions would write in place, so do that.
+  // Another program holds the file open without delete sharing (a viewer, a scanner, a backup):
+  // the rename cannot happen now.
   DWORD attributes = GetFileAttributesW(target.c_str());
   if ((error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) ||
       attributes == INVALID_FILE_ATTRIBUTES || read_only(attributes))
     return Attempt::Refused;
-  return write_in_place(target, bytes, error) ? Attempt::Done : Attempt::Refused;
+  return Attempt::Held;
 }
 
 constexpr int kReplaceAttempts = 8;
+// How long a held file is tried again before it is written in place, and how often: a scanner
+// or a backup lets go within moments; an editor that keeps the file open does not.
+constexpr ULONGLONG kHeldPatienceMs = 2000;
+constexpr DWORD kHeldRetryMs = 20;
+
+// Waits about ms, running only the messages sent to this thread, so that the low-level hooks
+// it installed keep being called. A posted message could start a handler that enters the INI
+// engine in the middle of this write (the clicker's start writes option.ini).
+void wait_running_sent_messages(DWORD ms) {
+  const ULONGLONG end = GetTickCount64() + ms;
+  for (ULONGLONG now = GetTickCount64(); now < end; now = GetTickCount64()) {
+    MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(end - now), QS_SENDMESSAGE, 0);
+    MSG m;
+    PeekMessageW(&m, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+  }
+}
 
 }  // namespace
 
 bool Win32FileSystem::replace(const std::string& path, const std::string& bytes) {
   failure_ = {};
+  replaced_in_place_ = false;
   const std::wstring target = widen(path);
   // Windows refuses to rename over a read-only file, Wine does not (and drops the attribute):
   // ask first, so that both refuse as the profile functions do.
@@ -100,11 +118,26 @@ bool Win32FileSystem::replace(const std::string& path, const std::string& bytes)
     return false;
   }
   DWORD error = 0;
-  for (int attempt = 0; attempt < kReplaceAttempts; ++attempt) {
+  std::optional<ULONGLONG> held_since;
+  for (int attempt = 0; attempt < kReplaceAttempts;) {
     switch (replace_once(target, bytes, error)) {
       case Attempt::Done: return true;
       case Attempt::Refused: note_failure(error); return false;
-      case Attempt::Again: break;
+      case Attempt::Again: ++attempt; break;
+      case Attempt::Held:
+        if (!held_since) held_since = GetTickCount64();
+        if (GetTickCount64() - *held_since < kHeldPatienceMs) {
+          wait_running_sent_messages(kHeldRetryMs);
+          break;
+        }
+        // Still held: Windows' own profile functions would write in place, so do that, and
+        // say so, since a kill or a power cut during it can tear the file.
+        if (!write_in_place(target, bytes, error)) {
+          note_failure(error);
+          return false;
+        }
+        replaced_in_place_ = true;
+        return true;
     }
   }
   note_failure(error);

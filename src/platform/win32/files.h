@@ -31,11 +31,13 @@ class Win32FileSystem : public FileSystem {
   // ERROR_DISK_FULL, ERROR_HANDLE_DISK_FULL and the quota errors are no room; the reason is the
   // system's message for the error.
   WriteFailure last_write_failure() const override { return failure_; }
+  bool last_replace_in_place() const override { return replaced_in_place_; }
 
  private:
   // Notes why the write in progress failed (a GetLastError code; 0 when the system gave none).
   void note_failure(unsigned long error);
   WriteFailure failure_;
+  bool replaced_in_place_ = false;
 };
 
 }  // namespace qzr::win32
