@@ -227,13 +227,18 @@ TEST_F(Clicker, DefaultsClickLeftAtOnceThenEverySecondUntilTheStopKey) {
   // Started again once the stop has had two intervals' time: nothing came in between.
   ASSERT_TRUE(holds_for([&] { return target_.button_count() == 4; }, 2s))
       << "clicks after the stop key: " << target_.button_count() - 4 << log_of(target_);
-  const DWORD restarted = GetTickCount();
   ASSERT_TRUE(press_start()) << "no clicks after the start key again" << log_of(target_);
   ASSERT_TRUE(wait_buttons(6, 10s)) << log_of(target_);
-  ASSERT_TRUE(press_stop());
-  const auto all = target_.buttons();
-  for (size_t i = 4; i < 6; ++i)
-    EXPECT_GE(tick_ms(restarted, all[i].time), 0) << "a click after the stop key" << log_of(target_);
+  PressProof second_stop;
+  ASSERT_TRUE(press_delivered(0, VK_F10, &second_stop));
+  // The second stop holds too: for two intervals, no click comes after it arrived (one sent
+  // just before may still land a moment later).
+  const auto none_after_stop = [&] {
+    for (const auto& b : target_.buttons())
+      if (tick_ms(second_stop.delivered_at, b.time) > 100) return false;
+    return true;
+  };
+  EXPECT_TRUE(holds_for(none_after_stop, 2s)) << "a click after the second stop key" << log_of(target_);
 }
 
 // Every cycle reads the kind anew: the kind is changed while the clicker runs, each time right

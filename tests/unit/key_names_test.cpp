@@ -68,8 +68,9 @@ TEST(KeyNames, NamesThatMatchNothingGiveNoKey) {
       "\xBC\xD3(s)",  // the keypad plus in code page 936 bytes: names arrive as UTF-8
   };
   for (const char* name : names) EXPECT_EQ(key_to_vk(name), kNoKey) << "name: '" << name << "'";
-  EXPECT_NE(kNoKey, 0);
 }
+// 0 would be a key some option.ini could name.
+static_assert(kNoKey != 0);
 
 TEST(KeyNames, IsIntFollowsTheIntegerConversion) {
   for (const char* text : {"0", "05", " 7", "-12", "$1F", "0x10", "2147483647"}) {
