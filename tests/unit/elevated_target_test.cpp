@@ -86,13 +86,16 @@ TEST_F(ElevatedTargets, AClickRunIntoAPlainWindowSaysNothing) {
   EXPECT_EQ(platform().higher_questions(), 1);
 }
 
+// A playback's view that keeps what the playback said.
+struct SayingPlayerView final : PlayerView {
+  int speed() override { return 10; }
+  bool task_watcher_on() override { return false; }
+  Messages* messages() override { return &said; }
+  SaidMessages said;
+};
+
 TEST_F(ElevatedTargets, APlaybackNamesTheElevatedWindowItsFramesGoToOnceAndPlaysEveryFrame) {
-  struct View final : PlayerView {
-    int speed() override { return 10; }
-    bool task_watcher_on() override { return false; }
-    Messages* messages() override { return &said; }
-    SaidMessages said;
-  } view;
+  SayingPlayerView view;
   ProgramState state;
   state.app_path = folder.path() + "/";
   Playback playback(platform(), state);
@@ -107,12 +110,7 @@ TEST_F(ElevatedTargets, APlaybackNamesTheElevatedWindowItsFramesGoToOnceAndPlays
 }
 
 TEST_F(ElevatedTargets, AnEventOfEvIsLookedAtWhereItLands) {
-  struct View final : PlayerView {
-    int speed() override { return 10; }
-    bool task_watcher_on() override { return false; }
-    Messages* messages() override { return &said; }
-    SaidMessages said;
-  } view;
+  SayingPlayerView view;
   ProgramState state;
   state.app_path = folder.path() + "/";
   Playback playback(platform(), state);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <vector>
 
 #include "hotkeys/hotkey_ids.h"
 #include "hotkeys/registration.h"
@@ -79,37 +80,37 @@ TEST_F(HotkeyRegistration, PlaybackStopHasItsOwnLabelAndEveryFixedKeyIsRegistere
   EXPECT_EQ(control("Label_hot2").text(), "结束播放CTRL+B");
 }
 
-TEST_F(HotkeyRegistration, ClickerKeysAlwaysGoThroughTheNameTable) {
-  put_ini("option.ini", "[ma]\r\na=7\r\n[mo]\r\na=-(s)\r\n");
-  start();
-  auto all = platform().registrations();
-  EXPECT_EQ(find(all, kHotkeyClickStart)->vk, 55);
-  EXPECT_EQ(find(all, kHotkeyClickStop)->vk, 109);
-}
-
-TEST_F(HotkeyRegistration, EmptyOrUnknownClickerKeysRegisterNothing) {
-  put_ini("option.ini", "[ma]\r\na=\r\n[mo]\r\na=numlock\r\n");
-  start();
-  auto all = platform().registrations();
-  EXPECT_FALSE(find(all, kHotkeyClickStart).has_value());
-  EXPECT_FALSE(find(all, kHotkeyClickStop).has_value());
-  EXPECT_TRUE(find(all, kHotkeyRecordStart).has_value());
-}
-
-TEST_F(HotkeyRegistration, TheSameKeyForBothClickerHotkeysLeavesTheStopWithout) {
-  put_ini("option.ini", "[ma]\r\na=F9\r\n[mo]\r\na=F9\r\n");
-  start();
-  auto all = platform().registrations();
-  EXPECT_EQ(find(all, kHotkeyClickStart)->vk, 120);
-  EXPECT_FALSE(find(all, kHotkeyClickStop).has_value());
-}
-
-TEST_F(HotkeyRegistration, PlaybackStartTakesCtrlQBeforeTheRecorderCan) {
-  put_ini("option.ini", "[start]\r\nZ=CTRL\r\nD=Q\r\n");
-  start();
-  auto all = platform().registrations();
-  EXPECT_TRUE(find(all, kHotkeyPlayStart).has_value());
-  EXPECT_FALSE(find(all, kHotkeyRecordStart).has_value());
+// What an option.ini registers under some ids: the key, or nothing (std::nullopt).
+TEST(HotkeyRegistrationTable, TheClickerKeysAndTheKeysTheyCompeteFor) {
+  struct Case {
+    const char* what;
+    const char* ini;
+    std::vector<std::pair<int32_t, std::optional<int32_t>>> registered;
+  };
+  const Case cases[] = {
+      {"the clicker keys always go through the name table", "[ma]\r\na=7\r\n[mo]\r\na=-(s)\r\n",
+       {{kHotkeyClickStart, 55}, {kHotkeyClickStop, 109}}},
+      {"empty or unknown clicker keys register nothing", "[ma]\r\na=\r\n[mo]\r\na=numlock\r\n",
+       {{kHotkeyClickStart, std::nullopt}, {kHotkeyClickStop, std::nullopt}, {kHotkeyRecordStart, 81}}},
+      {"the same key for both clicker keys leaves the stop without", "[ma]\r\na=F9\r\n[mo]\r\na=F9\r\n",
+       {{kHotkeyClickStart, 120}, {kHotkeyClickStop, std::nullopt}}},
+      {"the playback start takes Ctrl+Q before the recorder can", "[start]\r\nZ=CTRL\r\nD=Q\r\n",
+       {{kHotkeyPlayStart, 81}, {kHotkeyRecordStart, std::nullopt}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder folder;
+    headless::HeadlessPlatform p(folder.path() + "/QZR.exe");
+    folder.put("option.ini", *p.codec().to_cp936(c.ini));
+    TForm_mainb w(p);
+    for (const auto& [id, vk] : c.registered) {
+      const auto r = find(p.registrations(), id);
+      ASSERT_EQ(r.has_value(), vk.has_value()) << "id " << id;
+      if (r) {
+        EXPECT_EQ(r->vk, *vk) << "id " << id;
+      }
+    }
+  }
 }
 
 TEST_F(HotkeyRegistration, AfterReleaseOnlyTheNewChoiceIsRegistered) {

@@ -58,24 +58,20 @@ TEST_F(IniFreshness, ExternalChangeOfSizeIsSeenByTheNextRead) {
   EXPECT_EQ(ini->read_string("s", "a", ""), "22");
 }
 
-TEST_F(IniFreshness, SameSizeChangeInPlaceIsSeen) {
-  auto ini = open();
-  ini->write_string("s", "a", "1");
-  ASSERT_EQ(ini->read_string("s", "a", ""), "1");
-  wait_for_clock_past_file();
-  overwrite_in_place("[s]\r\na=2\r\n");
-  EXPECT_EQ(ini->read_string("s", "a", ""), "2");
-}
-
-TEST_F(IniFreshness, SameSizeChangeWithTheOldWriteTimeRestoredIsSeen) {
-  auto ini = open();
-  ini->write_string("s", "a", "1");
-  ASSERT_EQ(ini->read_string("s", "a", ""), "1");
-  const struct timespec old = mtime();
-  wait_for_clock_past_file();
-  overwrite_in_place("[s]\r\na=2\r\n");
-  set_mtime(old);  // as cp -p or rsync -t would leave it; the change time still moves
-  EXPECT_EQ(ini->read_string("s", "a", ""), "2");
+// A change in place of the same size, with its new write time or the old one restored (as
+// cp -p or rsync -t would leave it; the change time still moves).
+TEST_F(IniFreshness, SameSizeChangeInPlaceIsSeenWhateverItsWriteTime) {
+  for (bool restore_time : {false, true}) {
+    SCOPED_TRACE(restore_time ? "old write time restored" : "new write time");
+    auto ini = open();
+    ini->write_string("s", "a", "1");
+    ASSERT_EQ(ini->read_string("s", "a", ""), "1");
+    const struct timespec old = mtime();
+    wait_for_clock_past_file();
+    overwrite_in_place("[s]\r\na=2\r\n");
+    if (restore_time) set_mtime(old);
+    EXPECT_EQ(ini->read_string("s", "a", ""), "2");
+  }
 }
 
 TEST_F(IniFreshness, ReplacementWithSameSizeAndTimeIsSeenByIdentity) {
