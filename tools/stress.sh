@@ -137,7 +137,7 @@ EOF
 python3 - "$results" <<'EOF'
 import glob, os, re, sys
 results = sys.argv[1]
-retry = re.compile(r"^(press .*pressing again|attempt \d+: .*placing again)$")
+retry = re.compile(r"^(press .*pressing again|attempt \d+: .*(placing|clicking) again)$")
 slow = re.compile(r"^press .*: its effect came after \d+ ms, of \d+$")
 found = {"retries": [], "slow presses": []}
 for log in sorted(glob.glob(os.path.join(results, "round-*", "copy-*", "*.log"))):
@@ -153,6 +153,23 @@ for title, lines in found.items():
     for line in lines:
         print(line)
 EOF
+# A filter that matched nothing would pass every copy without running a test.
+ran="$(python3 - "$results" <<'EOF'
+import glob, os, sys
+import xml.etree.ElementTree as ET
+n = 0
+for xml in glob.glob(os.path.join(sys.argv[1], "round-*", "copy-*", "*.xml")):
+    try:
+        n += sum(1 for _ in ET.parse(xml).getroot().iter("testcase"))
+    except (OSError, ET.ParseError):
+        pass
+print(n)
+EOF
+)"
+if [ "$ran" -eq 0 ]; then
+  echo "error: no test ran${gtest_filter:+ (FILTER=$gtest_filter matched none)}" >&2
+  failed=$((failed + 1))
+fi
 echo "$passed passed, $failed failed"
 echo "(logs in $results)"
 [ "$failed" -eq 0 ]

@@ -1,6 +1,8 @@
 // The two number fields take digits and backspace only; the count field is never left empty.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "driver/input.h"
 #include "driver/qzr_process.h"
 #include "driver/windows_of.h"
@@ -59,9 +61,11 @@ TEST(NumberField, KeyboardTypingIntoTheIntervalField) {
   })) << input_state(window);
   // Under Wine about one click in forty into a just-started window is lost, the same for a
   // plain window with one edit (measured: 1 of 80 for QZR, 2 of 80 for the plain window); a
-  // user would click again, and so does the test.
+  // user would click again, and so does the test, printing each repeat.
   bool focused = false;
-  for (int attempt = 0; attempt < 3 && !focused; ++attempt) {
+  for (int attempt = 1; attempt <= 3 && !focused; ++attempt) {
+    if (attempt > 1)
+      std::fprintf(stderr, "attempt %d: the click gave the field no focus in 3 s; clicking again\n", attempt - 1);
     click_window(delay);
     focused = wait_until([&] { return focus_of_thread(window) == delay; }, 3s);
   }

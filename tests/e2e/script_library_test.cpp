@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -221,7 +222,8 @@ TEST_F(ScriptLibrary, LoadListsTheScriptsAndMakesTheChosenOneCurrent) {
   EXPECT_EQ(qzr_.panel(1), "帧数:120");
 
   // A double click on a row loads it too. Under Wine a click right after the pointer arrives
-  // is now and then lost; a lost one loads nothing, so the double click is simply repeated.
+  // is now and then lost; a lost one loads nothing, so the double click is repeated, and each
+  // repeat is printed for the stress run's list of retries.
   window = open("SpeedButton3", L"TForm_readjb");
   ASSERT_TRUE(window);
   list = find_control(window, "listview_homa");
@@ -229,7 +231,9 @@ TEST_F(ScriptLibrary, LoadListsTheScriptsAndMakesTheChosenOneCurrent) {
   ASSERT_TRUE(select_list_row(list, row));
   auto r = list_row_rect(list, row);
   ASSERT_TRUE(r);
-  for (int attempt = 0; attempt < 3 && !closed(window); ++attempt) {
+  for (int attempt = 1; attempt <= 3 && !closed(window); ++attempt) {
+    if (attempt > 1)
+      std::fprintf(stderr, "attempt %d: the double click on the row loaded nothing in 2 s; placing again\n", attempt - 1);
     place_pointer({(r->left + r->right) / 2, (r->top + r->bottom) / 2});
     left_double_click();
     wait_until([&] { return closed(window); }, 2s);
