@@ -5,12 +5,14 @@
 // without a failure, as many as the room allows, with their count after them; or, where the
 // file could no longer be changed, the file as the failure left it; or empty where not even the
 // count of no frame fits.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "check.h"
+#include "failing_writes.h"
 #include "ini/ini_file.h"
 #include "memory_files.h"
 #include "platform/headless/iconv_codec.h"
@@ -22,37 +24,20 @@ namespace {
 
 const std::string kPath = "C:\\qzr\\jb_rec.ini";
 
-enum class Failure : uint8_t { kFull, kRefusedOnce, kRefusedForGood, kNone };
+using testing::Failure;
 
-// Memory files whose fail_at-th tail write fails; a full disk then holds no more bytes than the
-// file held right after it (part of the write in: `part` of 256 of it).
-class FailingFiles : public fuzz::MemoryFiles {
+// Memory files whose writes of the scratch script fail as the schedule says.
+class FailingFiles : public fuzz::MemoryFiles, public testing::FailingWrites {
  public:
-  FailingFiles(int fail_at, Failure failure, uint8_t part) : fail_at_(fail_at), failure_(failure), part_(part) {}
+  FailingFiles(int fail_at, Failure failure, uint8_t part) : FailingWrites(fail_at, failure, part) {}
   TailWrite rewrite_tail_of(const std::string& path, const std::optional<FileStamp>& expected, uint64_t& identity,
                             uint64_t keep_bytes, const std::string& tail) override {
     failure_seen_ = {};
-    ++tail_writes;
-    if (refusing_) return refuse(false);
-    if (tail_writes == fail_at_ && failure_ != Failure::kNone) {
-      if (failure_ != Failure::kFull) {
-        refusing_ = failure_ == Failure::kRefusedForGood;
-        after_failure = files[path];
-        return refuse(false);
-      }
-      const TailWrite r = MemoryFiles::rewrite_tail_of(path, expected, identity, keep_bytes,
-                                                       tail.substr(0, tail.size() * part_ / 256));
-      if (r != TailWrite::kWritten) return r;
-      after_failure = files[path];
-      capacity_ = after_failure.size();
-      return refuse(true);
-    }
-    if (capacity_ && !tail.empty() && keep_bytes + tail.size() > *capacity_) {
-      const size_t fits = *capacity_ > keep_bytes ? static_cast<size_t>(*capacity_ - keep_bytes) : 0;
-      MemoryFiles::rewrite_tail_of(path, expected, identity, keep_bytes, tail.substr(0, fits));
-      return refuse(true);
-    }
-    return MemoryFiles::rewrite_tail_of(path, expected, identity, keep_bytes, tail);
+    return tail_write(
+        keep_bytes, tail,
+        [&](const std::string& part) { return MemoryFiles::rewrite_tail_of(path, expected, identity, keep_bytes, part); },
+        [&] { return files[path]; },
+        [this](bool no_room) { failure_seen_ = {no_room, no_room ? "No space left on device" : "Permission denied"}; });
   }
   bool replace(const std::string& path, const std::string& bytes) override {
     // The recorder's writes are all at the end; a whole rewrite of the scratch would be a fault.
@@ -61,19 +46,7 @@ class FailingFiles : public fuzz::MemoryFiles {
   }
   WriteFailure last_write_failure() const override { return failure_seen_; }
 
-  int tail_writes = 0;
-  std::string after_failure;
-
  private:
-  TailWrite refuse(bool no_room) {
-    failure_seen_ = {no_room, no_room ? "No space left on device" : "Permission denied"};
-    return TailWrite::kRefused;
-  }
-  const int fail_at_;
-  const Failure failure_;
-  const uint8_t part_;
-  bool refusing_ = false;
-  std::optional<uint64_t> capacity_;
   WriteFailure failure_seen_;
 };
 
@@ -139,7 +112,10 @@ std::string ending(const std::string& model, int k) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Input in(data, size);
-  const Failure failure = static_cast<Failure>(in.byte() % 4);
+  // A full disk with part of the write in, a refusal once or for good, or no failure at all.
+  constexpr std::array<std::optional<Failure>, 4> kKinds = {Failure::kFullWithPart, Failure::kRefusedOnce,
+                                                            Failure::kRefusedForGood, std::nullopt};
+  const std::optional<Failure> failure = kKinds[in.byte() % 4];
   const int fail_at = 1 + in.byte();
   const uint8_t part = in.byte();
   // A few hundred bytes up: the index of a long file, by its sections.
@@ -147,23 +123,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<Step> steps = steps_of(in);
   headless::IconvCodec codec;
 
-  FailingFiles clean(0, Failure::kNone, 0);
+  FailingFiles clean(0, Failure::kRefusedOnce, 0);
   IniFile model_script(clean, codec, kPath, IniFile::Writes::ScratchTail, kept_whole_up_to);
   const Run model_run = record(model_script, steps);
   FUZZ_CHECK(!model_run.failed);
   const std::string model = clean.files[kPath];
 
-  FailingFiles files(fail_at, failure, part);
+  FailingFiles files(failure ? fail_at : 0, failure.value_or(Failure::kRefusedOnce), part);
   IniFile script(files, codec, kPath, IniFile::Writes::ScratchTail, kept_whole_up_to);
   const Run run = record(script, steps);
   if (!run.failed) {
     FUZZ_CHECK(files.files[kPath] == model);
     return 0;
   }
-  FUZZ_CHECK(failure != Failure::kNone);
+  FUZZ_CHECK(failure.has_value());
   const std::optional<int32_t> kept = close_after_failure(script, run.frames, ScriptScreen{});
   const std::string now = files.files[kPath];
-  switch (failure) {
+  switch (*failure) {
     case Failure::kRefusedOnce:
       FUZZ_CHECK(kept == run.frames);
       break;
