@@ -38,7 +38,7 @@
 #include "platform/win32/win32_platform.h"
 #include "script/playback.h"
 #include "state/program_state.h"
-#include "tasks/color.h"
+#include "tasks/colour.h"
 #include "tasks/task_match.h"
 #include "tasks/task_watcher.h"
 

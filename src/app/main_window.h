@@ -1,7 +1,10 @@
 #pragma once
-// The main window: the program. It owns the program state, the activities and every control of
-// the user interface, receives the global hotkeys and lives in the tray. Each subsystem sees
-// its controls only through a small adapter (main_views.h).
+// The main window: the program. It owns the program state, the current script, the activities
+// and the controls of its layout (the tabs and their pages, the status and message lines) but
+// the script library's: without a web host the library builds and owns the third tab's
+// controls (library/library_tab.h), and each other window owns its own. It receives the global
+// hotkeys and lives in the tray. Each subsystem sees the main window's controls only through a
+// small adapter (main_views.h).
 #include <cstdint>
 #include <memory>
 #include <string>

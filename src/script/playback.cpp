@@ -19,12 +19,12 @@ Playback::Run::~Run() {
 void Playback::repeat(RepeatView& view, const CurrentScript& current) {
   Run run(*this);
   const std::string count = view.count_text();
-  count_ = count == "0" ? 0 : int64_t{str_to_int(count)} + 2;
-  while (count_ >= 3 || count_ == 0) {
+  count_ = count == "0" ? PlayCount::endless() : PlayCount::passes(str_to_int(count));
+  while (count_.another_pass()) {
     // An endless run ends once the count field holds another number.
-    if (count_ == 0 && str_to_int(view.count_text()) != 0) break;
+    if (count_.state() == PlayCount::State::Endless && str_to_int(view.count_text()) != 0) break;
     play(view, current.name(), 0);
-    if (count_ != 0) --count_;
+    count_.pass_played();
     if (stop_) break;
   }
 }
@@ -36,7 +36,7 @@ void Playback::chain(ChainView& view, const std::vector<ChainStep>& steps) {
     Playback& playback;
     // A run outside the chain ends with it, as it would after a repeat run inside it.
     ~Ended() {
-      playback.count_ = 2;
+      playback.count_ = PlayCount::no_further_pass();
       view.chain_ended();
     }
   } ended{view, *this};
@@ -50,9 +50,10 @@ void Playback::chain(ChainView& view, const std::vector<ChainStep>& steps) {
         break;
       }
       view.show_chain_run(i + 1, steps.size(), step.name, k, step.count);
-      count_ = kChainPass;
+      count_ = PlayCount::chain();
       play(view, step.name, 0);
-      if (stop_ || count_ != kChainPass) return;
+      // A repeat run inside the pass took the count over.
+      if (stop_ || count_.state() != PlayCount::State::Chain) return;
     }
   }
 }

@@ -14,6 +14,7 @@
 
 #include "ini/ini_file.h"
 #include "script/input_player.h"
+#include "script/play_count.h"
 #include "script/player.h"
 #include "state/elevated_target.h"
 
@@ -81,10 +82,8 @@ class Playback {
   bool playing() const { return playing_; }
   bool paused() const { return pause_; }
   bool stop_requested() const { return stop_; }
-  // N + 2 during a repeat run of N passes, 0 for an endless run; 1 and 2: no further pass;
-  // kChainPass while a chain plays.
-  int64_t count() const { return count_; }
-  static constexpr int64_t kChainPass = 3;
+  // The play count's number (play_count.h).
+  int64_t count() const { return count_.value(); }
 
  private:
   void play_frames(PlayerView& view, IniFile& script, int32_t after_delay_seconds);
@@ -122,8 +121,7 @@ class Playback {
   bool stop_ = false;
   bool pause_ = false;
   bool playing_ = false;
-  // Wider than the count field's 32 bits, so that the largest count still plays that often.
-  int64_t count_ = 0;
+  PlayCount count_ = PlayCount::endless();
 };
 
 }  // namespace qzr

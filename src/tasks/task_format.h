@@ -1,6 +1,6 @@
 #pragma once
 // btask.ini, the task list: one section a task, named after the script it plays, with the point
-// whose pixel is watched (x, y), the colour that starts the script (c, as color_text writes it)
+// whose pixel is watched (x, y), the colour that starts the script (c, as colour_text writes it)
 // and the seconds kept after the playback (t); then, only where they differ from their
 // defaults, the tolerance (v), the watched area's size (w, h, with x, y its top-left corner)
 // and whether the script plays when the colour goes (n). A reader ignores keys it does not

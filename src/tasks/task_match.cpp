@@ -5,7 +5,7 @@
 
 #include "core/int_conv.h"
 #include "platform/desktop.h"
-#include "tasks/color.h"
+#include "tasks/colour.h"
 #include "tasks/task_format.h"
 
 namespace qzr {

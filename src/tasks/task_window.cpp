@@ -11,7 +11,7 @@
 #include "state/digit_fields.h"
 #include "state/program_state.h"
 #include "state/remind.h"
-#include "tasks/color.h"
+#include "tasks/colour.h"
 #include "tasks/task_format.h"
 #include "tasks/task_list.h"
 #include "tasks/task_texts.h"
@@ -132,7 +132,7 @@ void TForm_task::capture() {
   xy += std::to_string(p.y);
   Label_xy->set_text(xy);
   Panel_getcolor->set_color(colour);
-  Label_getcolor->set_text(color_text(colour));
+  Label_getcolor->set_text(colour_text(colour));
 }
 
 void TForm_task::refuse(const std::string& text) { remind(platform_.ui(), text); }
@@ -150,7 +150,7 @@ void TForm_task::sbu_addtaskClick() {
   // The area is centred on the captured point; a single point is stored as it was captured.
   const Point at = captured_->at;
   TaskEntry task{std::to_string(at.x - area->width / 2), std::to_string(at.y - area->height / 2),
-                 color_text(captured_->colour), Edit_rt->text()};
+                 colour_text(captured_->colour), Edit_rt->text()};
   task.tolerance = area->tolerance;
   task.width = area->width;
   task.height = area->height;

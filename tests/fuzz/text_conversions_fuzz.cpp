@@ -10,7 +10,7 @@
 #include "core/int_conv.h"
 #include "hotkeys/key_names.h"
 #include "script/script_library.h"
-#include "tasks/color.h"
+#include "tasks/colour.h"
 
 using namespace qzr;
 
@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Colour texts: at least six upper-case hexadecimal digits that read back as the colour.
   uint32_t colour = 0;
   for (size_t i = 0; i < size && i < 4; ++i) colour = (colour << 8) | data[i];
-  const std::string shown = color_text(colour);
+  const std::string shown = colour_text(colour);
   FUZZ_CHECK(shown.size() >= 6 && shown.find_first_not_of("0123456789ABCDEF") == std::string::npos);
   FUZZ_CHECK(std::stoul(shown, nullptr, 16) == colour);
   return 0;

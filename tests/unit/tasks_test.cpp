@@ -9,7 +9,7 @@
 #include "hotkeys/hotkey_ids.h"
 #include "ini/ini_file.h"
 #include "script/playback.h"
-#include "tasks/color.h"
+#include "tasks/colour.h"
 #include "tasks/task_format.h"
 #include "tasks/task_list.h"
 #include "tasks/task_match.h"
@@ -28,7 +28,7 @@ TEST(ColorText, BlueGreenRedInAtLeastSixUpperCaseDigits) {
   const std::pair<uint32_t, const char*> cases[] = {
       {0x0000FF, "0000FF"}, {0xFF0000, "FF0000"}, {0xFFFFFF, "FFFFFF"},
       {0x000000, "000000"}, {0x0A0B0C, "0A0B0C"}, {0xFFFFFFFF, "FFFFFFFF"}};
-  for (const auto& [color, text] : cases) EXPECT_EQ(color_text(color), text);
+  for (const auto& [color, text] : cases) EXPECT_EQ(colour_text(color), text);
 }
 
 using TaskFile = IniTest;

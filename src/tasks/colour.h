@@ -8,7 +8,7 @@ namespace qzr {
 
 class Desktop;
 
-std::string color_text(uint32_t color);
+std::string colour_text(uint32_t colour);
 
 // The colour text of the screen pixel at (x, y); the coordinates go through the integer
 // conversion, whose error reaches the caller.
