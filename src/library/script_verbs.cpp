@@ -1,7 +1,7 @@
 #include "library/script_verbs.h"
 
-#include "core/text.h"
 #include "ini/ini_file.h"
+#include "library/chains.h"
 #include "library/library_tab_texts.h"
 #include "platform/platform.h"
 #include "script/current_script.h"
@@ -15,20 +15,12 @@ namespace qzr {
 
 namespace t = library_tab_texts;
 
-namespace {
-
-// Task sections and steps name a script as section names compare: ASCII letters in any case.
-bool same_script(const std::string& a, const std::string& b) { return equals_ascii_nocase(a, b); }
-
-}  // namespace
-
-ScriptVerbs::ScriptVerbs(Platform& platform, ProgramState& state, TaskList& tasks, std::vector<Chain>& chains,
-                         std::string chain_path, CurrentScript& current, ScriptStatusView& status)
+ScriptVerbs::ScriptVerbs(Platform& platform, ProgramState& state, TaskList& tasks, Chains& chains,
+                         CurrentScript& current, ScriptStatusView& status)
     : platform_(platform),
       state_(state),
       tasks_(tasks),
       chains_(chains),
-      chain_path_(std::move(chain_path)),
       current_(current),
       status_(status) {}
 
@@ -43,22 +35,12 @@ ScriptUsers ScriptVerbs::users_of(const std::string& name) {
   ScriptUsers users;
   if (state_.task_ini)
     for (const std::string& task : read_task_names(*state_.task_ini)) users.tasks += same_script(task, name);
-  for (const Chain& chain : chains_) {
-    for (const ChainStep& step : chain.steps) {
-      if (!same_script(step.name, name)) continue;
-      users.chains.push_back(chain.name);
-      break;
-    }
-  }
+  users.chains = chains_.names_using(name);
   return users;
 }
 
 void ScriptVerbs::refresh_tasks() {
   if (state_.task_ini) tasks_.refresh(*state_.task_ini);
-}
-
-bool ScriptVerbs::save_chains() {
-  return write_chains(platform_.files(), platform_.codec(), chain_path_, chains_);
 }
 
 std::optional<std::string> ScriptVerbs::rename(const std::string& from, const std::string& to) {
@@ -84,12 +66,7 @@ std::optional<std::string> ScriptVerbs::rename(const std::string& from, const st
     }
   }
   refresh_tasks();
-  if (!users.chains.empty()) {
-    for (Chain& chain : chains_)
-      for (ChainStep& step : chain.steps)
-        if (same_script(step.name, from)) step.name = to;
-    save_chains();
-  }
+  chains_.script_renamed(from, to);
   if (current_.name() == from) current_.renamed(to, status_);
   return std::nullopt;
 }
@@ -121,13 +98,7 @@ std::optional<std::string> ScriptVerbs::remove(const std::string& name) {
       if (same_script(task, name)) erase_task(*state_.task_ini, task);
   }
   refresh_tasks();
-  bool chains_changed = false;
-  for (Chain& chain : chains_) {
-    const size_t before = chain.steps.size();
-    std::erase_if(chain.steps, [&](const ChainStep& s) { return same_script(s.name, name); });
-    chains_changed |= chain.steps.size() != before;
-  }
-  if (chains_changed) save_chains();
+  chains_.script_removed(name);
   // Never the deleted script's scratch stand-in without a word: the scratch is named.
   if (same_script(current_.name(), name)) current_.make_current("", status_);
   return std::nullopt;

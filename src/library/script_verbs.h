@@ -5,10 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "library/chain_format.h"
-
 namespace qzr {
 
+class Chains;
 class CurrentScript;
 class Platform;
 class ScriptStatusView;
@@ -23,15 +22,15 @@ struct ScriptUsers {
 
 class ScriptVerbs {
  public:
-  // chains: the program's chains, kept in the chain file at chain_path; tasks: refreshed after
-  // a rename or delete, which change btask.ini. status: where the current script shows when a
-  // verb changes it.
-  ScriptVerbs(Platform& platform, ProgramState& state, TaskList& tasks, std::vector<Chain>& chains,
-              std::string chain_path, CurrentScript& current, ScriptStatusView& status);
+  // tasks: refreshed after a rename or delete, which change btask.ini; chains: asked to follow
+  // them. status: where the current script shows when a verb changes it.
+  ScriptVerbs(Platform& platform, ProgramState& state, TaskList& tasks, Chains& chains, CurrentScript& current,
+              ScriptStatusView& status);
 
   // Each returns why it was refused, or nothing when it was done. A refusal changes nothing.
   // Renaming moves the file; every task section of the old name is renamed in place in one
-  // write, the chains' steps follow, and the current script keeps being current.
+  // write, the chains' steps follow (a chain file that cannot be written is said on a box, the
+  // rename stands), and the current script keeps being current.
   std::optional<std::string> rename(const std::string& from, const std::string& to);
   // A copy under a new name; without replace an existing name is refused, for the caller to
   // ask about.
@@ -42,19 +41,18 @@ class ScriptVerbs {
   ScriptUsers users_of(const std::string& name);
   // The delete question, naming the tasks and chains that go with the script.
   std::string delete_question(const std::string& name);
-  // After a yes: the file to the Recycle Bin, its tasks removed, its steps out of the chains,
-  // and the scratch recording current in its place when it was current.
+  // After a yes: the file to the Recycle Bin, its tasks removed, its steps out of the chains (as
+  // with a rename, a chain file not written is said), and the scratch recording current in its
+  // place when it was current.
   std::optional<std::string> remove(const std::string& name);
 
  private:
-  bool save_chains();
   void refresh_tasks();
 
   Platform& platform_;
   ProgramState& state_;
   TaskList& tasks_;
-  std::vector<Chain>& chains_;
-  std::string chain_path_;
+  Chains& chains_;
   CurrentScript& current_;
   ScriptStatusView& status_;
 };

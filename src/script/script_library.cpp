@@ -52,6 +52,8 @@ std::optional<std::string> script_name_problem(const std::string& name) {
   return std::nullopt;
 }
 
+bool same_script(const std::string& a, const std::string& b) { return equals_ascii_nocase(a, b); }
+
 std::optional<std::string> named_script_to_play(FileSystem& files, const std::string& app_path,
                                                 const std::string& name) {
   if (script_name_problem(name)) return std::nullopt;

@@ -21,6 +21,10 @@ std::optional<std::string> script_of_entry(const std::string& entry);
 // enters (save, load, task, playback) holds to this rule, so a name always means one file.
 std::optional<std::string> script_name_problem(const std::string& name);
 
+// Two names name the same script: its file's name and the sections of tasks and chains that name
+// it compare as section names do, ASCII letters in any case.
+bool same_script(const std::string& a, const std::string& b);
+
 // The file the named script plays from: its file in jb_rec when the name is a script's by the
 // rule above and the file is there; nothing otherwise. So a name that cannot be a script's file
 // (a task section edited to ..\..\x) never reaches outside jb_rec.

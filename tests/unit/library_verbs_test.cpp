@@ -4,7 +4,9 @@
 
 #include <filesystem>
 
+#include "library/chains.h"
 #include "library/script_verbs.h"
+#include "platform/headless/posix_files.h"
 #include "script_fixture.h"
 
 namespace qzr::testing {
@@ -21,12 +23,14 @@ class LibraryVerbs : public ScriptTest {
             "[first]\r\nx=1\r\n[登录]\r\nx=5\r\ny=6\r\nc=0000FF\r\nt=1\r\nv=3\r\nw=10\r\nh=10\r\nn=1\r\nmine=a\r\n"
             "[last]\r\nx=2\r\n[登录]\r\nx=7\r\n");
     start();
-    chains = {{"day", {{"登录", 2}, {"work", 3}, {"登录", 1}}}, {"other", {{"work", 1}}}};
+    chains = std::make_unique<Chains>(platform(), folder.file("jb_chain.ini"),
+                                      std::vector<Chain>{{"day", {{"登录", 2}, {"work", 3}, {"登录", 1}}},
+                                                         {"other", {{"work", 1}}}});
   }
   ScriptVerbs& verbs() {
     if (!verbs_)
-      verbs_ = std::make_unique<ScriptVerbs>(platform(), window().state, window().tasks(), chains,
-                                             folder.file("jb_chain.ini"), window().current_script(), status);
+      verbs_ = std::make_unique<ScriptVerbs>(platform(), window().state, window().tasks(), *chains,
+                                             window().current_script(), status);
     return *verbs_;
   }
   std::string tasks() { return platform().codec().from_cp936(folder.get("btask.ini")); }
@@ -40,7 +44,7 @@ class LibraryVerbs : public ScriptTest {
     void show_script_name(const std::string& name) override { names.push_back(name); }
     void show_frame_count(int32_t frames) override { counts.push_back(frames); }
   } status;
-  std::vector<Chain> chains;
+  std::unique_ptr<Chains> chains;
   std::unique_ptr<ScriptVerbs> verbs_;
 };
 
@@ -55,7 +59,7 @@ TEST_F(LibraryVerbs, RenameMovesTheFileAndTasksChainsAndTheCurrentScriptFollow) 
             "[first]\r\nx=1\r\n[sign in]\r\nx=5\r\ny=6\r\nc=0000FF\r\nt=1\r\nv=3\r\nw=10\r\nh=10\r\nn=1\r\nmine=a\r\n"
             "[last]\r\nx=2\r\n[sign in]\r\nx=7\r\n");
   const std::vector<Chain> expected = {{"day", {{"sign in", 2}, {"work", 3}, {"sign in", 1}}}, {"other", {{"work", 1}}}};
-  EXPECT_EQ(chains, expected);
+  EXPECT_EQ(chains->all(), expected);
   EXPECT_EQ(chains_on_disk(), expected);
   EXPECT_EQ(window().current_script().name(), "sign in");
   EXPECT_EQ(status.names, std::vector<std::string>{"sign in"});
@@ -111,7 +115,7 @@ TEST_F(LibraryVerbs, DeleteRemovesItsTasksItsStepsAndHandsTheCurrentToTheScratch
   EXPECT_EQ(platform().shell_record().recycled_, std::vector<std::string>{window().state.app_path + "jb_rec\\登录.ini"});
   EXPECT_EQ(tasks(), "[first]\r\nx=1\r\n[last]\r\nx=2\r\n");
   const std::vector<Chain> expected = {{"day", {{"work", 3}}}, {"other", {{"work", 1}}}};
-  EXPECT_EQ(chains, expected);
+  EXPECT_EQ(chains->all(), expected);
   EXPECT_EQ(chains_on_disk(), expected);
   EXPECT_EQ(window().current_script().name(), "");
   EXPECT_EQ(status.names, std::vector<std::string>{"jb_rec"});
@@ -123,6 +127,39 @@ TEST_F(LibraryVerbs, DeletingAnotherScriptLeavesTheCurrentOne) {
   EXPECT_EQ(verbs().remove("登录"), std::nullopt);
   EXPECT_EQ(window().current_script().name(), "work");
   EXPECT_TRUE(status.names.empty());
+}
+
+// The files as they are, but the chain file cannot be replaced.
+class ChainFileRefused final : public headless::PosixFileSystem {
+ public:
+  bool replace(const std::string& path, const std::string& bytes) override {
+    if (path.ends_with("jb_chain.ini")) return false;
+    return PosixFileSystem::replace(path, bytes);
+  }
+};
+
+TEST_F(LibraryVerbs, ARenameOrDeleteWhoseChainFileIsNotWrittenSaysSoAndStands) {
+  put_named("lone", {{1, 1}});
+  ChainFileRefused refused;
+  platform().use_files(&refused);
+  struct Restore {
+    headless::HeadlessPlatform& platform;
+    ~Restore() { platform.use_files(nullptr); }
+  } restore{platform()};
+  // No step names it: nothing to write, nothing to say.
+  EXPECT_EQ(verbs().rename("lone", "alone"), std::nullopt);
+  EXPECT_EQ(box_count(), 0u);
+  EXPECT_EQ(verbs().rename("登录", "sign in"), std::nullopt);
+  EXPECT_TRUE(std::filesystem::exists(folder.native("jb_rec/sign in.ini")));
+  ASSERT_EQ(box_count(), 1u);
+  EXPECT_EQ(last_box().text, "无法写入播放列表文件 jb_chain.ini!");
+  EXPECT_EQ(verbs().remove("work"), std::nullopt);
+  EXPECT_FALSE(std::filesystem::exists(folder.native("jb_rec/work.ini")));
+  ASSERT_EQ(box_count(), 2u);
+  EXPECT_EQ(last_box().text, "无法写入播放列表文件 jb_chain.ini!");
+  // The chains hold the change; the file was never written.
+  EXPECT_EQ(chains->all(), (std::vector<Chain>{{"day", {{"sign in", 2}, {"sign in", 1}}}, {"other", {}}}));
+  EXPECT_FALSE(std::filesystem::exists(folder.native("jb_chain.ini")));
 }
 
 }  // namespace

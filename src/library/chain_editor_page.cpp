@@ -1,0 +1,168 @@
+#include "library/chain_editor_page.h"
+
+#include <algorithm>
+
+#include "library/chains.h"
+#include "library/library_tab_host.h"
+#include "library/library_tab_texts.h"
+#include "library/name_window.h"
+#include "platform/platform.h"
+#include "state/remind.h"
+
+namespace qzr {
+
+namespace t = library_tab_texts;
+
+ChainEditorPage::ChainEditorPage(Platform& platform, Chains& chains, Form& window, Control& page, LibraryTabHost& host)
+    : platform_(platform), chains_(chains), window_(window), host_(host) {
+  build(page);
+  show_chains(chains_.size() == 0 ? -1 : 0);
+}
+
+void ChainEditorPage::refuse(const std::string& text) { remind(platform_.ui(), text); }
+
+void ChainEditorPage::build(Control& page) {
+  Form& f = window_;
+  using K = ControlKind;
+  Control* chains = &page;
+  ComboBox_chain = &f.add({.kind = K::ComboBox, .name = "ComboBox_chain", .bounds = {4, 4, 128, 22}}, chains);
+  ComboBox_chain->events.on_change = [this] { show_steps(-1); };
+  f.add({.kind = K::Button, .name = "sbu_newchain", .text = t::kNewChain, .bounds = {136, 3, 50, 24}}, chains)
+      .events.on_click = [this] { sbu_newchainClick(); };
+  f.add({.kind = K::Button, .name = "sbu_delchain", .text = t::kDeleteChain, .bounds = {190, 3, 50, 24}}, chains)
+      .events.on_click = [this] { sbu_delchainClick(); };
+  f.add({.kind = K::Button, .name = "sbu_playchain", .text = t::kPlayChain, .bounds = {244, 3, 74, 24}}, chains)
+      .events.on_click = [this] { sbu_playchainClick(); };
+  ListView_chain = &f.add({.kind = K::ListView,
+                           .name = "ListView_chain",
+                           .bounds = {4, 30, 230, 94},
+                           .columns = {{t::kColumnOrdinal, 40}, {t::kColumnScript, 112}, {t::kColumnCount, 50, true}}},
+                          chains);
+  f.add({.kind = K::Button, .name = "sbu_stepup", .text = t::kMoveUp, .bounds = {238, 30, 80, 22}}, chains)
+      .events.on_click = [this] { move_step(-1); };
+  f.add({.kind = K::Button, .name = "sbu_stepdown", .text = t::kMoveDown, .bounds = {238, 54, 80, 22}}, chains)
+      .events.on_click = [this] { move_step(1); };
+  f.add({.kind = K::Button, .name = "sbu_removestep", .text = t::kRemoveStep, .bounds = {238, 78, 80, 22}}, chains)
+      .events.on_click = [this] { sbu_removestepClick(); };
+  Edit_stepcount = &f.add({.kind = K::Edit, .name = "Edit_stepcount", .text = "1", .bounds = {238, 103, 34, 21}}, chains);
+  f.add({.kind = K::Button, .name = "sbu_setcount", .text = t::kSetCount, .bounds = {274, 102, 44, 23}}, chains)
+      .events.on_click = [this] { sbu_setcountClick(); };
+  ComboBox_addjb = &f.add({.kind = K::ComboBox, .name = "ComboBox_addjb", .bounds = {4, 129, 170, 22}}, chains);
+  Edit_addcount = &f.add({.kind = K::Edit, .name = "Edit_addcount", .text = "1", .bounds = {178, 129, 40, 21}}, chains);
+  f.add({.kind = K::Button, .name = "sbu_addstep", .text = t::kAddStep, .bounds = {222, 128, 96, 24}}, chains)
+      .events.on_click = [this] { sbu_addstepClick(); };
+}
+
+void ChainEditorPage::show_scripts_to_add(const std::vector<std::string>& names) {
+  if (names == ComboBox_addjb->items()) return;
+  const std::string adding = ComboBox_addjb->text();
+  ComboBox_addjb->set_items(names);
+  for (size_t i = 0; i < names.size(); ++i)
+    if (names[i] == adding) ComboBox_addjb->set_selected_index(static_cast<int>(i));
+}
+
+void ChainEditorPage::steps_changed(bool keep_step) { show_steps(keep_step ? ListView_chain->selected_index() : -1); }
+
+void ChainEditorPage::show_chains(int select) {
+  std::vector<std::string> names;
+  for (const Chain& c : chains_.all()) names.push_back(c.name);
+  ComboBox_chain->set_items(names);
+  ComboBox_chain->set_selected_index(select);
+  show_steps(-1);
+}
+
+void ChainEditorPage::show_steps(int select) {
+  std::vector<std::vector<std::string>> cells;
+  if (const std::optional<size_t> chain = selected_chain()) {
+    const std::vector<ChainStep>& steps = chains_.at(*chain).steps;
+    for (size_t i = 0; i < steps.size(); ++i)
+      cells.push_back({std::to_string(i + 1), steps[i].name, std::to_string(steps[i].count)});
+  }
+  ListView_chain->set_rows(cells);
+  if (select >= 0 && static_cast<size_t>(select) < cells.size()) ListView_chain->set_selected_index(select);
+}
+
+std::optional<size_t> ChainEditorPage::selected_chain() {
+  const int i = ComboBox_chain->selected_index();
+  if (i < 0 || static_cast<size_t>(i) >= chains_.size()) return std::nullopt;
+  return static_cast<size_t>(i);
+}
+
+std::optional<size_t> ChainEditorPage::chosen_chain() {
+  const std::optional<size_t> chain = selected_chain();
+  if (!chain) refuse(t::kNoChain);
+  return chain;
+}
+
+std::optional<ChainEditorPage::StepAt> ChainEditorPage::chosen_step() {
+  const std::optional<size_t> chain = selected_chain();
+  const int step = ListView_chain->selected_index();
+  if (!chain || step < 0 || static_cast<size_t>(step) >= chains_.at(*chain).steps.size()) {
+    refuse(t::kNoStep);
+    return std::nullopt;
+  }
+  return StepAt{*chain, static_cast<size_t>(step)};
+}
+
+void ChainEditorPage::sbu_newchainClick() {
+  std::string taken;
+  TForm_jbname window(platform_, window_, t::kNewChainCaption, "", [&](const std::string& name) {
+    std::optional<std::string> problem = chains_.name_problem(name);
+    if (!problem) taken = name;
+    return problem;
+  });
+  if (!window.show_modal()) return;
+  chains_.add(taken);
+  show_chains(static_cast<int>(chains_.size()) - 1);
+}
+
+void ChainEditorPage::sbu_delchainClick() {
+  const std::optional<size_t> chain = chosen_chain();
+  if (!chain) return;
+  if (!remind_yes(platform_.ui(), std::string(t::kDeleteChainAsk) + chains_.at(*chain).name + t::kDeleteAskEnd)) return;
+  chains_.erase(*chain);
+  show_chains(chains_.size() == 0 ? -1 : 0);
+}
+
+void ChainEditorPage::sbu_playchainClick() {
+  const std::optional<size_t> chain = chosen_chain();
+  if (!chain) return;
+  if (chains_.at(*chain).steps.empty()) return refuse(t::kEmptyChain);
+  // A copy: the chain may be edited while it plays.
+  const std::vector<ChainStep> steps = chains_.at(*chain).steps;
+  host_.play_chain(steps);
+}
+
+void ChainEditorPage::sbu_addstepClick() {
+  const std::optional<size_t> chain = chosen_chain();
+  if (!chain) return;
+  const std::string name = ComboBox_addjb->text();
+  if (name.empty()) return refuse(t::kNoScriptToAdd);
+  chains_.add_step(*chain, {name, chain_count_of(Edit_addcount->text())});
+  show_steps(static_cast<int>(chains_.at(*chain).steps.size()) - 1);
+}
+
+void ChainEditorPage::sbu_removestepClick() {
+  const std::optional<StepAt> at = chosen_step();
+  if (!at) return;
+  chains_.erase_step(at->chain, at->step);
+  show_steps(std::min(static_cast<int>(at->step), static_cast<int>(chains_.at(at->chain).steps.size()) - 1));
+}
+
+void ChainEditorPage::move_step(int by) {
+  const std::optional<StepAt> at = chosen_step();
+  if (!at) return;
+  const int j = static_cast<int>(at->step) + by;
+  if (j < 0 || static_cast<size_t>(j) >= chains_.at(at->chain).steps.size()) return;
+  chains_.swap_steps(at->chain, at->step, static_cast<size_t>(j));
+  show_steps(j);
+}
+
+void ChainEditorPage::sbu_setcountClick() {
+  const std::optional<StepAt> at = chosen_step();
+  if (!at) return;
+  chains_.set_count(at->chain, at->step, chain_count_of(Edit_stepcount->text()));
+  show_steps(static_cast<int>(at->step));
+}
+
+}  // namespace qzr
