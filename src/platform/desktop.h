@@ -108,6 +108,23 @@ class ScreenHold {
   virtual ~ScreenHold() = default;
 };
 
+// A top-level window as the recorder names it and the player looks for it again.
+struct WindowInfo {
+  uintptr_t id = 0;
+  std::string image;         // the executable's file name, no folder (UTF-8); "" when unknown
+  std::string window_class;  // UTF-8
+  std::string title;         // UTF-8
+  ScreenRect rect;           // physical virtual-screen pixels
+  uint32_t process = 0;
+  uintptr_t owner = 0;  // the window that owns it (a dialog's, a popup's), 0 for none
+  bool visible = false;
+  bool cloaked = false;  // hidden by the system: on another virtual desktop, a suspended app
+  bool minimized = false;
+  bool ours = false;   // a window of this process
+  bool shell = false;  // the desktop or the taskbar
+  bool operator==(const WindowInfo&) const = default;
+};
+
 class Desktop {
  public:
   virtual ~Desktop() = default;
@@ -170,6 +187,25 @@ class Desktop {
   // the system drops the input synthesized for it without an error. A process whose token
   // cannot be read counts as higher; where this process has no integrity level, none is.
   virtual bool runs_higher(uintptr_t window) = 0;
+
+  // --- top-level windows ---
+  // The visible top-level windows, the topmost first, with every part of WindowInfo.
+  virtual std::vector<WindowInfo> top_level_windows() = 0;
+  // One top-level window (from window_at or the list); nothing once it is gone.
+  virtual std::optional<WindowInfo> window_info(uintptr_t window) = 0;
+  // Only its rectangle, for a look every frame: nothing once it is gone.
+  virtual std::optional<ScreenRect> window_rect(uintptr_t window) = 0;
+  // The DPI of the monitor the window is on now (the monitor's, not the window's own: that is
+  // 96 for a window the system stretches); the system's where monitors have none.
+  virtual int32_t window_dpi(uintptr_t window) = 0;
+  // The primary monitor's rectangle (its corner is the origin).
+  virtual ScreenRect primary_monitor() = 0;
+  virtual uintptr_t foreground_window() = 0;
+  // A minimized window shown again at its place.
+  virtual void restore_window(uintptr_t window) = 0;
+  // Brings the window to the front and gives it the input; false when the system refuses (as it
+  // does to a program in the background): the window is not the foreground one after it.
+  virtual bool raise_window(uintptr_t window) = 0;
 
   // The most significant bit of the asynchronous key state.
   virtual bool key_held(int32_t vk) = 0;

@@ -63,17 +63,29 @@ bool HeadlessDesktop::press_hotkey(uint32_t modifiers, int32_t vk) {
   return false;
 }
 
-uintptr_t HeadlessDesktop::window_at(Point p) {
-  for (auto it = windows_.rbegin(); it != windows_.rend(); ++it)
-    if (p.x >= it->left && p.x < it->right && p.y >= it->top && p.y < it->bottom) return it->id;
-  return 0;
-}
+uintptr_t HeadlessDesktop::window_at(Point p) { return windows_.at(p); }
 
 bool HeadlessDesktop::runs_higher(uintptr_t window) {
   ++higher_questions_;
-  for (const Window& w : windows_)
-    if (w.id == window) return w.higher;
-  return false;
+  const HeadlessWindows::Window* w = windows_.find(window);
+  return w && w->higher;
+}
+
+std::optional<WindowInfo> HeadlessDesktop::window_info(uintptr_t window) {
+  const HeadlessWindows::Window* w = windows_.find(window);
+  if (!w) return std::nullopt;
+  return w->info;
+}
+
+std::optional<ScreenRect> HeadlessDesktop::window_rect(uintptr_t window) {
+  const HeadlessWindows::Window* w = windows_.find(window);
+  if (!w) return std::nullopt;
+  return w->info.rect;
+}
+
+int32_t HeadlessDesktop::window_dpi(uintptr_t window) {
+  const HeadlessWindows::Window* w = windows_.find(window);
+  return w ? w->dpi : dpi_;
 }
 
 bool HeadlessDesktop::key_held(int32_t vk) {

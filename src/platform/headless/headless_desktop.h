@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/desktop.h"
+#include "platform/headless/headless_windows.h"
 #include "platform/hook_libraries.h"
 
 namespace qzr::headless {
@@ -59,9 +60,17 @@ class HeadlessDesktop : public Desktop {
   std::unique_ptr<InputWitness> watch_input(std::function<void(const WitnessedInput&)> on_input) override;
 
   int32_t primary_dpi() override { return dpi_; }
-  // The last window added that holds the point.
+  // The topmost scripted window that holds the point (windows()).
   uintptr_t window_at(Point p) override;
   bool runs_higher(uintptr_t window) override;
+  std::vector<WindowInfo> top_level_windows() override { return windows_.listed(); }
+  std::optional<WindowInfo> window_info(uintptr_t window) override;
+  std::optional<ScreenRect> window_rect(uintptr_t window) override;
+  int32_t window_dpi(uintptr_t window) override;
+  ScreenRect primary_monitor() override { return monitors_.empty() ? ScreenRect{} : monitors_[0]; }
+  uintptr_t foreground_window() override { return windows_.foreground(); }
+  void restore_window(uintptr_t window) override { windows_.restore(window); }
+  bool raise_window(uintptr_t window) override { return windows_.raise(window); }
 
   bool key_held(int32_t vk) override;
   void message_beep(uint32_t type) override { beeps_.push_back(type); }
@@ -102,8 +111,13 @@ class HeadlessDesktop : public Desktop {
   void set_dpi(int32_t dpi) { dpi_ = dpi; }
   // A top-level window over [left, right) x [top, bottom), of a process that runs higher or not.
   void add_window(uintptr_t id, int32_t left, int32_t top, int32_t right, int32_t bottom, bool higher) {
-    windows_.push_back({id, left, top, right, bottom, higher});
+    WindowInfo info;
+    info.id = id;
+    info.rect = {left, top, right - left, bottom - top};
+    info.visible = true;
+    windows_.open({info, dpi_, higher});
   }
+  HeadlessWindows& windows() { return windows_; }
   int higher_questions() const { return higher_questions_; }
   int pixel_reads() const { return pixel_reads_; }
   int screen_copies() const { return screen_copies_; }
@@ -141,12 +155,7 @@ class HeadlessDesktop : public Desktop {
   bool on_monitor(int32_t x, int32_t y) const;
   std::vector<ScreenRect> monitors_{{0, 0, 1920, 1080}};
   int32_t dpi_ = 96;
-  struct Window {
-    uintptr_t id;
-    int32_t left, top, right, bottom;
-    bool higher;
-  };
-  std::vector<Window> windows_;
+  HeadlessWindows windows_;
   int higher_questions_ = 0;
   int pixel_reads_ = 0;
   int screen_copies_ = 0;

@@ -25,6 +25,7 @@ Ui& HeadlessPlatform::ui() { return backend_->ui; }
 HookLibraries& HeadlessPlatform::hook_libraries() { return backend_->hooks; }
 Shell& HeadlessPlatform::shell() { return backend_->shell; }
 HeadlessShell& HeadlessPlatform::shell_record() { return backend_->shell; }
+HeadlessWindows& HeadlessPlatform::windows() { return backend_->desktop.windows(); }
 
 bool HeadlessPlatform::key_event(int32_t vk) { return backend_->desktop.key_event(vk); }
 void HeadlessPlatform::refuse_keyboard_hook() { backend_->desktop.refuse_keyboard_hook(); }

@@ -74,6 +74,8 @@ class HeadlessPlatform : public Platform {
   // A top-level window of another process over [left, right) x [top, bottom), the later over
   // the earlier; higher: its process runs at a higher integrity level (elevated).
   void add_window(uintptr_t id, int32_t left, int32_t top, int32_t right, int32_t bottom, bool higher);
+  // The top-level windows the player and the recorder see, for the test to script in full.
+  HeadlessWindows& windows();
   // How often the program asked whether a window runs higher.
   int higher_questions() const;
   int pixel_reads() const;

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <map>
+#include <string>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -32,6 +33,14 @@ class Win32Desktop : public Desktop {
   int32_t primary_dpi() override;
   uintptr_t window_at(Point p) override;
   bool runs_higher(uintptr_t window) override;
+  std::vector<WindowInfo> top_level_windows() override;
+  std::optional<WindowInfo> window_info(uintptr_t window) override;
+  std::optional<ScreenRect> window_rect(uintptr_t window) override;
+  int32_t window_dpi(uintptr_t window) override;
+  ScreenRect primary_monitor() override;
+  uintptr_t foreground_window() override;
+  void restore_window(uintptr_t window) override;
+  bool raise_window(uintptr_t window) override;
   bool key_held(int32_t vk) override;
   void message_beep(uint32_t type) override;
   uint32_t register_window_message(const std::string& name) override;
@@ -67,6 +76,15 @@ class Win32Desktop : public Desktop {
   std::optional<ScreenRect> held_virtual_screen_;
   std::optional<std::vector<RECT>> held_monitors_;
   friend class Win32ScreenHold;
+
+  // What cannot change for a window, looked at once (top_windows.cpp).
+  struct KnownWindow {
+    DWORD process;
+    std::string image;
+    std::string window_class;
+  };
+  std::map<HWND, KnownWindow> known_windows_;
+  std::optional<WindowInfo> describe(HWND window);
 };
 
 }  // namespace qzr::win32

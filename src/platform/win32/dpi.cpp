@@ -41,16 +41,19 @@ UINT dpi_for_window(HWND hwnd) {
   return dpi ? dpi : 96;
 }
 
-UINT dpi_for_point(POINT p) {
-  HMONITOR monitor = MonitorFromPoint(p, MONITOR_DEFAULTTOPRIMARY);
-  if (HMODULE shcore = LoadLibraryW(L"shcore.dll")) {
-    using GetDpi = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
-    auto get_dpi = reinterpret_cast<GetDpi>(reinterpret_cast<void*>(GetProcAddress(shcore, "GetDpiForMonitor")));
-    UINT x = 0, y = 0;
-    if (get_dpi && SUCCEEDED(get_dpi(monitor, 0, &x, &y)) && x) return x;
-  }
+UINT dpi_for_monitor(HMONITOR monitor) {
+  using GetDpi = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+  static const GetDpi get_dpi = [] {
+    HMODULE shcore = LoadLibraryW(L"shcore.dll");
+    return shcore ? reinterpret_cast<GetDpi>(reinterpret_cast<void*>(GetProcAddress(shcore, "GetDpiForMonitor")))
+                  : nullptr;
+  }();
+  UINT x = 0, y = 0;
+  if (get_dpi && monitor && SUCCEEDED(get_dpi(monitor, 0, &x, &y)) && x) return x;
   return dpi_for_window(nullptr);
 }
+
+UINT dpi_for_point(POINT p) { return dpi_for_monitor(MonitorFromPoint(p, MONITOR_DEFAULTTOPRIMARY)); }
 
 void adjust_window_rect(RECT* rect, DWORD style, DWORD ex_style, UINT dpi) {
   using AdjustForDpi = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);

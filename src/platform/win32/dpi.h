@@ -8,6 +8,8 @@ namespace qzr::win32 {
 void make_process_dpi_aware();
 UINT dpi_for_window(HWND hwnd);
 UINT dpi_for_point(POINT p);
+// The monitor's effective DPI; the system's where monitors have none.
+UINT dpi_for_monitor(HMONITOR monitor);
 inline int scale(int logical, UINT dpi) { return MulDiv(logical, static_cast<int>(dpi), 96); }
 // AdjustWindowRectEx at the given DPI where Windows offers it.
 void adjust_window_rect(RECT* rect, DWORD style, DWORD ex_style, UINT dpi);
