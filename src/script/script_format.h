@@ -30,6 +30,9 @@ inline constexpr const char* kFrameYKey = "y";
 inline constexpr const char* kFrameEventKey = "kp";
 // Every event of the frame in the order it arrived; a frame with it plays it and not kp.
 inline constexpr const char* kFrameEventsKey = "ev";
+// The window of the frame's points, written when it differs from the last one written
+// (script/window_name.h); it covers the frames after it until the next.
+inline constexpr const char* kFrameWindowKey = "wn";
 
 inline std::string frame_section(int32_t frame) { return std::to_string(frame); }
 
