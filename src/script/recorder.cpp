@@ -42,7 +42,8 @@ Recorder::Recorder(Platform& platform, ProgramState& state, CurrentScript& curre
       messages_(messages),
       events_([&desktop = platform.desktop()](uint32_t modifiers, int32_t vk) {
         return desktop.holds_hotkey(modifiers, vk);
-      }) {
+      }),
+      frame_windows_(platform.desktop()) {
 }
 
 Recorder::~Recorder() = default;
@@ -76,6 +77,7 @@ void Recorder::start() {
                               {kLeftWindowsKey, kModWin}, {kRightWindowsKey, kModWin}})
     if (desktop.key_held(vk)) held |= modifier;
   events_.start(held);
+  frame_windows_.start();
   in_run_ = true;
   platform_.hook_libraries().start_mouse_hook(window_, kMouseBaseMessage);
   platform_.hook_libraries().enable_key_hook();
@@ -123,8 +125,8 @@ void Recorder::sample_loop() {
       Point p = platform_.desktop().cursor_pos();
       // A stop during the wait makes this frame the last.
       const bool last = !recording_ || frame_count_ + 1 == kFrameLimit;
-      // One look at the file and one write for the frame, its events with it.
-      write_frame_sample(*script_ini_, frame_count_, p, events_.take_frame(last));
+      // One look at the file and one write for the frame, its events and its window with it.
+      write_frame_sample(*script_ini_, frame_count_, p, events_.take_frame(last), frame_windows_.take_frame(p));
       if (auto frame = hook_watch_.dropped(platform_.clock().now_ms())) restart_hooks(*frame);
       ++frame_count_;
       if (frame_count_ == kFrameLimit) {
@@ -207,6 +209,7 @@ void Recorder::take(const HookedMouse& mouse) {
       // Its second down is already in ev.
       return;
   }
+  frame_windows_.event_at(e.at);
   events_.mouse(e);
 }
 

@@ -12,6 +12,7 @@
 #include "platform/hook_libraries.h"
 #include "platform/hook_messages.h"
 #include "platform/ui.h"
+#include "script/frame_window.h"
 #include "script/hook_watch.h"
 #include "script/recorded_events.h"
 #include "script/script_format.h"
@@ -87,6 +88,7 @@ class Recorder {
   std::unique_ptr<InputWitness> witness_;
   HookWatch hook_watch_;
   RecordedEvents events_;
+  FrameWindows frame_windows_;
   int32_t frame_count_ = 0;
   ScriptScreen screen_;  // as the recording began
   bool recording_ = false;

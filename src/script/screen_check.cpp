@@ -8,7 +8,10 @@ namespace qzr {
 
 namespace t = script_texts;
 
-ScriptScreen current_screen(Desktop& desktop) { return {desktop.virtual_screen(), desktop.primary_dpi()}; }
+ScriptScreen current_screen(Desktop& desktop) {
+  const ScreenRect primary = desktop.primary_monitor();
+  return {desktop.virtual_screen(), desktop.primary_dpi(), primary.width, primary.height};
+}
 
 std::string screen_difference(const ScriptScreen& recorded, const ScriptScreen& now) {
   std::string then_text, now_text;

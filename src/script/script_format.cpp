@@ -14,8 +14,11 @@ ScriptFrame read_frame(IniFile& script, int32_t frame) {
   static const std::string kNoEvents = "\n";
   const std::vector<std::string> keys = script.read_strings(
       frame_section(frame),
-      {{kFrameXKey, ""}, {kFrameYKey, ""}, {kFrameEventKey, "0"}, {kFrameEventsKey, kNoEvents}});
-  ScriptFrame out{{IniFile::to_integer(keys[0], 0), IniFile::to_integer(keys[1], 0)}, keys[2], std::nullopt};
+      {{kFrameXKey, ""}, {kFrameYKey, ""}, {kFrameEventKey, "0"}, {kFrameEventsKey, kNoEvents},
+       {kFrameWindowKey, kNoEvents}});
+  ScriptFrame out{{IniFile::to_integer(keys[0], 0), IniFile::to_integer(keys[1], 0)}, keys[2], std::nullopt,
+                  std::nullopt};
+  if (keys[4] != kNoEvents) out.window = keys[4];
   if (keys[3] != kNoEvents) {
     std::string events = keys[3];
     if (events.size() > kEventsTextLimit) events.resize(std::min(events.size(), events.rfind(' ')));
@@ -36,14 +39,18 @@ void write_frame_event(IniFile& script, int32_t frame, const std::string& text) 
   script.write_string(frame_section(frame), kFrameEventKey, text);
 }
 
-void write_frame_sample(IniFile& script, int32_t frame, Point at, const std::string& events) {
-  if (events.empty()) {
+void write_frame_sample(IniFile& script, int32_t frame, Point at, const std::string& events,
+                        const std::optional<std::string>& window) {
+  if (events.empty() && !window) {
     write_frame_point(script, frame, at);
     return;
   }
-  script.write_strings(frame_section(frame), {{kFrameEventsKey, events},
-                                              {kFrameXKey, std::to_string(at.x)},
-                                              {kFrameYKey, std::to_string(at.y)}});
+  std::vector<IniFile::KeyWrite> keys;
+  if (!events.empty()) keys.push_back({kFrameEventsKey, events});
+  if (window) keys.push_back({kFrameWindowKey, *window});
+  keys.push_back({kFrameXKey, std::to_string(at.x)});
+  keys.push_back({kFrameYKey, std::to_string(at.y)});
+  script.write_strings(frame_section(frame), keys);
 }
 
 namespace {
@@ -54,7 +61,9 @@ std::vector<IniFile::KeyWrite> script_end(int32_t frames, const ScriptScreen& sc
           {kScreenTopKey, std::to_string(screen.area.top)},
           {kScreenWidthKey, std::to_string(screen.area.width)},
           {kScreenHeightKey, std::to_string(screen.area.height)},
-          {kScreenDpiKey, std::to_string(screen.dpi)}};
+          {kScreenDpiKey, std::to_string(screen.dpi)},
+          {kPrimaryWidthKey, std::to_string(screen.primary_width)},
+          {kPrimaryHeightKey, std::to_string(screen.primary_height)}};
 }
 
 }  // namespace
@@ -75,14 +84,20 @@ std::optional<int32_t> close_after_failure(IniFile& script, int32_t frames, cons
 std::optional<ScriptScreen> read_script_screen(IniFile& script) {
   const std::vector<std::string> texts = script.read_strings(
       kAllSection, {{kScreenLeftKey, ""}, {kScreenTopKey, ""}, {kScreenWidthKey, ""}, {kScreenHeightKey, ""},
-                    {kScreenDpiKey, ""}});
+                    {kScreenDpiKey, ""}, {kPrimaryWidthKey, ""}, {kPrimaryHeightKey, ""}});
   int32_t values[5] = {};
   for (int i = 0; i < 5; ++i) {
     const std::optional<int32_t> v = try_str_to_int(texts[i]);
     if (!v) return std::nullopt;
     values[i] = *v;
   }
-  return ScriptScreen{{values[0], values[1], values[2], values[3]}, values[4]};
+  ScriptScreen screen{{values[0], values[1], values[2], values[3]}, values[4]};
+  const std::optional<int32_t> width = try_str_to_int(texts[5]), height = try_str_to_int(texts[6]);
+  if (width && height && *width > 0 && *height > 0) {
+    screen.primary_width = *width;
+    screen.primary_height = *height;
+  }
+  return screen;
 }
 
 ButtonSequence buttons_for_event(const std::string& kp) {

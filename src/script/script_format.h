@@ -25,6 +25,10 @@ inline constexpr const char* kScreenTopKey = "top";
 inline constexpr const char* kScreenWidthKey = "width";
 inline constexpr const char* kScreenHeightKey = "height";
 inline constexpr const char* kScreenDpiKey = "dpi";
+// The primary monitor's size as the recording began (width and height are the virtual
+// screen's); a script of an older version has none.
+inline constexpr const char* kPrimaryWidthKey = "pwidth";
+inline constexpr const char* kPrimaryHeightKey = "pheight";
 inline constexpr const char* kFrameXKey = "x";
 inline constexpr const char* kFrameYKey = "y";
 inline constexpr const char* kFrameEventKey = "kp";
@@ -40,26 +44,31 @@ struct ScriptFrame {
   Point at;
   std::string event;  // "0" when the frame has none
   std::optional<std::string> events;  // ev, when the frame has it
+  std::optional<std::string> window;  // wn, when the frame has it
 };
-// One look at the file for the whole frame, ev included; a missing coordinate is 0.
+// One look at the file for the whole frame, ev and wn included; a missing coordinate is 0.
 ScriptFrame read_frame(IniFile& script, int32_t frame);
 // The pointer's position, in one write.
 void write_frame_point(IniFile& script, int32_t frame, Point at);
 // The frame's event; a later one in the same frame replaces it.
 void write_frame_event(IniFile& script, int32_t frame, const std::string& text);
-// The frame as it is sampled, in one write: its events (ev, none when empty), then the
-// pointer's position.
-void write_frame_sample(IniFile& script, int32_t frame, Point at, const std::string& events);
+// The frame as it is sampled, in one write: its events (ev, none when empty), its window (wn,
+// when it changed), then the pointer's position.
+void write_frame_sample(IniFile& script, int32_t frame, Point at, const std::string& events,
+                        const std::optional<std::string>& window = std::nullopt);
 
 // The frame count value of all holds, read as an integer of the INI engine; nothing when it is
 // missing or not a number (the player and the status line take that as 0 frames).
 std::optional<int32_t> read_frame_count(IniFile& script);
 
 // The screen of a recording: the virtual screen (every monitor; its corner is negative where a
-// monitor lies left of or above the primary one) and the primary monitor's DPI.
+// monitor lies left of or above the primary one), the primary monitor's DPI and its size (0 x 0
+// where a script does not say).
 struct ScriptScreen {
   ScreenRect area;
   int32_t dpi = 96;
+  int32_t primary_width = 0;
+  int32_t primary_height = 0;
   bool operator==(const ScriptScreen&) const = default;
 };
 // The end of a recording: the frame count and the screen, in one write.
@@ -69,8 +78,9 @@ void write_script_end(IniFile& script, int32_t frames, const ScriptScreen& scree
 // them and the screen, as write_script_end writes them. The frames it then holds, or nothing
 // when it could not be closed.
 std::optional<int32_t> close_after_failure(IniFile& script, int32_t frames, const ScriptScreen& screen);
-// The screen a script was recorded on; nothing unless all five keys read as numbers (a script
-// of an older version has none of them).
+// The screen a script was recorded on; nothing unless the five keys of the virtual screen and
+// the DPI read as numbers (a script of an older version has none of them). The primary
+// monitor's size is 0 x 0 unless both its keys read as numbers above 0.
 std::optional<ScriptScreen> read_script_screen(IniFile& script);
 
 // Button flags an event text stands for, in order.

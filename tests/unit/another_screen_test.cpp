@@ -70,10 +70,15 @@ class AnotherScreen : public ScriptTest {
 TEST_F(AnotherScreen, TheScreenReadsBackAsWrittenAndAnOlderScriptHasNone) {
   IniFile script(platform().files(), platform().codec(), folder.file("s.ini"));
   EXPECT_EQ(read_script_screen(script), std::nullopt);
-  const ScriptScreen screen{{-1280, -300, 3200, 1380}, 144};
+  const ScriptScreen screen{{-1280, -300, 3200, 1380}, 144, 1920, 1080};
   write_script_end(script, 7, screen);
   EXPECT_EQ(script.read_integer(kAllSection, kFrameCountKey, 0), 7);
   EXPECT_EQ(read_script_screen(script), screen);
+  // The primary monitor's size is its own: without it, or not above 0, the rest still reads.
+  for (const char* width : {"", "0", "x"}) {
+    script.write_string(kAllSection, kPrimaryWidthKey, width);
+    EXPECT_EQ(read_script_screen(script), (ScriptScreen{{-1280, -300, 3200, 1380}, 144})) << width;
+  }
   // One key missing or not a number: as if none were there.
   script.write_string(kAllSection, kScreenDpiKey, "");
   EXPECT_EQ(read_script_screen(script), std::nullopt);
@@ -107,7 +112,7 @@ TEST_F(AnotherScreen, ARecordingWritesTheScreenItBeganOn) {
   platform().at(30, [this] { press(kModControl, 'W'); });
   ASSERT_TRUE(press(kModControl, 'Q'));
   IniFile script(platform().files(), platform().codec(), folder.file("jb_rec.ini"));
-  EXPECT_EQ(read_script_screen(script), (ScriptScreen{{-1280, -300, 3200, 1380}, 120}));
+  EXPECT_EQ(read_script_screen(script), (ScriptScreen{{-1280, -300, 3200, 1380}, 120, 1920, 1080}));
 }
 
 TEST_F(AnotherScreen, PointsLeftOfAndAboveThePrimaryMonitorRecordAndPlayExactly) {

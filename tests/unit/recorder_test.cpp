@@ -104,7 +104,8 @@ TEST_F(Recording, StopDuringTheFirstWaitStillWritesOneFrame) {
   platform().set_cursor({640, 400});
   record_until(5);
   EXPECT_EQ(folder.get("jb_rec.ini"),
-            "[0]\r\nx=640\r\ny=400\r\n[all]\r\nvalue=1\r\nleft=0\r\ntop=0\r\nwidth=1920\r\nheight=1080\r\ndpi=96\r\n");
+            "[0]\r\nx=640\r\ny=400\r\n[all]\r\nvalue=1\r\nleft=0\r\ntop=0\r\nwidth=1920\r\nheight=1080\r\ndpi=96\r\n"
+            "pwidth=1920\r\npheight=1080\r\n");
   EXPECT_EQ(control("SB_main").panel_text(0), "文件名:jb_rec");
   EXPECT_EQ(control("SB_main").panel_text(1), "帧数:1");
   EXPECT_FALSE(recording());
@@ -123,7 +124,7 @@ TEST_F(Recording, SamplesThePointerEveryTwentyMilliseconds) {
   EXPECT_EQ(control("SB_main").panel_text(1), "帧数:250");
   // The frame count and the screen are the file's last section.
   EXPECT_TRUE(folder.get("jb_rec.ini").ends_with("[249]\r\nx=-20\r\ny=7\r\n[all]\r\nvalue=250\r\nleft=0\r\n"
-                                                 "top=0\r\nwidth=1920\r\nheight=1080\r\ndpi=96\r\n"));
+                                                 "top=0\r\nwidth=1920\r\nheight=1080\r\ndpi=96\r\npwidth=1920\r\npheight=1080\r\n"));
 }
 
 // kp keeps the last event of the frame; ev every one of them, each at the point the hook gave.
