@@ -39,6 +39,8 @@ class InputPlayer {
   // Every button and key the playback pressed and has not released goes up, in one input,
   // and the playback holds nothing any more.
   void release();
+  // A button the playback pressed is still down.
+  bool holds_buttons() const { return buttons_down_ != 0; }
 
  private:
   enum class ModifierState : uint8_t {

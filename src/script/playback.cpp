@@ -10,7 +10,11 @@
 namespace qzr {
 
 Playback::Playback(Platform& platform, ProgramState& state)
-    : platform_(platform), state_(state), input_(platform.desktop()), targets_(platform.desktop()) {}
+    : platform_(platform),
+      state_(state),
+      input_(platform.desktop()),
+      targets_(platform.desktop()),
+      follow_(platform.desktop(), platform.clock()) {}
 
 Playback::Run::~Run() {
   if (--playback_.runs_ == 0) playback_.input_.release();

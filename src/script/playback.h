@@ -16,6 +16,7 @@
 #include "script/input_player.h"
 #include "script/play_count.h"
 #include "script/player.h"
+#include "script/window_follow.h"
 #include "state/elevated_target.h"
 
 namespace qzr {
@@ -87,10 +88,18 @@ class Playback {
 
  private:
   void play_frames(PlayerView& view, IniFile& script, int32_t after_delay_seconds);
-  // Once per playback: the script was recorded on another screen.
-  void tell_screen(PlayerView& view, IniFile& script);
+  // Once per playback: the script was recorded on another screen; scaled: its points on the
+  // recorded primary monitor are scaled onto the current one.
+  void tell_screen(PlayerView& view, const std::optional<ScriptScreen>& recorded, bool scaled);
   // Before the input of a frame goes out: the windows it goes to.
-  void look_at_targets(PlayerView& view, const ScriptFrame& frame, const std::vector<ScriptEvent>* events);
+  void look_at_targets(PlayerView& view, Point at, const std::vector<ScriptEvent>* events);
+  // The frame's window is not open: waits for it, the pause and the stop working, up to the
+  // view's seconds. True when the plan no longer waits; false when the playback ends (a stop, or
+  // the window did not come, which is said).
+  bool wait_for_window(PlayerView& view, const std::vector<FramePoint>& points, WindowFollow::Plan& plan);
+  // The playback ends as at a stop: every playback around it too, nothing more sent, what it
+  // holds released; the line says why.
+  void end_for_window(PlayerView& view, const std::string& why);
 
   // A playback under way; the outermost one's end releases what the playback holds.
   class Run {
@@ -110,12 +119,14 @@ class Playback {
   void begin() {
     screen_told_ = false;
     targets_.start_run();
+    follow_.start();
   }
 
   Platform& platform_;
   ProgramState& state_;
   InputPlayer input_;
   ElevatedTargetCheck targets_;
+  WindowFollow follow_;
   bool screen_told_ = false;
   int runs_ = 0;
   bool stop_ = false;

@@ -22,6 +22,13 @@ class PlayerView {
   // Where a playback says what the user should know (another screen than the recording's, a
   // target window that runs elevated); nothing is said without it.
   virtual Messages* messages() { return nullptr; }
+  // 跟随窗口: a frame's wn maps the points after it onto that window where it is now.
+  virtual bool follow_windows() { return true; }
+  // 等待窗口: how long a frame waits for a window that is not open, in seconds (0: not at all).
+  virtual int32_t window_wait_seconds() { return 10; }
+  // 按屏幕比例缩放: points on the recorded primary monitor that no window maps are scaled onto
+  // the current one when its size differs.
+  virtual bool scale_to_screen() { return false; }
 
  protected:
   ~PlayerView() = default;

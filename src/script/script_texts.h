@@ -24,6 +24,19 @@ inline constexpr const char* kScreenSize = "×";
 inline constexpr const char* kScreenOrigin = "原点 ";
 inline constexpr const char* kScreenDpi = " DPI";
 inline constexpr const char* kScreenPartJoin = "、";
+// After it, what the playback does about it.
+inline constexpr const char* kScaledToScreen = "，已按比例缩放";
+inline constexpr const char* kPlayedAsRecorded = "，按原坐标播放";
+
+// A script that follows its windows: the window named by its title (line breaks as blanks).
+inline std::string window_waited_for(const std::string& title) { return "等待窗口“" + title + "”…"; }
+inline std::string window_not_found(const std::string& title) { return "找不到窗口“" + title + "”，播放已停止"; }
+inline std::string window_covered(const std::string& title) {
+  return "窗口“" + title + "”被其他窗口挡住，播放已停止";
+}
+inline std::string window_shrunk(const std::string& title) {
+  return "窗口“" + title + "”变小了，录制的位置已在窗口外，播放已停止";
+}
 
 // A hook the system dropped during a recording, named by the frame whose events may be missing.
 inline std::string hook_dropped(int32_t frame) {

@@ -25,11 +25,10 @@ std::optional<WindowInfo> find_recorded_window(const std::vector<WindowInfo>& op
   return std::nullopt;
 }
 
-void WindowFollow::start(const Options& options) {
+void WindowFollow::begin_pass(const Options& options) {
   options_ = options;
-  hold_ = {};
-  planned_ = {};
-  begin_pass();
+  named_.reset();
+  found_ = 0;
 }
 
 void WindowFollow::name_window(const std::optional<WindowName>& name) {

@@ -45,11 +45,11 @@ class WindowFollow {
     bool follow = true;  // 跟随窗口
     std::optional<ScreenScale> scale;
   };
-  // A playback begins: nothing held, no window named.
-  void start(const Options& options);
-  // A pass begins at the script's first frame: no window named; a drag held across passes
-  // stays held.
-  void begin_pass() { named_.reset(); found_ = 0; }
+  // A playback begins: nothing held.
+  void start() { hold_ = planned_ = {}; }
+  // A pass begins at the script's first frame, with the view's options: no window named; a drag
+  // held across passes stays held.
+  void begin_pass(const Options& options);
   // A frame's wn; nothing when it did not read: its frames play as recorded.
   void name_window(const std::optional<WindowName>& name);
 

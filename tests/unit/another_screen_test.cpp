@@ -89,7 +89,7 @@ TEST_F(AnotherScreen, APlaybackSaysOnceWhatDiffersAndPlaysAtTheRecordedPoints) {
   put_script("left=0\r\ntop=0\r\nwidth=1920\r\nheight=1080\r\ndpi=96\r\n");
   view.count = "3";
   playback.repeat(view, current);
-  EXPECT_EQ(view.messages_said.said, std::vector<std::string>{"脚本录制于 1920×1080，当前屏幕 1280×720"});
+  EXPECT_EQ(view.messages_said.said, std::vector<std::string>{"脚本录制于 1920×1080，当前屏幕 1280×720，按原坐标播放"});
   EXPECT_EQ(platform().pointer_moves(),
             (std::vector<Point>{{10, 20}, {1900, 1000}, {10, 20}, {1900, 1000}, {10, 20}, {1900, 1000}}));
   playback.repeat(view, current);

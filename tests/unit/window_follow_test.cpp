@@ -68,7 +68,8 @@ class FollowTest : public ::testing::Test {
     windows().open(Window{w, dpi, false, on_top});
   }
   void start(bool follow = true, std::optional<ScreenScale> scale = std::nullopt) {
-    follow_.start({follow, scale});
+    follow_.start();
+    follow_.begin_pass({follow, scale});
     follow_.name_window(WindowName{recorded()});
   }
   WindowFollow::Plan plan(std::vector<FramePoint> points) {
