@@ -128,6 +128,13 @@ void TForm_mainb::build_layout() {
                           .position = 10},
                          play);
   f.add({.kind = K::Label, .name = "Label10", .text = t::kSpeedScale, .bounds = {14, 74, 296, 14}}, play);
+  CB_follow = &f.add(
+      {.kind = K::CheckBox, .name = "CB_follow", .text = t::kFollowWindows, .bounds = {10, 100, 96, 18}}, play);
+  f.add({.kind = K::Label, .name = "Label_wait", .text = t::kWaitForWindow, .bounds = {118, 102, 56, 14}}, play);
+  Edit_wait = &f.add({.kind = K::Edit, .name = "Edit_wait", .text = "10", .bounds = {178, 98, 44, 21}}, play);
+  f.add({.kind = K::Label, .name = "Label_waitunit", .text = t::kWaitSeconds, .bounds = {226, 102, 20, 14}}, play);
+  CB_scale = &f.add(
+      {.kind = K::CheckBox, .name = "CB_scale", .text = t::kScaleToScreen, .bounds = {10, 126, 150, 18}}, play);
 
   const char* names[] = {"SpeedButton1", "sbu_task", "sbu_help", "SpeedButton4", "sbu_set",
                          "SpeedButton6"};

@@ -58,6 +58,10 @@ inline constexpr const char* kLoadRecording = "读取录制";
 inline constexpr const char* kPlayKeys = "回放键盘";
 
 inline constexpr const char* kPlayCount = "播放次数(0为无限次):";
+inline constexpr const char* kFollowWindows = "跟随窗口";
+inline constexpr const char* kWaitForWindow = "等待窗口";
+inline constexpr const char* kWaitSeconds = "秒";
+inline constexpr const char* kScaleToScreen = "按屏幕比例缩放";
 inline constexpr const char* kSpeedScale = "慢                         中                       快";
 
 inline constexpr const char* kTaskSettings = "任务设置";

@@ -5,9 +5,12 @@
 #include "hotkeys/registration.h"
 #include "library/library_tab_texts.h"
 #include "script/script_texts.h"
+#include "state/option_keys.h"
 #include "state/program_state.h"
 
 namespace qzr {
+
+int32_t PlaybackFields::window_wait_seconds() { return option_keys::wait_seconds_of(windows_.wait_field.text()); }
 
 namespace t = main_texts;
 

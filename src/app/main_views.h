@@ -78,23 +78,32 @@ class RecordingDisplay final : public RecorderView {
   TrayIcon& tray_;
 };
 
-// The second tab's speed, count and keyboard box, and whether the watcher runs (a task's script
-// waits after its last frame).
+// The second tab's speed, count, keyboard box and window options, and whether the watcher runs
+// (a task's script waits after its last frame).
 class PlaybackFields final : public RepeatView {
  public:
-  PlaybackFields(Control& speed_bar, Control& count_field, Control& keys_box, Messages& messages)
-      : speed_bar_(speed_bar), count_field_(count_field), keys_box_(keys_box), messages_(messages) {}
+  struct WindowBoxes {
+    Control& follow_box;  // 跟随窗口
+    Control& wait_field;  // 等待窗口
+    Control& scale_box;   // 按屏幕比例缩放
+  };
+  PlaybackFields(Control& speed_bar, Control& count_field, Control& keys_box, WindowBoxes windows, Messages& messages)
+      : speed_bar_(speed_bar), count_field_(count_field), keys_box_(keys_box), windows_(windows), messages_(messages) {}
   void watch(const TaskWatcher& watcher) { watcher_ = &watcher; }
   int speed() override { return speed_bar_.position(); }
   bool task_watcher_on() override { return watcher_ && watcher_->running(); }
   bool play_keys() override { return keys_box_.checked(); }
   std::string count_text() override { return count_field_.text(); }
   Messages* messages() override { return &messages_; }
+  bool follow_windows() override { return windows_.follow_box.checked(); }
+  int32_t window_wait_seconds() override;
+  bool scale_to_screen() override { return windows_.scale_box.checked(); }
 
  private:
   Control& speed_bar_;
   Control& count_field_;
   Control& keys_box_;
+  WindowBoxes windows_;
   Messages& messages_;
   const TaskWatcher* watcher_ = nullptr;
 };
@@ -109,6 +118,9 @@ class ChainProgress final : public ChainView {
   bool task_watcher_on() override { return fields_.task_watcher_on(); }
   bool play_keys() override { return fields_.play_keys(); }
   Messages* messages() override { return fields_.messages(); }
+  bool follow_windows() override { return fields_.follow_windows(); }
+  int32_t window_wait_seconds() override { return fields_.window_wait_seconds(); }
+  bool scale_to_screen() override { return fields_.scale_to_screen(); }
   void show_chain_run(size_t step, size_t steps, const std::string& name, int32_t run, int32_t runs) override;
   void skip_missing(const std::string& name) override;
   void chain_ended() override;

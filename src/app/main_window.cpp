@@ -47,7 +47,9 @@ TForm_mainb::TForm_mainb(Platform& platform) : platform_(platform) {
   Timer1 = ui.create_timer(*form_, 1000, true);
 
   recording_display_ = std::make_unique<RecordingDisplay>(*SB_main, *Panel_time, *Timer_main, *tray_);
-  playback_fields_ = std::make_unique<PlaybackFields>(*TrackBar_main, *Edit_playt, *CB_playkeys, *message_line_);
+  playback_fields_ = std::make_unique<PlaybackFields>(*TrackBar_main, *Edit_playt, *CB_playkeys,
+                                                      PlaybackFields::WindowBoxes{*CB_follow, *Edit_wait, *CB_scale},
+                                                      *message_line_);
   chain_progress_ = std::make_unique<ChainProgress>(*playback_fields_, *recording_display_, current_script_);
   clicker_fields_ =
       std::make_unique<ClickerFields>(*CB_me, *CB_s, *E_delay, *CB1, click_fields_, *Label_rate, platform_.desktop(),
@@ -83,6 +85,10 @@ TForm_mainb::TForm_mainb(Platform& platform) : platform_(platform) {
   Edit_playt->events.on_key_press = [this](KeyPressEvent& e) { Edit_playtKeyPress(e); };
   Edit_playt->events.on_change = [this] { Edit_playtChange(); };
   CB_playkeys->events.on_click = [this] { CB_playkeysClick(); };
+  CB_follow->events.on_click = [this] { CB_followClick(); };
+  Edit_wait->events.on_key_press = [this](KeyPressEvent& e) { Edit_playtKeyPress(e); };
+  Edit_wait->events.on_change = [this] { Edit_waitChange(); };
+  CB_scale->events.on_click = [this] { CB_scaleClick(); };
   form_->find("SpeedButton1")->events.on_click = [this] { SpeedButton1Click(); };
   form_->find("SpeedButton7")->events.on_click = [this] { SpeedButton1Click(); };
   form_->find("SpeedButton2")->events.on_click = [this] { SpeedButton2Click(); };
@@ -120,6 +126,16 @@ void TForm_mainb::FormCreate() {
   hotkeys_->reg_hotkeys();
   const option_keys::OptionKey no_keys = option_keys::kPlayNoKeys;
   CB_playkeys->set_checked(state.option_ini->read_integer(no_keys.section, no_keys.key, 0) != 1);
+  {
+    namespace o = option_keys;
+    IniFile& ini = *state.option_ini;
+    CB_follow->set_checked(ini.read_integer(o::kPlayNoFollow.section, o::kPlayNoFollow.key, 0) != 1);
+    CB_scale->set_checked(ini.read_integer(o::kPlayScale.section, o::kPlayScale.key, 0) == 1);
+    // Shown as it reads; the edit starts with the default, so a file without the key stays so.
+    const std::string wait =
+        std::to_string(o::wait_seconds_of(ini.read_string(o::kPlayWait.section, o::kPlayWait.key, "")));
+    if (wait != Edit_wait->text()) Edit_wait->set_text(wait);
+  }
   restore_click_fields();
   recorder_ = std::make_unique<Recorder>(platform_, state, current_script_, *form_, *recording_display_, messages());
   if (!with_web_)
@@ -254,6 +270,24 @@ void TForm_mainb::Edit_playtKeyPress(KeyPressEvent& event) { digits_only(event, 
 void TForm_mainb::CB_playkeysClick() {
   namespace o = option_keys;
   state.option_ini->write_integer(o::kPlayNoKeys.section, o::kPlayNoKeys.key, CB_playkeys->checked() ? 0 : 1);
+}
+
+void TForm_mainb::CB_followClick() {
+  namespace o = option_keys;
+  state.option_ini->write_integer(o::kPlayNoFollow.section, o::kPlayNoFollow.key, CB_follow->checked() ? 0 : 1);
+}
+
+void TForm_mainb::Edit_waitChange() {
+  namespace o = option_keys;
+  // The system reports a text the program set too: what the file holds is not written again.
+  const std::string text = Edit_wait->text();
+  if (state.option_ini->read_string(o::kPlayWait.section, o::kPlayWait.key, "\n") == text) return;
+  state.option_ini->write_string(o::kPlayWait.section, o::kPlayWait.key, text);
+}
+
+void TForm_mainb::CB_scaleClick() {
+  namespace o = option_keys;
+  state.option_ini->write_integer(o::kPlayScale.section, o::kPlayScale.key, CB_scale->checked() ? 1 : 0);
 }
 
 namespace {

@@ -117,6 +117,10 @@ class TForm_mainb final : public LibraryTabHost {
   void Edit_playtKeyPress(KeyPressEvent& event);
   void Edit_playtChange();
   void CB_playkeysClick();
+  // 播放选项's window options to option.ini as they change.
+  void CB_followClick();
+  void Edit_waitChange();
+  void CB_scaleClick();
   // The clicker's number fields to and from option.ini; a failed write is reported, not thrown.
   void save_click_fields();
   void restore_click_fields();
@@ -147,6 +151,9 @@ class TForm_mainb final : public LibraryTabHost {
   Control* Label_hot2 = nullptr;
   Control* CB_playkeys = nullptr;
   Control* Edit_playt = nullptr;
+  Control* CB_follow = nullptr;
+  Control* Edit_wait = nullptr;
+  Control* CB_scale = nullptr;
   Control* TrackBar_main = nullptr;
   Control* ListBox_task = nullptr;
   Control* WB_gg = nullptr;

@@ -3,6 +3,8 @@
 // main window, the hotkeys and the options window read and write them through these names. A
 // reader ignores keys it does not know. The format is described in docs/formats/option.md.
 
+#include <string_view>
+
 namespace qzr::option_keys {
 
 inline constexpr const char* kFileName = "option.ini";
@@ -40,6 +42,31 @@ inline constexpr OptionKey kAutotask{"autotask", "x"};
 // 1: a playback leaves the keys of a script out (the mouse always plays); anything else: the
 // keys play.
 inline constexpr OptionKey kPlayNoKeys{"play", "nokeys"};
+// 1: a playback plays every point as recorded (跟随窗口 unticked); anything else: a frame's
+// window maps its points onto that window where it is now.
+inline constexpr OptionKey kPlayNoFollow{"play", "nofollow"};
+// 等待窗口: the seconds a frame waits for a window that is not open (wait_seconds_of).
+inline constexpr OptionKey kPlayWait{"play", "wait"};
+inline constexpr int kPlayWaitDefault = 10;
+inline constexpr int kPlayWaitLongest = 3600;
+// 1: points on the recorded primary monitor scale onto the current one (按屏幕比例缩放);
+// anything else: they play as recorded.
+inline constexpr OptionKey kPlayScale{"play", "scale"};
+
+// The wait's text as seconds: not a whole number reads as the default, a negative one as 0, one
+// above the longest as the longest.
+inline int wait_seconds_of(std::string_view text) {
+  const bool negative = text.starts_with('-');
+  if (negative) text.remove_prefix(1);
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) return kPlayWaitDefault;
+  if (negative) return 0;
+  long long seconds = 0;
+  for (char c : text) {
+    seconds = seconds * 10 + (c - '0');
+    if (seconds > kPlayWaitLongest) return kPlayWaitLongest;
+  }
+  return static_cast<int>(seconds);
+}
 
 // The address the web panes load their pages from.
 inline constexpr OptionKey kWebHost{"web", "host"};
