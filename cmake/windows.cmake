@@ -50,7 +50,8 @@ if(QZR_E2E_SOURCES)
   target_link_libraries(qzr_e2e PRIVATE qzr_e2e_driver gtest gmock)
   target_compile_definitions(qzr_e2e PRIVATE QZR_SHIPPED_OPTION_INI="${CMAKE_SOURCE_DIR}/res/option.ini")
   qzr_needs_program(qzr_e2e)
-  add_test(NAME e2e COMMAND qzr_e2e --gtest_color=no)
+  # The 144-DPI playback runs in a prefix of its own (follow_144 below).
+  add_test(NAME e2e COMMAND qzr_e2e --gtest_color=no --gtest_filter=-WindowFollow144.*)
   set_tests_properties(e2e PROPERTIES TIMEOUT 1800)
 endif()
 
@@ -67,6 +68,9 @@ if(QZR_E2E_SOURCES)
   add_custom_target(qzr_locales ALL DEPENDS ${QZR_LOCALES}/zh_CN.UTF-8/LC_CTYPE)
   add_test(NAME help_1252 COMMAND qzr_e2e --gtest_color=no --gtest_filter=HelpViewer.*)
   set_tests_properties(help_1252 PROPERTIES TIMEOUT 300 ENVIRONMENT "LC_ALL=C.UTF-8;QZR_EXPECT_ACP=1252")
+  add_test(NAME follow_144 COMMAND bash ${CMAKE_SOURCE_DIR}/tools/in-prefix.sh dpi144 --dpi 144
+           $<TARGET_FILE:qzr_e2e> --gtest_color=no --gtest_filter=WindowFollow144.*)
+  set_tests_properties(follow_144 PROPERTIES TIMEOUT 300)
   add_test(NAME help_936 COMMAND bash ${CMAKE_SOURCE_DIR}/tools/in-prefix.sh cp936 $<TARGET_FILE:qzr_e2e>
            --gtest_color=no --gtest_filter=HelpViewer.*)
   set_tests_properties(help_936 PROPERTIES TIMEOUT 300

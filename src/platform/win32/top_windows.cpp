@@ -131,13 +131,33 @@ void Win32Desktop::restore_window(uintptr_t window) {
   if (IsIconic(w)) ShowWindow(w, SW_RESTORE);
 }
 
+namespace {
+
+bool always_on_top(HWND w) { return (GetWindowLongW(w, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
+
+// The window, or one it owns, is the first visible top-level window of its band (always on top
+// or not): no other window of that band stands over it.
+bool in_front(HWND w) {
+  const bool band = always_on_top(w);
+  for (HWND at = GetTopWindow(nullptr); at; at = GetWindow(at, GW_HWNDNEXT)) {
+    if (!IsWindowVisible(at) || always_on_top(at) != band) continue;
+    return at == w || GetWindow(at, GW_OWNER) == w;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool Win32Desktop::raise_window(uintptr_t window) {
   HWND w = reinterpret_cast<HWND>(window);
   if (!SetForegroundWindow(w)) return false;  // refused: Windows only flashes its taskbar button
-  // The activation of another thread's window comes a moment later (under Wine about 1 ms,
-  // through the window's own queue).
+  // Under Wine the foreground moves to another process's window without bringing it in front of
+  // the others: a click would still land on the window that was. So it is brought up as well,
+  // and both are waited for (another thread's window takes them a moment later, through its
+  // own queue).
+  BringWindowToTop(w);
   const ULONGLONG until = GetTickCount64() + kRaiseSettleMs;
-  while (GetForegroundWindow() != w) {
+  while (GetForegroundWindow() != w || !in_front(w)) {
     if (GetTickCount64() > until || !IsWindow(w)) return false;
     Sleep(1);
   }
