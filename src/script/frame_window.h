@@ -6,7 +6,8 @@
 // taskbar and this program's own windows are no window.
 //
 // A look every frame asks only for the window under the point and its rectangle; the
-// executable, the class, the title and the DPI are asked when the window changed.
+// executable, the class, the title and the DPI are asked when another window comes, the DPI
+// alone when the same window moved or was resized.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -44,8 +45,10 @@ class FrameWindows {
   Desktop& desktop_;
   std::optional<Named> frame_;  // the frame's first event's window
   Look written_;
+  std::optional<RecordedWindow> last_named_;  // written_'s
   uintptr_t last_seen_ = 0;  // the window looked at last, and whether it is no window
   bool last_seen_none_ = true;
+  std::optional<WindowInfo> just_seen_;  // last_seen_ as this frame's look found it
 };
 
 }  // namespace qzr

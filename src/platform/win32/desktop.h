@@ -82,8 +82,19 @@ class Win32Desktop : public Desktop {
     DWORD process;
     std::string image;
     std::string window_class;
+    bool shell;
   };
   std::map<HWND, KnownWindow> known_windows_;
+  // The monitors with their DPIs as last looked at, and when (GetTickCount64).
+  struct MonitorDpi {
+    RECT rect;
+    int32_t dpi;
+  };
+  std::vector<MonitorDpi> monitor_dpis_;
+  // The window window_at found last under its point, and its root.
+  HWND last_child_ = nullptr;
+  HWND last_root_ = nullptr;
+  ULONGLONG monitors_asked_ = 0;
   std::optional<WindowInfo> describe(HWND window);
 };
 

@@ -36,8 +36,14 @@ std::optional<DWORD> integrity_level(HANDLE process) {
 uintptr_t Win32Desktop::window_at(Point p) {
   HWND window = WindowFromPoint({p.x, p.y});
   if (!window) return 0;
-  HWND root = GetAncestor(window, GA_ROOT);
-  return reinterpret_cast<uintptr_t>(root ? root : window);
+  // The recorder asks every frame: the root of the window found last is not asked again (each
+  // call about another process's window is a round trip to Wine's server).
+  if (window != last_child_) {
+    HWND root = GetAncestor(window, GA_ROOT);
+    last_child_ = window;
+    last_root_ = root ? root : window;
+  }
+  return reinterpret_cast<uintptr_t>(last_root_);
 }
 
 bool Win32Desktop::runs_higher(uintptr_t window) {

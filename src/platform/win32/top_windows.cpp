@@ -2,11 +2,14 @@
 // executable, class, title, rectangle and cloaking; raising and restoring them.
 #include <windows.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/win32/desktop.h"
 #include "platform/win32/dpi.h"
+#include "platform/win32/screen_copy.h"
 #include "platform/win32/wide.h"
 
 namespace qzr::win32 {
@@ -16,6 +19,9 @@ namespace {
 constexpr DWORD kCloakedAttribute = 14;  // DWMWA_CLOAKED
 // The cache of what cannot change for a window is cleared when it grows beyond this.
 constexpr size_t kKnownWindowsLimit = 4096;
+// How long the monitors' DPIs serve: a recording names a window every few seconds, and a
+// monitor plugged in or rescaled is rare.
+constexpr ULONGLONG kMonitorsFreshMs = 30000;
 // How long a raise the system took may take to make the window the foreground one.
 constexpr ULONGLONG kRaiseSettleMs = 500;
 
@@ -64,10 +70,14 @@ BOOL CALLBACK collect(HWND window, LPARAM out) {
 }  // namespace
 
 std::optional<WindowInfo> Win32Desktop::describe(HWND window) {
-  RECT r{};
+  // Each call about another process's window is a round trip to Wine's server (10 to 100 us):
+  // the rectangle, the visibility and the minimized state come in one, GetWindowInfo.
   DWORD pid = 0;
   GetWindowThreadProcessId(window, &pid);
-  if (pid == 0 || !GetWindowRect(window, &r)) return std::nullopt;  // gone
+  WINDOWINFO shape{};
+  shape.cbSize = sizeof(shape);
+  if (pid == 0 || !GetWindowInfo(window, &shape)) return std::nullopt;  // gone
+  const RECT& r = shape.rcWindow;
   WindowInfo info;
   info.id = reinterpret_cast<uintptr_t>(window);
   info.process = pid;
@@ -77,20 +87,23 @@ std::optional<WindowInfo> Win32Desktop::describe(HWND window) {
   auto known = known_windows_.find(window);
   if (known == known_windows_.end() || known->second.process != pid) {
     if (known_windows_.size() >= kKnownWindowsLimit) known_windows_.clear();
-    known = known_windows_.insert_or_assign(window, KnownWindow{pid, image_of(pid), class_of(window)}).first;
+    const std::string window_class = class_of(window);
+    const bool shell = window == GetDesktopWindow() || window == GetShellWindow() || is_shell_class(window_class);
+    known = known_windows_.insert_or_assign(window, KnownWindow{pid, image_of(pid), window_class, shell}).first;
   }
   info.image = known->second.image;
   info.window_class = known->second.window_class;
+  info.shell = known->second.shell;
   // Without a message to the window: a hung program cannot hold the player or the recorder.
   wchar_t title[1024];
   const int n = InternalGetWindowText(window, title, static_cast<int>(std::size(title)));
   info.title = n > 0 ? narrow(title, n) : "";
   info.owner = reinterpret_cast<uintptr_t>(GetWindow(window, GW_OWNER));
-  info.visible = IsWindowVisible(window) != FALSE;
+  // A top-level window's own style says it: it has no parent to hide it.
+  info.visible = (shape.dwStyle & WS_VISIBLE) != 0;
   info.cloaked = cloaked(window);
-  info.minimized = IsIconic(window) != FALSE;
+  info.minimized = (shape.dwStyle & WS_MINIMIZE) != 0;
   info.ours = pid == GetCurrentProcessId();
-  info.shell = window == GetDesktopWindow() || window == GetShellWindow() || is_shell_class(info.window_class);
   return info;
 }
 
@@ -104,11 +117,7 @@ std::vector<WindowInfo> Win32Desktop::top_level_windows() {
   return out;
 }
 
-std::optional<WindowInfo> Win32Desktop::window_info(uintptr_t window) {
-  HWND w = reinterpret_cast<HWND>(window);
-  if (!IsWindow(w)) return std::nullopt;
-  return describe(w);
-}
+std::optional<WindowInfo> Win32Desktop::window_info(uintptr_t window) { return describe(reinterpret_cast<HWND>(window)); }
 
 std::optional<ScreenRect> Win32Desktop::window_rect(uintptr_t window) {
   RECT r{};
@@ -117,7 +126,38 @@ std::optional<ScreenRect> Win32Desktop::window_rect(uintptr_t window) {
 }
 
 int32_t Win32Desktop::window_dpi(uintptr_t window) {
-  return static_cast<int32_t>(dpi_for_monitor(MonitorFromWindow(reinterpret_cast<HWND>(window), MONITOR_DEFAULTTONEAREST)));
+  // MonitorFromWindow costs up to 0.3 ms under Wine and a look at every monitor more: the
+  // monitors and their DPIs are looked at again after kMonitorsFreshMs, and the window's monitor
+  // is the one its rectangle overlaps most (the nearest where it overlaps none), as
+  // MonitorFromWindow chooses.
+  const ULONGLONG now = GetTickCount64();
+  if (monitor_dpis_.empty() || now - monitors_asked_ >= kMonitorsFreshMs) {
+    monitor_dpis_.clear();
+    for (const RECT& m : monitor_rects()) {
+      const HMONITOR monitor = MonitorFromPoint({m.left, m.top}, MONITOR_DEFAULTTONEAREST);
+      monitor_dpis_.push_back({m, static_cast<int32_t>(dpi_for_monitor(monitor))});
+    }
+    monitors_asked_ = now;
+  }
+  const std::optional<ScreenRect> rect = window_rect(window);
+  if (!rect || monitor_dpis_.empty()) return primary_dpi();
+  const int64_t left = rect->left, top = rect->top, right = left + rect->width, bottom = top + rect->height;
+  const MonitorDpi* best = &monitor_dpis_.front();
+  int64_t best_overlap = -1, best_distance = INT64_MAX;
+  for (const MonitorDpi& m : monitor_dpis_) {
+    const int64_t w = std::min<int64_t>(right, m.rect.right) - std::max<int64_t>(left, m.rect.left);
+    const int64_t h = std::min<int64_t>(bottom, m.rect.bottom) - std::max<int64_t>(top, m.rect.top);
+    const int64_t overlap = w > 0 && h > 0 ? w * h : 0;
+    const int64_t dx = std::max<int64_t>({m.rect.left - right, left - m.rect.right, 0});
+    const int64_t dy = std::max<int64_t>({m.rect.top - bottom, top - m.rect.bottom, 0});
+    const int64_t distance = dx * dx + dy * dy;
+    if (overlap > best_overlap || (overlap == 0 && best_overlap == 0 && distance < best_distance)) {
+      best = &m;
+      best_overlap = overlap;
+      best_distance = distance;
+    }
+  }
+  return best->dpi;
 }
 
 ScreenRect Win32Desktop::primary_monitor() {
