@@ -70,9 +70,9 @@ void ChainProgress::skip_missing(const std::string& name) {
   fields_.messages()->set_condition(kChainMissingCondition, library_tab_texts::kChainMissing + missing_);
 }
 
-void ChainProgress::chain_ended() {
+void ChainProgress::chain_ended(const std::string& why) {
   status_.show_script_name(current_.shown_name());
-  fields_.messages()->say(library_tab_texts::kChainEnded);
+  fields_.messages()->say(why.empty() ? library_tab_texts::kChainEnded : why);
 }
 
 void RecordingDisplay::show_recording(bool on) {

@@ -123,7 +123,8 @@ class ChainProgress final : public ChainView {
   bool scale_to_screen() override { return fields_.scale_to_screen(); }
   void show_chain_run(size_t step, size_t steps, const std::string& name, int32_t run, int32_t runs) override;
   void skip_missing(const std::string& name) override;
-  void chain_ended() override;
+  // The chain's end, or why a script's window ended it.
+  void chain_ended(const std::string& why) override;
   // Before a chain starts: what an earlier one left out is forgotten.
   void begin();
 

@@ -41,7 +41,7 @@ void Playback::chain(ChainView& view, const std::vector<ChainStep>& steps) {
     // A run outside the chain ends with it, as it would after a repeat run inside it.
     ~Ended() {
       playback.count_ = PlayCount::no_further_pass();
-      view.chain_ended();
+      view.chain_ended(playback.window_ending_);
     }
   } ended{view, *this};
   for (size_t i = 0; i < steps.size(); ++i) {

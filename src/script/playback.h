@@ -49,8 +49,9 @@ class ChainView : public PlayerView {
   virtual void show_chain_run(size_t step, size_t steps, const std::string& name, int32_t run, int32_t runs) = 0;
   // A step whose script is not in jb_rec is left out, and said so.
   virtual void skip_missing(const std::string& name) = 0;
-  // However the chain ended.
-  virtual void chain_ended() = 0;
+  // However the chain ended; why: what ended it when a script's window did (the message line's
+  // text), else empty.
+  virtual void chain_ended(const std::string& why) = 0;
 
  protected:
   ~ChainView() = default;
@@ -120,6 +121,7 @@ class Playback {
     screen_told_ = false;
     targets_.start_run();
     follow_.start();
+    window_ending_.clear();
   }
 
   Platform& platform_;
@@ -128,6 +130,7 @@ class Playback {
   ElevatedTargetCheck targets_;
   WindowFollow follow_;
   bool screen_told_ = false;
+  std::string window_ending_;  // why the playback ended for a window, said on the line
   int runs_ = 0;
   bool stop_ = false;
   bool pause_ = false;

@@ -167,6 +167,7 @@ bool Playback::wait_for_window(PlayerView& view, const std::vector<FramePoint>& 
 void Playback::end_for_window(PlayerView& view, const std::string& why) {
   stop_ = true;
   input_.release();
+  window_ending_ = why;
   if (Messages* messages = view.messages()) messages->say(why);
 }
 

@@ -104,3 +104,22 @@ TEST_F(ChainPlayback, AChainInsideARepeatRunEndsTheRunAfterIt) {
 
 }  // namespace
 }  // namespace qzr::testing
+
+namespace qzr::testing {
+namespace {
+
+TEST_F(ChainPlayback, AStepWhoseWindowNeverOpensEndsTheChainWhole) {
+  // b clicks into a window that is not open; 等待窗口 0: it ends at once.
+  std::filesystem::create_directories(folder.native("jb_rec"));
+  folder.put("jb_rec/b.ini",
+             "[0]\r\nwn=editor.exe|EditorFrame|0,0,400,300|96|doc\r\nev=Ld20,10 Lu20,10\r\nx=20\r\ny=0\r\n"
+             "[all]\r\nvalue=1\r\n");
+  platform().user_set_text(control("Edit_wait"), "0");
+  window().play_chain({{"a", 1}, {"b", 2}, {"a", 1}});
+  EXPECT_EQ(runs(), (std::vector<int>{10}));
+  EXPECT_TRUE(platform().sent_inputs().empty());
+  EXPECT_EQ(window().message_line().shown(), "找不到窗口“doc”，播放已停止");
+}
+
+}  // namespace
+}  // namespace qzr::testing

@@ -211,6 +211,19 @@ TEST_F(PlayerWindows, ACoveredOrShrunkenWindowEndsThePlaybackAndReleasesWhatItHo
   EXPECT_EQ(view.messages_said.said, std::vector<std::string>{"窗口“doc  1”变小了，录制的位置已在窗口外，播放已停止"});
 }
 
+TEST_F(PlayerWindows, AWindowThatClosesMidwayIsWaitedForAgainAtItsNextClick) {
+  open(editor_at({600, 350, 400, 300}));
+  put_script({{"Ld150,120 Lu150,120", {150, 120}, named()}, {"", {150, 130}}, {"Ld160,120 Lu160,120", {160, 120}}});
+  // Closed after the first click; open again, elsewhere, 2 s later.
+  platform().at(30, [this] { platform().windows().close(kEditor); });
+  platform().at(2000, [this] { open(editor_at({0, 0, 400, 300}, kOther)); });
+  playback.repeat(view, current);
+  EXPECT_EQ(clicks(), (Clicks{{kLeftDown, {650, 370}}, {kLeftUp, {650, 370}}, {kLeftDown, {60, 20}}, {kLeftUp, {60, 20}}}));
+  // The move between plays as recorded while the window is closed.
+  EXPECT_EQ(platform().pointer_moves().at(1), (Point{150, 130}));
+  EXPECT_EQ(view.messages_said.said, std::vector<std::string>{"等待窗口“doc  1”…"});
+}
+
 TEST_F(PlayerWindows, AWnThatDoesNotReadPlaysAsRecordedWithNoMessage) {
   open(editor_at({600, 350, 400, 300}));
   for (const char* bad : {"editor.exe|EditorFrame|100,100,0,300|96|doc", "editor.exe|EditorFrame|100,100,400,300|96",
