@@ -219,16 +219,25 @@ const std::vector<BadInput>& cases() {
          EXPECT_TRUE(posts_handled(r.qzr)) << r.qzr.state();
          EXPECT_TRUE(still_playing());
          // Stopped: the pointer put aside stays there. Put aside again whenever a frame took it
-         // back, it must rest for half a second from within the stop's bound on.
-         auto since = std::chrono::steady_clock::now();
-         const auto rests = [&] {
-           if (!pointer_at(kParked)) {
+         // back, it must rest for half a second from within the stop's bound on. Each time it
+         // was found elsewhere is kept, to say on a failure when and where it was.
+         std::vector<std::pair<DWORD, POINT>> put_back;
+         const auto put_aside = [&] {
+           POINT at{};
+           if (GetCursorPos(&at) && (at.x != kParked.x || at.y != kParked.y)) {
+             put_back.emplace_back(GetTickCount(), at);
              put_pointer(kParked);
-             since = std::chrono::steady_clock::now();
            }
-           return std::chrono::steady_clock::now() - since >= 500ms;
+           return put_back.size();
          };
-         ASSERT_TRUE(press_until(kCtrl, 'B', rests, kStopBound + 500ms)) << "the stop key does not end the playback";
+         PressProof stop;
+         const bool rested = press_until_settled(kCtrl, 'B', put_aside, kStopBound, 500ms, &stop);
+         std::string seen;
+         for (size_t i = put_back.size() > 5 ? put_back.size() - 5 : 0; i < put_back.size(); ++i)
+           seen += " " + std::to_string(static_cast<long>(put_back[i].first - stop.delivered_at)) + " ms: (" +
+                   std::to_string(put_back[i].second.x) + "," + std::to_string(put_back[i].second.y) + ")";
+         ASSERT_TRUE(rested) << "the stop key does not end the playback; the pointer was found away from where it "
+                                "was put " << put_back.size() << " times, the last after the stop arrived:" << seen;
          EXPECT_TRUE(holds_for([] { return pointer_at(kParked); }, 2s))
              << "the stop key does not end the playback";
        },
