@@ -32,6 +32,9 @@ inline constexpr int kWatcherPeriodMs = 500;
 // A slice looks at this many tasks at most, and at no more once this much time has passed.
 inline constexpr int kTasksPerSlice = 64;
 inline constexpr double kSliceMs = 20;
+// How long an image task's search may go on in a slice: the rest is for the copy of its next
+// band of the screen and for the search's last stretch before it asks whether to go on.
+inline constexpr double kImageSearchMs = 16;
 // The timer's interval while a sweep is unfinished; the system's minimum applies.
 inline constexpr int kSliceGapMs = 1;
 
