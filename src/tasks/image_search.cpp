@@ -107,23 +107,35 @@ void ImageSearch::order_pixels(const PictureBand& band) {
   // The pixels that match the fewest of the picture's go first, so that a place where the image
   // is not is rejected after few tests even where most of the image matches the picture (a
   // flat background and a flat image on it).
+  // Only the rarest kOrdered are chosen, through a heap of that many: a 512 x 512 image needs
+  // no copy of its pixels to be ordered.
   const ColourCounts counts(band);
-  std::vector<std::pair<uint32_t, uint32_t>> keys(entries_.size());
-  for (size_t i = 0; i < entries_.size(); ++i)
-    keys[i] = {counts.near(entries_[i].colour, tolerance_), static_cast<uint32_t>(i)};
-  const size_t first = std::min(kOrdered, keys.size());
-  std::nth_element(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(first), keys.end());
-  std::sort(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(first));
-  std::vector<bool> chosen(entries_.size());
-  std::vector<Entry> ordered;
-  ordered.reserve(entries_.size());
-  for (size_t i = 0; i < first; ++i) {
-    ordered.push_back(entries_[keys[i].second]);
-    chosen[keys[i].second] = true;
+  using Key = std::pair<uint32_t, uint32_t>;  // the count, the pixel's place in reading order
+  std::vector<Key> rarest;
+  rarest.reserve(kOrdered + 1);
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    const Key key{counts.near(entries_[i].colour, tolerance_), static_cast<uint32_t>(i)};
+    if (rarest.size() == kOrdered && !(key < rarest.front())) continue;
+    rarest.push_back(key);
+    std::push_heap(rarest.begin(), rarest.end());
+    if (rarest.size() > kOrdered) {
+      std::pop_heap(rarest.begin(), rarest.end());
+      rarest.pop_back();
+    }
   }
-  for (size_t i = 0; i < entries_.size(); ++i)
-    if (!chosen[i]) ordered.push_back(entries_[i]);
-  entries_.swap(ordered);
+  std::sort(rarest.begin(), rarest.end());
+  std::vector<bool> chosen(entries_.size());
+  std::vector<Entry> first;
+  first.reserve(rarest.size());
+  for (const Key& key : rarest) {
+    first.push_back(entries_[key.second]);
+    chosen[key.second] = true;
+  }
+  // The others keep their order behind the chosen ones.
+  size_t to = entries_.size();
+  for (size_t i = entries_.size(); i-- > 0;)
+    if (!chosen[i]) entries_[--to] = entries_[i];
+  std::copy(first.begin(), first.end(), entries_.begin());
   ordered_ = true;
 }
 

@@ -211,15 +211,17 @@ TEST(ImageSearch, AnyBandsAndAnyStepsFindWhatCountingEveryPixelFinds) {
 }
 
 TEST(ImageSearch, AStepEndsWhenItsCallerSaysAndTheNextGoesOnFromThere) {
-  // A 64 x 64 image absent from a 300 x 200 picture that most of it matches: each step is let
-  // go on for no question, so it ends after about a million tests.
+  // A 64 x 64 image absent from a 300 x 200 picture that most of it matches, its 300 pixels
+  // that match nothing last in reading order: each step is let go on for no question, so it
+  // ends after about a million tests.
   std::mt19937 random(4);
   Picture pic = noise(300, 200, random, 0x010101);
   Image image{64, 64, std::vector<uint32_t>(64 * 64, 0x000000)};
-  std::fill(image.pixels.begin(), image.pixels.begin() + 300, 0x808080);
+  std::fill(image.pixels.end() - 300, image.pixels.end(), 0x808080);
   const SearchRun run = searched(pic, image, 1, 95, 1 << 20, 1);
   EXPECT_EQ(run.best, std::nullopt);
-  // 237 x 137 places, each rejected after 205 misses, four at a time: about 6.7 million tests.
+  // 237 x 137 places, each rejected after 205 misses, four at a time: about 6.7 million tests
+  // with the pixels that miss tested first, 27 million in reading order.
   EXPECT_GE(run.steps, 5);
   EXPECT_LE(run.steps, 40);
 }
