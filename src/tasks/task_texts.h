@@ -34,4 +34,17 @@ inline std::string bad_size(const char* which, int most) {
   return std::string(which) + "必须是1到" + std::to_string(most) + "之间的整数！";
 }
 
+// Why an image task cannot match, on the message line while it lasts.
+inline std::string image_unreadable(const std::string& name) { return "任务“" + name + "”的图像无法读取"; }
+inline std::string image_other_dpi(const std::string& name, int captured, int now) {
+  return "任务“" + name + "”的图像截取于 " + std::to_string(captured) + " DPI，当前 " + std::to_string(now) + " DPI";
+}
+inline std::string image_area_too_small(const std::string& name) { return "任务“" + name + "”的搜索区域小于其图像"; }
+inline std::string image_origin_unreadable(const std::string& name) {
+  return "任务“" + name + "”的图像截取位置无法读取，无法在找到处播放";
+}
+inline std::string image_search_too_large(const std::string& name) {
+  return "任务“" + name + "”的图像与搜索区域太大，一次搜索会超过2秒";
+}
+
 }  // namespace qzr::task_texts

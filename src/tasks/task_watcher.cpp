@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 #include "script/playback.h"
 #include "state/activity_rules.h"
+#include "state/messages.h"
 #include "state/program_state.h"
 #include "tasks/task_format.h"
 #include "tasks/task_match.h"
@@ -20,13 +21,22 @@ TaskWatcher::TaskWatcher(Platform& platform, ProgramState& state, const TaskList
       playback_(playback),
       player_view_(player_view),
       view_(view),
-      timer_(std::move(timer)) {
+      timer_(std::move(timer)),
+      images_(platform) {
   timer_->on_timer = [this] { Timer_taskTimer(); };
 }
 
 void TaskWatcher::set_on(bool on) {
   if (!on) restart_sweep();
-  if (on != running()) gone_.forget();
+  if (on != running()) {
+    gone_.forget();
+    last_found_.clear();
+  }
+  if (!on) {
+    images_.forget();
+    met_.clear();
+    end_sweep();
+  }
   timer_->set_enabled(on);
   view_.show_watching(on);
 }
@@ -48,11 +58,23 @@ bool TaskWatcher::sweep_slice() {
     // One look at the file for the task.
     TaskEntry task = read_task(task_file, name);
     // The screen's size only where an area needs it: a single point's tick asks nothing more.
-    if (!task.single_exact_point()) {
+    if (!task.single_exact_point() || task.image_task()) {
       const ScreenRect virtual_screen = desktop.virtual_screen();
       limit_area(task, {virtual_screen.width, virtual_screen.height});
     }
-    const bool shown = task_shows_colour(desktop, task, pixels_);
+    bool shown;
+    if (task.image_task()) {
+      met_.insert(name);
+      // The search takes what is left of the slice, and goes on at the next one.
+      const ImageLookResult look =
+          images_.look(state_.app_path, name, task, [&] { return clock.now_ms() - started < kImageSearchMs; });
+      show_problem(name, look.problem);
+      if (!look.done) return false;
+      shown = look.found.has_value();
+      if (shown && task.when_gone) last_found_[name] = *look.found;
+    } else {
+      shown = task_shows_colour(desktop, task, pixels_);
+    }
     if (task.when_gone ? gone_.gone(name, task, shown) : shown) {
       const Outcome asked = decide(Ask::WatcherPlay, {.playing = playback_.playing()});
       if (asked.start) {
@@ -79,6 +101,33 @@ void TaskWatcher::set_period(int ms) {
   if (timer_->interval_ms() != ms) timer_->set_interval_ms(ms);
 }
 
+void TaskWatcher::show_problem(const std::string& name, const std::string& text) {
+  Messages* messages = player_view_.messages();
+  const auto it = problems_.find(name);
+  if (text.empty()) {
+    if (it == problems_.end()) return;
+    problems_.erase(it);
+    if (messages) messages->clear_condition("task image " + name);
+    return;
+  }
+  if (it != problems_.end() && it->second == text) return;
+  problems_[name] = text;
+  if (messages) messages->set_condition("task image " + name, text);
+}
+
+void TaskWatcher::end_sweep() {
+  for (auto it = problems_.begin(); it != problems_.end();) {
+    if (met_.contains(it->first)) {
+      ++it;
+      continue;
+    }
+    if (Messages* messages = player_view_.messages()) messages->clear_condition("task image " + it->first);
+    it = problems_.erase(it);
+  }
+  met_.clear();
+  images_.sweep_ended();
+}
+
 void TaskWatcher::restart_sweep() {
   next_ = 0;
   // A whole screen's copy is not kept between sweeps.
@@ -98,6 +147,7 @@ void TaskWatcher::Timer_taskTimer() {
   } slice_end{tick_running_};
   try {
     if (sweep_slice()) {
+      end_sweep();
       restart_sweep();
     } else {
       // The rest of the sweep follows once the messages that came meanwhile are handled, so
