@@ -11,7 +11,8 @@
 // longest step against the 20 ms of a slice; the largest searches the bound on image, area and
 // share lets through, against 2 s; and the cost of a copy of the screen a pixel
 // (Desktop::copy_screen over the whole virtual screen), apart, since a search copies its area
-// once in bands.
+// once in bands. Last, the memory of the real QZR.exe watching an image task over the whole
+// virtual screen against the same program watching a colour task.
 //
 //   image_search_bench [--rounds=5]
 #include <windows.h>
@@ -26,6 +27,7 @@
 
 #include "measure.h"
 #include "platform/win32/win32_platform.h"
+#include "tasks/bmp_image.h"
 #include "tasks/image_search.h"
 #include "tasks/task_watcher.h"
 
@@ -121,6 +123,25 @@ Timed searched(const Picture& pic, const Image& image, int share, double step_ms
   return t;
 }
 
+// The largest private memory of a fresh QZR.exe that watches one task from its start, over
+// `seconds`, once it has settled; negative when the program did not start.
+double watching_kb(const std::string& task, const std::string& image, double seconds) {
+  std::vector<qzr::e2e::ProgramFile> files = {{"option.ini", "[autotask]\r\nx=1\r\n"}, {"btask.ini", task}};
+  if (!image.empty()) files.push_back({"jb_img\\watched.bmp", image});
+  const auto run = qzr::bench::start_qzr("image_search_bench", files);
+  if (!run) return -1;
+  const qzr::bench::LinuxProcess program = run->linux_process();
+  if (!program.found()) return -1;
+  Sleep(1000);
+  double largest = 0;
+  const Clock::time_point until = Clock::now() + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
+  while (Clock::now() < until) {
+    largest = std::max(largest, program.private_kb());
+    Sleep(20);
+  }
+  return largest;
+}
+
 double best_of(int rounds, const std::function<double()>& run) {
   double best = 1e300;
   for (int i = 0; i < rounds; ++i) best = std::min(best, run());
@@ -214,7 +235,21 @@ int main(int argc, char** argv) {
   std::printf("copy of the screen, %d x %d: %.2f ms, %.1f ns a pixel\n", screen.width, screen.height, copy_ms,
               copy_ms * 1e6 / (double(screen.width) * screen.height));
 
-  if (!sound) std::printf("a search found the absent image: the figures are void\n");
+  // Memory: the program watching one single-point colour task, then one 64 x 64 image task
+  // (absent) over the whole virtual screen, each a fresh program started with the watcher on.
+  const double seconds = qzr::bench::quick() ? 3 : 8;
+  const std::string colour_task = "[watched]\r\nx=5\r\ny=5\r\nc=123456\r\nt=0\r\n";
+  const std::string image_task = "[watched]\r\nx=" + std::to_string(screen.left) + "\r\ny=" +
+                                 std::to_string(screen.top) + "\r\nt=0\r\nv=16\r\nw=" + std::to_string(screen.width) +
+                                 "\r\nh=" + std::to_string(screen.height) + "\r\nimg=watched.bmp\r\n";
+  const double colour_kb = watching_kb(colour_task, "", seconds);
+  const double image_kb = watching_kb(image_task, qzr::write_bmp(busy64), seconds);
+  const double above_mb = (image_kb - colour_kb) / 1024;
+  std::printf("memory watching (largest private over %.0f s): a colour task %.1f MB, an image task over %d x %d %.1f MB:"
+              " %+.1f MB\n", seconds, colour_kb / 1024, screen.width, screen.height, image_kb / 1024, above_mb);
+  if (colour_kb < 0 || image_kb < 0) sound = false;
+
+  if (!sound) std::printf("a search found the absent image, or the program did not start: the figures are void\n");
   const Case &b100 = cases[0], &f100 = cases[1], &b95 = cases[2], &f95 = cases[3], &a95 = cases[4];
   const double r1 = std::max(b100.ours / 2.0, f100.ours / 10.0);
   qzr::bench::print_goal("image_p100",
@@ -231,5 +266,7 @@ int main(int argc, char** argv) {
                          longest / qzr::kSliceMs, sound && longest <= qzr::kSliceMs);
   qzr::bench::print_goal("image_bound", qzr::bench::format("longest search within the bound %.0f ms", bound_ms),
                          "2000 ms", bound_ms / 2000, sound && bound_ms <= 2000);
+  qzr::bench::print_goal("image_memory", qzr::bench::format("%+.1f MB watching an image task", above_mb),
+                         "8 MB above a colour task's", above_mb / 8, sound && above_mb <= 8);
   return sound ? 0 : 1;
 }
