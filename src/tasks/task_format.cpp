@@ -122,6 +122,10 @@ void write_task(IniFile& tasks, const std::string& name, const TaskEntry& task) 
                              image_key(optional_key(kImageDpiKey, task.image_dpi, 0))});
 }
 
+void set_task_image(IniFile& tasks, const std::string& name, const std::string& image) {
+  tasks.write_strings(name, {{kImageKey, image}});
+}
+
 std::optional<std::string> image_path(const std::string& app_path, const std::string& image) {
   // A file name in the folder and nothing more, as a script's name is.
   if (script_name_problem(image)) return std::nullopt;

@@ -72,6 +72,8 @@ std::vector<std::string> read_task_names(IniFile& tasks);
 void erase_task(IniFile& tasks, const std::string& name);
 // Every task of the name `from` is named `to` in place, its keys kept, in one write.
 void rename_task(IniFile& tasks, const std::string& from, const std::string& to);
+// The task of the name (its first section) gets this img, its other keys kept, in one write.
+void set_task_image(IniFile& tasks, const std::string& name, const std::string& image);
 // The image's path beside the program; nothing for a name that could reach outside jb_img.
 std::optional<std::string> image_path(const std::string& app_path, const std::string& image);
 // The image file of the task named after this script: "<script>.bmp".
