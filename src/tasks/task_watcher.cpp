@@ -1,5 +1,7 @@
 #include "tasks/task_watcher.h"
 
+#include <algorithm>
+
 #include "core/errors.h"
 #include "core/int_conv.h"
 #include "ini/ini_file.h"
@@ -63,6 +65,8 @@ bool TaskWatcher::sweep_slice() {
       limit_area(task, {virtual_screen.width, virtual_screen.height});
     }
     bool shown;
+    // Where the image shows (or, for a task that plays once it is gone, was last seen).
+    std::optional<Point> found;
     if (task.image_task()) {
       met_.insert(name);
       // The search takes what is left of the slice, and goes on at the next one.
@@ -71,7 +75,12 @@ bool TaskWatcher::sweep_slice() {
       show_problem(name, look.problem);
       if (!look.done) return false;
       shown = look.found.has_value();
+      found = look.found;
       if (shown && task.when_gone) last_found_[name] = *look.found;
+      if (!shown && task.when_gone) {
+        const auto it = last_found_.find(name);
+        if (it != last_found_.end()) found = it->second;
+      }
     } else {
       shown = task_shows_colour(desktop, task, pixels_);
     }
@@ -83,7 +92,7 @@ bool TaskWatcher::sweep_slice() {
         if (task.when_gone) gone_.played(name);
         if (asked.clear_stop) playback_.clear_stop();
         screen.reset();
-        playback_.play(player_view_, name, wait);
+        playback_.play(player_view_, name, wait, shift_of(task, found));
         screen = desktop.hold_screen();
         // Stopped during the playback: the tasks after it wait for the next start.
         if (!running()) return true;
@@ -99,6 +108,15 @@ bool TaskWatcher::sweep_slice() {
 
 void TaskWatcher::set_period(int ms) {
   if (timer_->interval_ms() != ms) timer_->set_interval_ms(ms);
+}
+
+PointShift TaskWatcher::shift_of(const TaskEntry& task, const std::optional<Point>& found) {
+  if (!task.play_where_found || !found) return {};
+  // ix and iy read: a task whose do not never matches (ImageWatch says why).
+  const std::optional<int32_t> x = try_str_to_int(task.image_x), y = try_str_to_int(task.image_y);
+  if (!x || !y) return {};
+  return {static_cast<int32_t>(std::clamp<int64_t>(int64_t{found->x} - *x, INT32_MIN, INT32_MAX)),
+          static_cast<int32_t>(std::clamp<int64_t>(int64_t{found->y} - *y, INT32_MIN, INT32_MAX))};
 }
 
 void TaskWatcher::show_problem(const std::string& name, const std::string& text) {

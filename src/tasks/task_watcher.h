@@ -7,12 +7,14 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "platform/ui.h"
 #include "script/player.h"
+#include "script/point_place.h"
 #include "tasks/colour_gone.h"
 #include "tasks/image_watch.h"
 #include "tasks/task_list.h"
@@ -21,6 +23,7 @@ namespace qzr {
 
 class Platform;
 class Playback;
+struct TaskEntry;
 struct ProgramState;
 
 // What the watcher asks of the main window.
@@ -71,6 +74,8 @@ class TaskWatcher {
   bool sweep_slice();
   void restart_sweep();
   void set_period(int ms);
+  // How far an image task that plays where its image was found shifts its script.
+  static PointShift shift_of(const TaskEntry& task, const std::optional<Point>& found);
   // The task's condition on the message line: text, or none for "".
   void show_problem(const std::string& name, const std::string& text);
   // The sweep has ended: the conditions of the tasks it did not meet are mended.

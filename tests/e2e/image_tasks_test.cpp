@@ -208,5 +208,15 @@ TEST_F(ImageWatcher, ACorruptedImageIsNamedOnTheLineWhileTheOthersFireAndOneGone
   EXPECT_EQ(clicks(a_), 0u);
 }
 
+TEST_F(ImageWatcher, PlayingWhereFoundTheClickLandsOnThePatchAtItsNewPlaceNotAtTheRecordedPoint) {
+  // Captured with its corner at (950, 150), the script clicking its centre; shown at (1100, 500).
+  const POINT recorded{970, 170};
+  ASSERT_NO_FATAL_FAILURE(start({{"where", area_keys(area_) + "o=1\r\nix=950\r\niy=150\r\n", recorded, plain()}}));
+  PatchWindow patch({1100, 500});
+  ASSERT_TRUE(wait_until([&] { return !patch.clicks().empty(); }, 30s))
+      << "no click on the patch; " << qzr_->text("Label_message");
+  EXPECT_EQ(xy(patch.clicks().front()), xy(POINT{1120, 520}));
+}
+
 }  // namespace
 }  // namespace qzr::e2e

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "script/playback.h"
 #include "state/messages.h"
 #include "state/program_state.h"
+#include "script/point_place.h"
 #include "tasks/bmp_image.h"
 #include "tasks/task_format.h"
 #include "tasks/task_list.h"
@@ -191,6 +193,78 @@ TEST_F(ImageTasks, AFileChangedBetweenTicksIsReadAgainAndAMendedImageClearsItsCo
   platform().run_until(1100);
   EXPECT_EQ(line(), "");
   EXPECT_EQ(moves(), 2u);
+}
+
+TEST(PointPlace, AShiftComesAfterTheScreensScaleAndNeverMovesAPointAWindowMaps) {
+  const WindowMapping editor{{100, 100, 400, 300}, 96, {600, 350, 400, 300}, 96};
+  const ScreenScale doubled{{0, 0, 1000, 1000}, {0, 0, 2000, 2000}};
+  using By = PlacedPoint::By;
+  struct Case {
+    PointPlacing placing;
+    Point recorded;
+    PlacedPoint placed;
+  };
+  const Case cases[] = {
+      {{.shift = {10, -6}}, {5, 6}, {{15, 0}, By::Shifted}},
+      {{}, {5, 6}, {{5, 6}, By::AsRecorded}},
+      {{.window = editor, .shift = {10, -6}}, {150, 120}, {{650, 370}, By::Window}},
+      {{.window = editor, .shift = {10, -6}}, {50, 50}, {{60, 44}, By::Shifted}},
+      {{.window = editor, .whole_screen = true, .shift = {10, -6}}, {50, 50}, {{550, 300}, By::Window}},
+      {{.scale = doubled, .shift = {10, 4}}, {10, 10}, {{30, 24}, By::Shifted}},
+      {{.scale = doubled}, {10, 10}, {{20, 20}, By::Scale}},
+      {{.shift = {INT32_MAX, 0}}, {INT32_MAX, 0}, {{INT32_MAX, 0}, By::Shifted}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(place_point(c.placing, c.recorded), c.placed) << c.recorded.x << "," << c.recorded.y;
+}
+
+TEST_F(ImageTasks, PlayingWhereFoundShiftsEveryPointByTheDistanceFromTheCaptureAndNothingElseDoes) {
+  put_named("ev", {});
+  folder.put("jb_rec/ev.ini", "[0]\r\nx=20\r\ny=30\r\nkp=WM_LBUTTONUP\r\nev=Ld10,12 Lu10,12\r\n[all]\r\nvalue=1\r\n");
+  put_image("abc.bmp", write_bmp(patch()));
+  put_image("def.bmp", write_bmp(patch()));
+  put_image("ev.bmp", write_bmp(patch()));
+  // Captured at (100, 100); found at (300, 250): 200 right, 150 down.
+  const std::string captured = "ix=100\r\niy=100\r\n";
+  put_ini("btask.ini", task("abc", {0, 0, 500, 500}, "o=1\r\n" + captured) + task("def", {0, 0, 500, 500}, captured) +
+                           task("ev", {0, 0, 500, 500}, "o=1\r\n" + captured));
+  draw({300, 250});
+  start();
+  watch();
+  platform().run_until(600);
+  EXPECT_EQ(platform().pointer_moves(), (std::vector<Point>{{201, 151}, {202, 152}, {3, 3}, {220, 180}}));
+  // The events of ev went out at their shifted points too.
+  std::vector<Point> at;
+  for (const InputEvent& e : platform().input_events())
+    if (e.kind == InputEvent::Kind::Mouse && e.at) at.push_back(*e.at);
+  EXPECT_EQ(at, (std::vector<Point>{{210, 162}, {210, 162}}));
+}
+
+TEST_F(ImageTasks, ATaskThatPlaysOnceItsImageIsGoneShiftsFromWhereItWasLastSeen) {
+  put_image("abc.bmp", write_bmp(patch()));
+  put_ini("btask.ini", task("abc", {0, 0, 500, 500}, "n=1\r\no=1\r\nix=0\r\niy=0\r\n"));
+  draw({40, 50});
+  start();
+  watch();
+  platform().at(700, [&] {
+    draw({40, 50}, patch(), false);
+    draw({60, 70});
+  });
+  platform().at(1200, [&] { draw({60, 70}, patch(), false); });
+  platform().run_until(1600);
+  EXPECT_EQ(platform().pointer_moves(), (std::vector<Point>{{61, 71}, {62, 72}}));
+}
+
+TEST_F(ImageTasks, AShiftedPointOffTheScreenEndsThePlaybackWithAMessageBeforeItsInput) {
+  put_named("abc", {{10, 10}, {1900, 10}, {20, 20}});
+  put_image("abc.bmp", write_bmp(patch()));
+  put_ini("btask.ini", task("abc", {0, 0, 500, 500}, "o=1\r\nix=0\r\niy=0\r\nt=1\r\n"));
+  draw({100, 0});
+  start();
+  watch();
+  platform().run_until(700);
+  EXPECT_EQ(platform().pointer_moves(), (std::vector<Point>{{110, 10}}));
+  EXPECT_EQ(line(), "脚本平移到图像找到处后超出屏幕，播放已结束");
 }
 
 // The watcher alone, its ticks called one by one; the conditions it sets, kept.
