@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <variant>
@@ -216,6 +217,34 @@ TEST_F(ImageWatcher, PlayingWhereFoundTheClickLandsOnThePatchAtItsNewPlaceNotAtT
   ASSERT_TRUE(wait_until([&] { return !patch.clicks().empty(); }, 30s))
       << "no click on the patch; " << qzr_->text("Label_message");
   EXPECT_EQ(xy(patch.clicks().front()), xy(POINT{1120, 520}));
+}
+
+TEST_F(ImageWatcher, TheWindowAnswersWithinItsSlicesWhileAWholeScreenSearchGoesOnAndAltFStopsIt) {
+  // A 138 x 138 image of noise, absent, over the whole screen at a share of 50: about as much as
+  // the bound lets one search do (a second or more here), in slices of 20 ms.
+  Image noise{138, 138, {}};
+  uint32_t seed = 12345;
+  for (int i = 0; i < 138 * 138; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    noise.pixels.push_back(seed >> 8 & 0xFFFFFF);
+  }
+  ASSERT_NO_FATAL_FAILURE(start({{"big", "x=0\r\ny=0\r\nt=0\r\nw=1280\r\nh=800\r\np=50\r\n", a_, write_bmp(noise)}}));
+  ASSERT_TRUE(ticks_pass(1)) << qzr_->state();
+  EXPECT_EQ(qzr_->text("Label_message"), "");
+  // The window's answer to a message, again and again for three seconds of searching: loosely,
+  // never as late as a whole search.
+  HWND main = qzr_->main_window();
+  double slowest = 0;
+  for (const auto until = std::chrono::steady_clock::now() + 3s; std::chrono::steady_clock::now() < until;) {
+    const auto sent = std::chrono::steady_clock::now();
+    DWORD_PTR result = 0;
+    ASSERT_TRUE(SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result)) << "the window does not answer";
+    slowest = std::max(slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sent).count());
+    Sleep(5);
+  }
+  EXPECT_LT(slowest, 300) << "the window waited for a search";
+  EXPECT_TRUE(press_until(kAlt, 'F', [&] { return qzr_->panel(2) == "任务:未启"; }, 1s)) << qzr_->panel(2);
+  EXPECT_EQ(clicks(a_), 0u);
 }
 
 }  // namespace
