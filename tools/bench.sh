@@ -53,7 +53,7 @@ fi
 # One line a goal, in one place. A goal whose benchmark printed no figure says so.
 echo
 echo "== summary"
-goals=(file_read file_write recording_pace window_look window_recording_pace playback_pace wait_quiet wait_busy watcher_tick task_area clicker clicker_busy clicker_hold clicker_spread memory frame_memory)
+goals=(file_read file_write recording_pace window_look window_recording_pace playback_pace wait_quiet wait_busy watcher_tick task_area image_memory image_p100 image_p95 image_slice image_bound clicker clicker_busy clicker_hold clicker_spread memory frame_memory)
 for g in "${goals[@]}"; do
   # Wine's console ends its lines with CR LF.
   line="$(grep -a "^goal $g:" "$log" | tail -1 | tr -d '\r' || true)"

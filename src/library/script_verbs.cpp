@@ -9,6 +9,7 @@
 #include "script/script_paths.h"
 #include "state/program_state.h"
 #include "tasks/task_format.h"
+#include "tasks/task_images.h"
 #include "tasks/task_list.h"
 
 namespace qzr {
@@ -60,6 +61,8 @@ std::optional<std::string> ScriptVerbs::rename(const std::string& from, const st
   if (users.tasks > 0) {
     try {
       rename_task(*state_.task_ini, from, to);
+      // An image task's image is named after its script too.
+      rename_task_image(files, state_.app_path, *state_.task_ini, from, to);
     } catch (...) {
       files.move(target, source);
       throw;
@@ -95,7 +98,10 @@ std::optional<std::string> ScriptVerbs::remove(const std::string& name) {
   if (state_.task_ini) {
     // Each removal is a write of its own; the names of duplicates go one by one.
     for (const std::string& task : read_task_names(*state_.task_ini))
-      if (same_script(task, name)) erase_task(*state_.task_ini, task);
+      if (same_script(task, name)) {
+        remove_task_image(platform_.files(), state_.app_path, *state_.task_ini, task);
+        erase_task(*state_.task_ini, task);
+      }
   }
   refresh_tasks();
   chains_.script_removed(name);

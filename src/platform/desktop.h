@@ -180,6 +180,8 @@ class Desktop {
 
   // The primary monitor's DPI (96 at 100 %).
   virtual int32_t primary_dpi() = 0;
+  // The DPI of each monitor the area covers, in the monitors' order; empty where it covers none.
+  virtual std::vector<int32_t> area_dpis(const ScreenRect& area) = 0;
 
   // The top-level window under the point (physical virtual-screen pixels); 0 where none is.
   virtual uintptr_t window_at(Point p) = 0;

@@ -114,6 +114,14 @@ class Control {
 
   virtual uint32_t color() = 0;  // Panel
   virtual void set_color(uint32_t color) = 0;
+  // Panel: a picture on its colour (width x height values 0x00BBGGRR, row by row from the top),
+  // centred, scaled down to fit where it is larger than the panel; an empty one shows none.
+  struct Picture {
+    int32_t width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+  };
+  virtual const Picture& picture() = 0;
+  virtual void set_picture(Picture picture) = 0;
 
   // WebPane: starts loading a page; the outcome is not reported.
   virtual void navigate(const std::string& url) = 0;

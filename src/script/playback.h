@@ -63,7 +63,9 @@ class Playback {
 
   // One pass of a script. An empty name plays the scratch script, as does the name of a script
   // that is gone. after_delay_seconds is kept after the last frame while the task watcher runs.
-  void play(PlayerView& view, const std::string& name, int32_t after_delay_seconds);
+  // The points no followed window maps play moved by `shift` (place_point); one it takes off
+  // the screen ends the playback with a message.
+  void play(PlayerView& view, const std::string& name, int32_t after_delay_seconds, PointShift shift = {});
   // The play hotkey's run: the current script as often as the count field says, the one current
   // as each pass begins.
   void repeat(RepeatView& view, const CurrentScript& current);

@@ -111,6 +111,10 @@ void Playback::play_frames(PlayerView& view, IniFile& script, int32_t after_dela
       if (!wait_for_window(view, points, plan)) break;
       pace.reset();  // as after a pause: no burst of the frames meanwhile due
     }
+    if (plan.outcome == WindowFollow::Outcome::OffScreen) {
+      end_for_window(view, script_texts::kShiftedOffScreen);
+      break;
+    }
     if (plan.outcome == WindowFollow::Outcome::Shrunken || plan.outcome == WindowFollow::Outcome::Covered) {
       const std::string title = one_line(follow_.title());
       end_for_window(view, plan.outcome == WindowFollow::Outcome::Shrunken ? script_texts::window_shrunk(title)
@@ -191,7 +195,7 @@ void Playback::look_at_targets(PlayerView& view, Point at, const std::vector<Scr
   targets_.look_at(at, *messages);
 }
 
-void Playback::play(PlayerView& view, const std::string& name, int32_t after_delay_seconds) {
+void Playback::play(PlayerView& view, const std::string& name, int32_t after_delay_seconds, PointShift shift) {
   Platform& platform = platform_;
   IniFile script(platform.files(), platform.codec(), script_path(platform, state_.app_path, name));
   Run run(*this);
@@ -200,7 +204,7 @@ void Playback::play(PlayerView& view, const std::string& name, int32_t after_del
     const std::optional<ScriptScreen> recorded = read_script_screen(script);
     const std::optional<ScreenScale> scale = screen_scale(view, platform.desktop(), recorded);
     tell_screen(view, recorded, scale.has_value());
-    follow_.begin_pass({view.follow_windows(), scale});
+    follow_.begin_pass({view.follow_windows(), scale, shift});
     play_frames(view, script, after_delay_seconds);
   } catch (const SilentAbort&) {
     playing_ = false;

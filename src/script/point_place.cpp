@@ -42,8 +42,12 @@ PlacedPoint place_point(const PointPlacing& placing, Point recorded) {
                                                             s.recorded.height))};
     placed.by = PlacedPoint::By::Scale;
   }
-  // Further shifts of a point (where an image is found now rather than where it was recorded)
-  // come here, after the window's and the screen's.
+  // Where an image is found now rather than where it was captured: after the screen's scale,
+  // and never a point a window maps.
+  if (placed.by != PlacedPoint::By::Window && !placing.shift.none()) {
+    placed.at = {clamped(int64_t{placed.at.x} + placing.shift.dx), clamped(int64_t{placed.at.y} + placing.shift.dy)};
+    placed.by = PlacedPoint::By::Shifted;
+  }
   return placed;
 }
 

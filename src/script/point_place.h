@@ -3,7 +3,8 @@
 // the window it was recorded on plays at the same offset from that window's top-left corner
 // now, scaled by the DPI of its monitor now over the DPI recorded; a point no window maps that
 // lies on the recorded primary monitor may be scaled onto the current one; every other point
-// plays as recorded.
+// plays as recorded. A playback's shift (a task that plays where its image was found) then
+// moves every point that no window maps, so that nothing is shifted twice.
 #include <cstdint>
 #include <optional>
 
@@ -27,16 +28,26 @@ struct ScreenScale {
   bool operator==(const ScreenScale&) const = default;
 };
 
+// How far a playback's points move: from where a task's image was captured to where it was
+// found.
+struct PointShift {
+  int32_t dx = 0, dy = 0;
+  bool none() const { return dx == 0 && dy == 0; }
+  bool operator==(const PointShift&) const = default;
+};
+
 struct PointPlacing {
   std::optional<WindowMapping> window;
   // A held drag's mapping takes every point of the drag, inside the recorded rectangle or not,
   // so that a drag never tears.
   bool whole_screen = false;
   std::optional<ScreenScale> scale;
+  PointShift shift;
 };
 
 struct PlacedPoint {
-  enum class By : uint8_t { Window, Scale, AsRecorded };
+  // Shifted: by the playback's shift, after the screen's scale where that applied.
+  enum class By : uint8_t { Window, Scale, AsRecorded, Shifted };
   Point at;
   By by = By::AsRecorded;
   bool operator==(const PlacedPoint&) const = default;

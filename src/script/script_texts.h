@@ -9,6 +9,8 @@ inline constexpr const char* kRecordFailed = "脚本出错,请检查后再录制
 inline constexpr const char* kPlayFailed = "脚本出错,请检查后再运行！";
 inline constexpr const char* kRecordLimit = "您所做的记录时间超过了软件本身所能给定的时间！";
 inline constexpr const char* kScratchName = "jb_rec";
+// A task's playback shifted to where its image was found would leave the screen.
+inline constexpr const char* kShiftedOffScreen = "脚本平移到图像找到处后超出屏幕，播放已结束";
 // A recording whose write failed: why (no room, or the system's words), then what it kept.
 inline constexpr const char* kNoRoom = "磁盘已满";
 inline constexpr const char* kWriteRefused = "无法写入录制文件";

@@ -101,6 +101,7 @@ WindowFollow::Plan WindowFollow::plan(const std::vector<FramePoint>& points, boo
     const bool held = planned_.buttons != 0;
     PointPlacing placing;
     placing.scale = options_.scale;
+    placing.shift = options_.shift;
     if (held && planned_.mapping) {
       if (!desktop_.window_rect(planned_.window)) {
         // The drag's window closed: the drag goes on once it is open again.
@@ -131,6 +132,8 @@ WindowFollow::Plan WindowFollow::plan(const std::vector<FramePoint>& points, boo
       }
     }
     const PlacedPoint placed = place_point(placing, p.at);
+    if (placed.by == PlacedPoint::By::Shifted && !rect_holds(desktop_.virtual_screen(), placed.at))
+      return {Outcome::OffScreen, {}};
     if (!move && !held && placed.by == PlacedPoint::By::Window) {
       if (!rect_holds(info->rect, placed.at)) return {Outcome::Shrunken, {}};
       if (!takes_the_point(*info, placed.at)) return {Outcome::Covered, {}};

@@ -44,6 +44,7 @@ class WindowFollow {
   struct Options {
     bool follow = true;  // 跟随窗口
     std::optional<ScreenScale> scale;
+    PointShift shift;  // a task's image found elsewhere than where it was captured
   };
   // A playback begins: nothing held.
   void start() { hold_ = planned_ = {}; }
@@ -53,7 +54,8 @@ class WindowFollow {
   // A frame's wn; nothing when it did not read: its frames play as recorded.
   void name_window(const std::optional<WindowName>& name);
 
-  enum class Outcome : uint8_t { Play, Wait, Shrunken, Covered };
+  // OffScreen: a point the playback's shift took off the virtual screen.
+  enum class Outcome : uint8_t { Play, Wait, Shrunken, Covered, OffScreen };
   struct Plan {
     Outcome outcome = Outcome::Play;
     std::vector<Point> at;  // Play: the screen point of each frame point, in order

@@ -8,7 +8,8 @@ namespace {
 
 std::string condition(const TaskEntry& task) {
   return task.x + "|" + task.y + "|" + task.colour + "|" + std::to_string(task.tolerance) + "|" +
-         std::to_string(task.width) + "|" + std::to_string(task.height);
+         std::to_string(task.width) + "|" + std::to_string(task.height) + "|" + task.image + "|" +
+         std::to_string(task.share);
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 #include "tasks/task_watcher.h"
 
+#include <algorithm>
+
 #include "core/errors.h"
 #include "core/int_conv.h"
 #include "ini/ini_file.h"
 #include "platform/platform.h"
 #include "script/playback.h"
 #include "state/activity_rules.h"
+#include "state/messages.h"
 #include "state/program_state.h"
 #include "tasks/task_format.h"
 #include "tasks/task_match.h"
@@ -20,13 +23,22 @@ TaskWatcher::TaskWatcher(Platform& platform, ProgramState& state, const TaskList
       playback_(playback),
       player_view_(player_view),
       view_(view),
-      timer_(std::move(timer)) {
+      timer_(std::move(timer)),
+      images_(platform) {
   timer_->on_timer = [this] { Timer_taskTimer(); };
 }
 
 void TaskWatcher::set_on(bool on) {
   if (!on) restart_sweep();
-  if (on != running()) gone_.forget();
+  if (on != running()) {
+    gone_.forget();
+    last_found_.clear();
+  }
+  if (!on) {
+    images_.forget();
+    met_.clear();
+    end_sweep();
+  }
   timer_->set_enabled(on);
   view_.show_watching(on);
 }
@@ -48,11 +60,30 @@ bool TaskWatcher::sweep_slice() {
     // One look at the file for the task.
     TaskEntry task = read_task(task_file, name);
     // The screen's size only where an area needs it: a single point's tick asks nothing more.
-    if (!task.single_exact_point()) {
+    if (!task.single_exact_point() || task.image_task()) {
       const ScreenRect virtual_screen = desktop.virtual_screen();
       limit_area(task, {virtual_screen.width, virtual_screen.height});
     }
-    const bool shown = task_shows_colour(desktop, task, pixels_);
+    bool shown;
+    // Where the image shows (or, for a task that plays once it is gone, was last seen).
+    std::optional<Point> found;
+    if (task.image_task()) {
+      met_.insert(name);
+      // The search takes what is left of the slice, and goes on at the next one.
+      const ImageLookResult look =
+          images_.look(state_.app_path, name, task, [&] { return clock.now_ms() - started < kImageSearchMs; });
+      show_problem(name, look.problem);
+      if (!look.done) return false;
+      shown = look.found.has_value();
+      found = look.found;
+      if (shown && task.when_gone) last_found_[name] = *look.found;
+      if (!shown && task.when_gone) {
+        const auto it = last_found_.find(name);
+        if (it != last_found_.end()) found = it->second;
+      }
+    } else {
+      shown = task_shows_colour(desktop, task, pixels_);
+    }
     if (task.when_gone ? gone_.gone(name, task, shown) : shown) {
       const Outcome asked = decide(Ask::WatcherPlay, {.playing = playback_.playing()});
       if (asked.start) {
@@ -61,7 +92,7 @@ bool TaskWatcher::sweep_slice() {
         if (task.when_gone) gone_.played(name);
         if (asked.clear_stop) playback_.clear_stop();
         screen.reset();
-        playback_.play(player_view_, name, wait);
+        playback_.play(player_view_, name, wait, shift_of(task, found));
         screen = desktop.hold_screen();
         // Stopped during the playback: the tasks after it wait for the next start.
         if (!running()) return true;
@@ -77,6 +108,42 @@ bool TaskWatcher::sweep_slice() {
 
 void TaskWatcher::set_period(int ms) {
   if (timer_->interval_ms() != ms) timer_->set_interval_ms(ms);
+}
+
+PointShift TaskWatcher::shift_of(const TaskEntry& task, const std::optional<Point>& found) {
+  if (!task.play_where_found || !found) return {};
+  // ix and iy read: a task whose do not never matches (ImageWatch says why).
+  const std::optional<int32_t> x = try_str_to_int(task.image_x), y = try_str_to_int(task.image_y);
+  if (!x || !y) return {};
+  return {static_cast<int32_t>(std::clamp<int64_t>(int64_t{found->x} - *x, INT32_MIN, INT32_MAX)),
+          static_cast<int32_t>(std::clamp<int64_t>(int64_t{found->y} - *y, INT32_MIN, INT32_MAX))};
+}
+
+void TaskWatcher::show_problem(const std::string& name, const std::string& text) {
+  Messages* messages = player_view_.messages();
+  const auto it = problems_.find(name);
+  if (text.empty()) {
+    if (it == problems_.end()) return;
+    problems_.erase(it);
+    if (messages) messages->clear_condition("task image " + name);
+    return;
+  }
+  if (it != problems_.end() && it->second == text) return;
+  problems_[name] = text;
+  if (messages) messages->set_condition("task image " + name, text);
+}
+
+void TaskWatcher::end_sweep() {
+  for (auto it = problems_.begin(); it != problems_.end();) {
+    if (met_.contains(it->first)) {
+      ++it;
+      continue;
+    }
+    if (Messages* messages = player_view_.messages()) messages->clear_condition("task image " + it->first);
+    it = problems_.erase(it);
+  }
+  met_.clear();
+  images_.sweep_ended();
 }
 
 void TaskWatcher::restart_sweep() {
@@ -98,6 +165,7 @@ void TaskWatcher::Timer_taskTimer() {
   } slice_end{tick_running_};
   try {
     if (sweep_slice()) {
+      end_sweep();
       restart_sweep();
     } else {
       // The rest of the sweep follows once the messages that came meanwhile are handled, so

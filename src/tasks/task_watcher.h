@@ -1,21 +1,29 @@
 #pragma once
-// The task watcher: every task whose point or area shows its colour (or, for a task that waits
-// for its colour to go, no longer shows it) plays its script, while no script is playing. A sweep through a long list goes in slices, with the window's messages handled
-// between them; one thread, no nested pumping of our own.
+// The task watcher: every task whose point or area shows its colour or its image (or, for a task
+// that waits for them to go, no longer shows them) plays its script, while no script is
+// playing. A sweep through a long list goes in slices, with the window's messages handled
+// between them, and an image task's search goes on across slices; one thread, no nested
+// pumping of our own.
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/ui.h"
 #include "script/player.h"
+#include "script/point_place.h"
 #include "tasks/colour_gone.h"
+#include "tasks/image_watch.h"
 #include "tasks/task_list.h"
 
 namespace qzr {
 
 class Platform;
 class Playback;
+struct TaskEntry;
 struct ProgramState;
 
 // What the watcher asks of the main window.
@@ -32,6 +40,9 @@ inline constexpr int kWatcherPeriodMs = 500;
 // A slice looks at this many tasks at most, and at no more once this much time has passed.
 inline constexpr int kTasksPerSlice = 64;
 inline constexpr double kSliceMs = 20;
+// How long an image task's search may go on in a slice: the rest is for the copy of its next
+// band of the screen and for the search's last stretch before it asks whether to go on.
+inline constexpr double kImageSearchMs = 16;
 // The timer's interval while a sweep is unfinished; the system's minimum applies.
 inline constexpr int kSliceGapMs = 1;
 
@@ -63,6 +74,12 @@ class TaskWatcher {
   bool sweep_slice();
   void restart_sweep();
   void set_period(int ms);
+  // How far an image task that plays where its image was found shifts its script.
+  static PointShift shift_of(const TaskEntry& task, const std::optional<Point>& found);
+  // The task's condition on the message line: text, or none for "".
+  void show_problem(const std::string& name, const std::string& text);
+  // The sweep has ended: the conditions of the tasks it did not meet are mended.
+  void end_sweep();
 
   Platform& platform_;
   ProgramState& state_;
@@ -79,6 +96,12 @@ class TaskWatcher {
   ColourGone gone_;
   // The copy of a task's area, kept from task to task.
   std::vector<uint32_t> pixels_;
+  ImageWatch images_;
+  // The image tasks' conditions on the message line, by task, and the tasks of this sweep.
+  std::map<std::string, std::string> problems_;
+  std::set<std::string> met_;
+  // Where each image task that plays when its image goes last saw its image.
+  std::map<std::string, Point> last_found_;
 };
 
 }  // namespace qzr

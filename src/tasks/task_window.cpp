@@ -13,6 +13,7 @@
 #include "state/remind.h"
 #include "tasks/colour.h"
 #include "tasks/task_format.h"
+#include "tasks/task_images.h"
 #include "tasks/task_list.h"
 #include "tasks/task_texts.h"
 #include "tasks/task_watcher.h"
@@ -28,7 +29,7 @@ TForm_task::TForm_task(Platform& platform, ProgramState& state, Form& owner, Tas
   spec.window_class = "TForm_task";
   spec.caption = t::kCaption;
   spec.client_w = 330;
-  spec.client_h = 350;
+  spec.client_h = 432;
   spec.minimize_box = false;
   form_ = platform_.ui().create_form(spec, &owner_);
 
@@ -59,22 +60,23 @@ TForm_task::TForm_task(Platform& platform, ProgramState& state, Form& owner, Tas
   add(K::Label, "Label_h", t::kHeight, {182, 78, 16, 14});
   Edit_h = &add(K::Edit, "Edit_h", "1", {200, 74, 50, 21});
   CheckBox_n = &add(K::CheckBox, "CheckBox_n", t::kWhenGone, {10, 104, 160, 18});
-  add(K::Label, "Label4", t::kChooseScript, {10, 138, 100, 14});
-  ComboBox_jbname = &form_->add({.kind = K::ComboBox, .name = "ComboBox_jbname", .bounds = {112, 134, 150, 22}});
-  add(K::Label, "Label5", t::kStopHint, {10, 168, 160, 14});
-  add(K::Label, "Label6", t::kHelpHint, {10, 188, 310, 28});
-  ListBox_task = &form_->add({.kind = K::ListBox, .name = "ListBox_task", .bounds = {10, 220, 180, 122}});
-  add(K::Button, "sbu_addtask", t::kAdd, {204, 220, 116, 24}).events.on_click = [this] { sbu_addtaskClick(); };
-  add(K::Button, "SpeedButton1", t::kDelete, {204, 245, 116, 24}).events.on_click = [this] { SpeedButton1Click(); };
-  add(K::Button, "sbu_statask", t::kStart, {204, 270, 116, 24}).events.on_click = [this] {
+  add_image_controls();
+  add(K::Label, "Label4", t::kChooseScript, {10, 218, 100, 14});
+  ComboBox_jbname = &form_->add({.kind = K::ComboBox, .name = "ComboBox_jbname", .bounds = {112, 214, 150, 22}});
+  add(K::Label, "Label5", t::kStopHint, {10, 248, 160, 14});
+  add(K::Label, "Label6", t::kHelpHint, {10, 268, 310, 28});
+  ListBox_task = &form_->add({.kind = K::ListBox, .name = "ListBox_task", .bounds = {10, 300, 180, 122}});
+  add(K::Button, "sbu_addtask", t::kAdd, {204, 300, 116, 24}).events.on_click = [this] { sbu_addtaskClick(); };
+  add(K::Button, "SpeedButton1", t::kDelete, {204, 325, 116, 24}).events.on_click = [this] { SpeedButton1Click(); };
+  add(K::Button, "sbu_statask", t::kStart, {204, 350, 116, 24}).events.on_click = [this] {
     watcher_.start();
   };
-  add(K::Button, "sbu_stoptask", t::kStop, {204, 295, 116, 24}).events.on_click = [this] {
+  add(K::Button, "sbu_stoptask", t::kStop, {204, 375, 116, 24}).events.on_click = [this] {
     watcher_.stop();
   };
-  add(K::Button, "sbu_taskexit", t::kExit, {204, 320, 116, 24}).events.on_click = [this] { form_->close(); };
+  add(K::Button, "sbu_taskexit", t::kExit, {204, 400, 116, 24}).events.on_click = [this] { form_->close(); };
 
-  for (Control* edit : {Edit_rt, Edit_v, Edit_w, Edit_h})
+  for (Control* edit : {Edit_rt, Edit_v, Edit_w, Edit_h, Edit_iw, Edit_ih, Edit_p, Edit_aw, Edit_ah})
     edit->events.on_key_press = [this](KeyPressEvent& e) { Edit_rtKeyPress(e); };
   ListBox_task->events.on_change = [this] { ListBox_taskChange(); };
   Edit_rt->events.on_change = [this] { Edit_rtChange(); };
@@ -121,6 +123,7 @@ void TForm_task::SpeedButton_getcolorClick() {
 }
 
 void TForm_task::capture() {
+  if (CheckBox_image->checked()) return capture_image();
   Desktop& desktop = platform_.desktop();
   const Point p = desktop.cursor_pos();
   const uint32_t colour = desktop.screen_pixel(p);
@@ -138,13 +141,14 @@ void TForm_task::capture() {
 void TForm_task::refuse(const std::string& text) { remind(platform_.ui(), text); }
 
 void TForm_task::sbu_addtaskClick() {
-  if (!captured_) return refuse(t::kNoPoint);
+  if (!captured_ && !CheckBox_image->checked()) return refuse(t::kNoPoint);
   const std::string name = ComboBox_jbname->text();
   if (name.empty()) return refuse(t::kNoScript);
   // The watcher plays the section's name, so it must be the script's own name, read back as
   // written.
   if (auto problem = script_name_problem(name)) return refuse(*problem);
   if (section_name_problem(platform_.codec(), name)) return refuse(t::kNameNotStorable);
+  if (CheckBox_image->checked()) return add_image_task(name);
   const std::optional<AreaFields> area = area_fields();
   if (!area) return;
   // The area is centred on the captured point; a single point is stored as it was captured.
@@ -159,14 +163,15 @@ void TForm_task::sbu_addtaskClick() {
   refill_task_lists();
 }
 
+std::optional<int> TForm_task::field(Control& edit, int64_t low, int64_t high) {
+  const std::optional<int64_t> value = whole_number(trim(edit.text()));
+  if (!value || *value < low || *value > high) return std::nullopt;
+  return static_cast<int>(*value);
+}
+
 std::optional<TForm_task::AreaFields> TForm_task::area_fields() {
   const ScreenRect screen = platform_.desktop().virtual_screen();
   // The field's whole number within [low, high], or nothing.
-  auto field = [](Control& edit, int64_t low, int64_t high) -> std::optional<int> {
-    const std::optional<int64_t> value = whole_number(trim(edit.text()));
-    if (!value || *value < low || *value > high) return std::nullopt;
-    return static_cast<int>(*value);
-  };
   const std::optional<int> tolerance = field(*Edit_v, 0, kMaxTolerance);
   if (!tolerance) {
     refuse(t::kBadTolerance);
@@ -195,12 +200,14 @@ void TForm_task::ListBox_taskChange() {
   Edit_w->set_text(std::to_string(task.width));
   Edit_h->set_text(std::to_string(task.height));
   CheckBox_n->set_checked(task.when_gone);
+  show_image_task(task);
 }
 
 void TForm_task::SpeedButton1Click() {
   const int index = ListBox_task->selected_index();
   if (index < 0) return refuse(t::kNoSelection);
   const std::string name = ListBox_task->items()[static_cast<size_t>(index)];
+  remove_task_image(platform_.files(), state_.app_path, *state_.task_ini, name);
   erase_task(*state_.task_ini, name);
   refill_task_lists();
   ListBox_task->set_selected_index(index);

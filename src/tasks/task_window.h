@@ -1,6 +1,6 @@
 #pragma once
-// TForm_task: captures a point and its colour with Ctrl+5, adds and deletes tasks, and starts
-// or stops the watcher.
+// TForm_task: captures a point and its colour, or with "按图像" a patch of the screen, with
+// Ctrl+5, adds and deletes tasks, and starts or stops the watcher.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -10,6 +10,7 @@
 
 #include "platform/desktop.h"
 #include "platform/ui.h"
+#include "tasks/bmp_image.h"
 
 namespace qzr {
 
@@ -17,6 +18,7 @@ class Platform;
 struct ProgramState;
 
 class TaskList;
+struct TaskEntry;
 class TaskWatcher;
 
 class TForm_task {
@@ -26,7 +28,8 @@ class TForm_task {
   TForm_task(Platform& platform, ProgramState& state, Form& owner, TaskWatcher& watcher, TaskList& tasks);
   ~TForm_task();
   void show_modal();
-  // Ctrl+5: the pointer's position and the colour under it.
+  // Ctrl+5: the pointer's position and the colour under it, or the patch of the screen centred on
+  // it.
   void capture();
 
   Form& form() { return *form_; }
@@ -39,6 +42,17 @@ class TForm_task {
   Control* Edit_w = nullptr;
   Control* Edit_h = nullptr;
   Control* CheckBox_n = nullptr;
+  // An image task: the patch's size, the share, "play where found", the search area, the patch.
+  Control* CheckBox_image = nullptr;
+  Control* Edit_iw = nullptr;
+  Control* Edit_ih = nullptr;
+  Control* Edit_p = nullptr;
+  Control* CheckBox_o = nullptr;
+  Control* Edit_al = nullptr;
+  Control* Edit_at = nullptr;
+  Control* Edit_aw = nullptr;
+  Control* Edit_ah = nullptr;
+  Control* Panel_image = nullptr;
   Control* ComboBox_jbname = nullptr;
   Control* ListBox_task = nullptr;
   // Once the window has closed (or is gone): the capture hotkey has nothing to fill.
@@ -58,6 +72,14 @@ class TForm_task {
     int tolerance, width, height;
   };
   std::optional<AreaFields> area_fields();
+  // The image task's side (task_window_image.cpp).
+  void add_image_controls();
+  void CheckBox_imageClick();
+  void capture_image();
+  void add_image_task(const std::string& name);
+  void show_image_task(const TaskEntry& task);
+  // The number in the field within [low, high], or nothing.
+  static std::optional<int> field(Control& edit, int64_t low, int64_t high);
   // Edit_rt's, shared by the area's fields: digits and backspace only.
   void Edit_rtKeyPress(KeyPressEvent& event);
   void Edit_rtChange();
@@ -75,6 +97,14 @@ class TForm_task {
     uint32_t colour;
   };
   std::optional<Capture> captured_;
+  // The patch Ctrl+5 took last with "按图像": its top-left corner and its monitor's DPI.
+  struct ImageCapture {
+    Image image;
+    Point corner;
+    int dpi;
+  };
+  std::optional<ImageCapture> captured_image_;
+  bool capturing_ = false;
 };
 
 }  // namespace qzr

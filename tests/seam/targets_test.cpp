@@ -74,5 +74,14 @@ TEST(Targets, ThePrimaryMonitorsDpiIsThePrefixs) {
   EXPECT_EQ(desktop.primary_dpi(), system_dpi);
 }
 
+TEST(Targets, AnAreaHasTheDpiOfEachMonitorItCoversAndNoneOffThem) {
+  win32::Win32Desktop desktop;
+  const ScreenRect screen = desktop.virtual_screen();
+  const std::vector<int32_t> all = desktop.area_dpis(screen);
+  ASSERT_EQ(all.size(), static_cast<size_t>(GetSystemMetrics(SM_CMONITORS)));
+  EXPECT_EQ(desktop.area_dpis({0, 0, 10, 10}), std::vector<int32_t>{desktop.primary_dpi()});
+  EXPECT_TRUE(desktop.area_dpis({screen.left + screen.width, screen.top, 50, 50}).empty());
+}
+
 }  // namespace
 }  // namespace qzr::seam

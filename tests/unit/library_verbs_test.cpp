@@ -162,5 +162,20 @@ TEST_F(LibraryVerbs, ARenameOrDeleteWhoseChainFileIsNotWrittenSaysSoAndStands) {
   EXPECT_FALSE(std::filesystem::exists(folder.native("jb_chain.ini")));
 }
 
+TEST_F(LibraryVerbs, AnImageTasksImageIsRenamedWithItsScriptAndDeletedWithIt) {
+  put_ini("btask.ini", "[work]\r\nx=0\r\ny=0\r\nt=1\r\nw=99\r\nh=99\r\nimg=work.bmp\r\np=90\r\n");
+  std::filesystem::create_directories(folder.native("jb_img"));
+  folder.put("jb_img/work.bmp", "the image");
+  // A file left under the new name by an earlier task gives way.
+  folder.put("jb_img/job.bmp", "stale");
+  EXPECT_EQ(verbs().rename("work", "job"), std::nullopt);
+  EXPECT_EQ(tasks(), "[job]\r\nx=0\r\ny=0\r\nt=1\r\nw=99\r\nh=99\r\nimg=job.bmp\r\np=90\r\n");
+  EXPECT_FALSE(std::filesystem::exists(folder.native("jb_img/work.bmp")));
+  EXPECT_EQ(folder.get("jb_img/job.bmp"), "the image");
+  EXPECT_EQ(verbs().remove("job"), std::nullopt);
+  EXPECT_EQ(tasks(), "");
+  EXPECT_FALSE(std::filesystem::exists(folder.native("jb_img/job.bmp")));
+}
+
 }  // namespace
 }  // namespace qzr::testing

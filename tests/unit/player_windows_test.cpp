@@ -119,6 +119,21 @@ TEST_F(PlayerWindows, ClicksLandAtTheSameOffsetInTheMovedWindowAndAtTheRecordedP
             (Clicks{{kLeftDown, {150, 120}}, {kLeftUp, {150, 120}}, {kRightDown, {50, 50}}, {kRightUp, {50, 50}}}));
 }
 
+TEST_F(PlayerWindows, AShiftMovesOnlyThePointsNoFollowedWindowMapsAndOneOffTheScreenEndsThePlayback) {
+  // A task's image found 40 right and 30 down of its capture: the click into the followed
+  // window lands on the window where it is, the one outside it moves by the shift.
+  open(editor_at({600, 350, 400, 300}));
+  put_script({{"", {150, 120}, named()}, {"Ld150,120 Lu150,120", {150, 120}}, {"Rd50,50 Ru50,50", {50, 50}}});
+  playback.play(view, "", 0, PointShift{40, 30});
+  EXPECT_EQ(clicks(), (Clicks{{kLeftDown, {650, 370}}, {kLeftUp, {650, 370}}, {kRightDown, {90, 80}}, {kRightUp, {90, 80}}}));
+  EXPECT_TRUE(view.messages_said.said.empty());
+  // Shifted off the screen's left edge: the frame sends nothing and the playback ends.
+  const size_t before = clicks().size();
+  playback.play(view, "", 0, PointShift{-60, 0});
+  EXPECT_EQ(clicks().size(), before + 2) << "the window's click plays, the shifted one does not";
+  EXPECT_EQ(view.messages_said.said, std::vector<std::string>{"脚本平移到图像找到处后超出屏幕，播放已结束"});
+}
+
 TEST_F(PlayerWindows, AWindowThatOpensLaterGetsItsClicksAfterTheWaitWithThePaceStartedAgain) {
   put_script({{"", {150, 120}, named()}, {"Ld150,120 Lu150,120", {150, 120}}, {"Ld160,120 Lu160,120", {160, 120}},
               {"Ld170,120 Lu170,120", {170, 120}}});

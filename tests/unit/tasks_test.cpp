@@ -4,11 +4,13 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <variant>
 
 #include "core/errors.h"
 #include "hotkeys/hotkey_ids.h"
 #include "ini/ini_file.h"
 #include "script/playback.h"
+#include "tasks/bmp_image.h"
 #include "tasks/colour.h"
 #include "tasks/task_format.h"
 #include "tasks/task_list.h"
@@ -117,6 +119,99 @@ TEST_F(Tasks, CaptureThroughTheWindowAndAddWritesThePointColourAndWait) {
   EXPECT_EQ(control("ListBox_task").items(), (std::vector<std::string>{"abc"}));
   // Closing the window gives Ctrl+5 back.
   EXPECT_FALSE(press(kModControl, '5'));
+}
+
+TEST_F(Tasks, AnImageTaskCapturesThePatchWithoutThePointerAndWritesItsImageAndKeysWithoutAColour) {
+  put_ini("btask.ini", "[abc]\r\nx=1\r\ny=2\r\nc=00FF00\r\nt=1\r\n");
+  start();
+  platform().set_monitors({{0, 0, 1920, 1080}, {-1280, 0, 1280, 1024}});
+  platform().set_monitor_dpis({96, 120});
+  // A 40 x 30 patch at (-1000, 500), each pixel its own; the pointer is at its centre.
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 40; ++x) platform().set_pixel({-1000 + x, 500 + y}, static_cast<uint32_t>(0x10000 + y * 40 + x));
+  with_task_window([&](TForm_task& w, Form& form) {
+    platform().click(*w.CheckBox_image);
+    // Offered as the whole virtual screen.
+    EXPECT_EQ(w.Edit_al->text(), "-1280");
+    EXPECT_EQ(w.Edit_at->text(), "0");
+    EXPECT_EQ(w.Edit_aw->text(), "3200");
+    EXPECT_EQ(w.Edit_ah->text(), "1080");
+    EXPECT_EQ(w.Edit_iw->text(), "32");
+    platform().user_set_text(*w.Edit_iw, "40");
+    platform().user_set_text(*w.Edit_ih, "30");
+    platform().user_set_text(*w.Edit_p, "95");
+    platform().click(*w.CheckBox_o);
+    platform().answer(MbResult::No);
+    platform().click(*form.find("SpeedButton_getcolor"));
+    // While the pointer is away, the patch's first pixel changes: the copy is taken after.
+    const double pressed = platform().now();
+    platform().at(pressed + 150, [&] { platform().set_pixel({-1000, 500}, 0x123456); });
+    capture_at({-980, 515});
+    EXPECT_GE(platform().now() - pressed, 200);
+    ASSERT_EQ(platform().pointer_moves().size(), 2u);
+    const Point away = platform().pointer_moves()[0];
+    EXPECT_TRUE(away.x < -1000 || away.x >= -960 || away.y < 500 || away.y >= 530) << away.x << "," << away.y;
+    EXPECT_EQ(platform().pointer_moves()[1], (Point{-980, 515}));
+    EXPECT_EQ(w.Label_xy->text(), "x-1000y500");
+    ASSERT_EQ(w.Panel_image->picture().width, 40);
+    EXPECT_EQ(w.Panel_image->picture().pixels[0], 0x123456u);
+    choose_script(form, "abc");
+    platform().click(*form.find("sbu_addtask"));
+  });
+  // No c: the colour task's goes; the area as offered; the capture's corner and monitor's DPI.
+  EXPECT_EQ(folder.get("btask.ini"),
+            "[abc]\r\nx=-1280\r\ny=0\r\nt=1\r\nw=3200\r\nh=1080\r\nimg=abc.bmp\r\np=95\r\no=1\r\n"
+            "ix=-1000\r\niy=500\r\nidpi=120\r\n");
+  const auto image = read_bmp(folder.get("jb_img/abc.bmp"));
+  ASSERT_TRUE(std::holds_alternative<Image>(image));
+  const Image& patch = std::get<Image>(image);
+  EXPECT_EQ(patch.width, 40);
+  EXPECT_EQ(patch.height, 30);
+  EXPECT_EQ(patch.pixels[0], 0x123456u);
+  EXPECT_EQ(patch.pixels[41], 0x10029u);
+}
+
+TEST_F(Tasks, AnImageTaskTheWatcherCouldNotSearchWellIsRefusedAndDeletingATaskDeletesItsImage) {
+  start();
+  with_task_window([&](TForm_task& w, Form& form) {
+    platform().click(*w.CheckBox_image);
+    choose_script(form, "abc");
+    platform().click(*form.find("sbu_addtask"));
+    EXPECT_EQ(last_box().text, "请按Ctrl+5截取图像！");
+    platform().answer(MbResult::No);
+    platform().click(*form.find("SpeedButton_getcolor"));
+    platform().user_set_text(*w.Edit_iw, "513");
+    capture_at({500, 500});
+    EXPECT_EQ(last_box().text, "图像宽必须是1到512之间的整数！");
+    platform().user_set_text(*w.Edit_iw, "512");
+    platform().user_set_text(*w.Edit_ih, "512");
+    capture_at({500, 500});
+    const std::pair<std::vector<std::pair<Control*, const char*>>, const char*> cases[] = {
+        {{{w.Edit_p, "49"}}, "相似度必须是50到100之间的整数！"},
+        {{{w.Edit_p, "95"}, {w.Edit_al, "x"}}, "搜索区域的左和上必须是整数！"},
+        {{{w.Edit_al, "0"}, {w.Edit_aw, "511"}}, "搜索区域不能小于图像！"},
+        {{{w.Edit_aw, "1920"}}, "图像与搜索区域太大，一次搜索会超过2秒，请缩小搜索区域或降低相似度！"},
+    };
+    for (const auto& [fields, said] : cases) {
+      for (const auto& [edit, text] : fields) platform().user_set_text(*edit, text);
+      platform().click(*form.find("sbu_addtask"));
+      EXPECT_EQ(last_box().text, said);
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.native("btask.ini")));
+    // Within the bound: 512 x 512 over the whole screen at 99 %.
+    platform().user_set_text(*w.Edit_p, "99");
+    platform().click(*form.find("sbu_addtask"));
+    EXPECT_TRUE(std::filesystem::exists(folder.native("jb_img/abc.bmp")));
+    // Selected again: its fields come back; deleted: its image goes.
+    platform().click(*w.CheckBox_image);
+    platform().select(*w.ListBox_task, 0);
+    EXPECT_TRUE(w.CheckBox_image->checked());
+    EXPECT_EQ(w.Edit_p->text(), "99");
+    EXPECT_EQ(w.Panel_image->picture().width, 512);
+    platform().click(*form.find("SpeedButton1"));
+  });
+  EXPECT_EQ(folder.get("btask.ini"), "");
+  EXPECT_FALSE(std::filesystem::exists(folder.native("jb_img/abc.bmp")));
 }
 
 TEST_F(Tasks, AddingForTheSameScriptAgainKeepsOneEntryWithTheNewPoint) {

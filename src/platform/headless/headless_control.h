@@ -66,6 +66,8 @@ class HeadlessControl : public Control {
 
   uint32_t color() override { return color_; }
   void set_color(uint32_t color) override { color_ = color; }
+  const Picture& picture() override { return picture_; }
+  void set_picture(Picture picture) override { picture_ = std::move(picture); }
 
   // --- for tests ---
   const ControlSpec& spec() const { return spec_; }
@@ -93,6 +95,7 @@ class HeadlessControl : public Control {
   int position_;
   std::vector<std::string> panels_;
   uint32_t color_;
+  Picture picture_;
 };
 
 }  // namespace qzr::headless

@@ -164,6 +164,17 @@ void HeadlessDesktop::fill_pixels(const ScreenRect& area, uint32_t color) {
     for (int32_t x = area.left; x < area.left + area.width; ++x) pixels_[{x, y}] = color;
 }
 
+std::vector<int32_t> HeadlessDesktop::area_dpis(const ScreenRect& area) {
+  std::vector<int32_t> dpis;
+  for (size_t i = 0; i < monitors_.size(); ++i) {
+    const ScreenRect& m = monitors_[i];
+    if (int64_t{area.left} < int64_t{m.left} + m.width && int64_t{m.left} < int64_t{area.left} + area.width &&
+        int64_t{area.top} < int64_t{m.top} + m.height && int64_t{m.top} < int64_t{area.top} + area.height)
+      dpis.push_back(i < monitor_dpis_.size() ? monitor_dpis_[i] : dpi_);
+  }
+  return dpis;
+}
+
 ScreenRect HeadlessDesktop::virtual_screen() {
   if (monitors_.empty()) return {};
   int64_t left = monitors_[0].left, top = monitors_[0].top;
@@ -181,6 +192,8 @@ ScreenRect HeadlessDesktop::virtual_screen() {
 void HeadlessDesktop::copy_screen(const ScreenRect& area, std::vector<uint32_t>& pixels) {
   ++screen_copies_;
   pixels.assign(static_cast<size_t>(std::max(0, area.width)) * static_cast<size_t>(std::max(0, area.height)), 0);
+  largest_copy_ = std::max(largest_copy_, static_cast<int64_t>(pixels.size()));
+  backend_.loop.spend(copy_cost_ms_ * static_cast<double>(pixels.size()));
   size_t i = 0;
   for (int64_t y = area.top; y < int64_t{area.top} + area.height; ++y) {
     for (int64_t x = area.left; x < int64_t{area.left} + area.width; ++x, ++i) {

@@ -60,6 +60,7 @@ class HeadlessDesktop : public Desktop {
   std::unique_ptr<InputWitness> watch_input(std::function<void(const WitnessedInput&)> on_input) override;
 
   int32_t primary_dpi() override { return dpi_; }
+  std::vector<int32_t> area_dpis(const ScreenRect& area) override;
   // The topmost scripted window that holds the point (windows()).
   uintptr_t window_at(Point p) override;
   bool runs_higher(uintptr_t window) override;
@@ -109,6 +110,8 @@ class HeadlessDesktop : public Desktop {
   }
   void set_monitors(std::vector<ScreenRect> monitors) { monitors_ = std::move(monitors); }
   void set_dpi(int32_t dpi) { dpi_ = dpi; }
+  // The monitors' own DPIs, in their order; a monitor beyond the list has the primary's.
+  void set_monitor_dpis(std::vector<int32_t> dpis) { monitor_dpis_ = std::move(dpis); }
   // A top-level window over [left, right) x [top, bottom), of a process that runs higher or not.
   void add_window(uintptr_t id, int32_t left, int32_t top, int32_t right, int32_t bottom, bool higher) {
     WindowInfo info;
@@ -121,6 +124,10 @@ class HeadlessDesktop : public Desktop {
   int higher_questions() const { return higher_questions_; }
   int pixel_reads() const { return pixel_reads_; }
   int screen_copies() const { return screen_copies_; }
+  // A copy of the screen takes this long a pixel on the virtual clock.
+  void set_copy_cost(double ms_per_pixel) { copy_cost_ms_ = ms_per_pixel; }
+  // The most pixels one copy took.
+  int64_t largest_copy() const { return largest_copy_; }
   // A key event as the system's low-level hook reports it, with the keys held now; false
   // without a hook.
   bool key_event(int32_t vk);
@@ -155,10 +162,13 @@ class HeadlessDesktop : public Desktop {
   bool on_monitor(int32_t x, int32_t y) const;
   std::vector<ScreenRect> monitors_{{0, 0, 1920, 1080}};
   int32_t dpi_ = 96;
+  std::vector<int32_t> monitor_dpis_;
   HeadlessWindows windows_;
   int higher_questions_ = 0;
   int pixel_reads_ = 0;
   int screen_copies_ = 0;
+  double copy_cost_ms_ = 0;
+  int64_t largest_copy_ = 0;
   const std::function<void(const HookedKey&)>* keyboard_hook_ = nullptr;
   int keyboard_hooks_installed_ = 0;
   bool refuse_keyboard_hook_ = false;

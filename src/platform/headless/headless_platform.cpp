@@ -82,6 +82,7 @@ void HeadlessPlatform::hold_hotkey_elsewhere(uint32_t modifiers, int32_t vk) {
 }
 
 void HeadlessPlatform::set_dpi(int32_t dpi) { backend_->desktop.set_dpi(dpi); }
+void HeadlessPlatform::set_monitor_dpis(std::vector<int32_t> dpis) { backend_->desktop.set_monitor_dpis(std::move(dpis)); }
 
 void HeadlessPlatform::add_window(uintptr_t id, int32_t left, int32_t top, int32_t right, int32_t bottom,
                                   bool higher) {
@@ -99,6 +100,8 @@ void HeadlessPlatform::set_monitors(std::vector<ScreenRect> monitors) {
   backend_->desktop.set_monitors(std::move(monitors));
 }
 int HeadlessPlatform::screen_copies() const { return backend_->desktop.screen_copies(); }
+void HeadlessPlatform::set_copy_cost(double ms_per_pixel) { backend_->desktop.set_copy_cost(ms_per_pixel); }
+int64_t HeadlessPlatform::largest_copy() const { return backend_->desktop.largest_copy(); }
 void HeadlessPlatform::set_key_held(int32_t vk, bool held) { backend_->desktop.set_key_held(vk, held); }
 void HeadlessPlatform::add_foreign_window(const std::string& window_class) {
   backend_->desktop.add_foreign_window(window_class);

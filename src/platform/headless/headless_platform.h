@@ -71,6 +71,8 @@ class HeadlessPlatform : public Platform {
   void set_monitors(std::vector<ScreenRect> monitors);
   // The primary monitor's DPI (96 at first).
   void set_dpi(int32_t dpi);
+  // The DPIs of the monitors of set_monitors, in their order; the rest have the primary's.
+  void set_monitor_dpis(std::vector<int32_t> dpis);
   // A top-level window of another process over [left, right) x [top, bottom), the later over
   // the earlier; higher: its process runs at a higher integrity level (elevated).
   void add_window(uintptr_t id, int32_t left, int32_t top, int32_t right, int32_t bottom, bool higher);
@@ -81,6 +83,9 @@ class HeadlessPlatform : public Platform {
   int pixel_reads() const;
   // The program's copies of screen areas (Desktop::copy_screen).
   int screen_copies() const;
+  // Each copied pixel costs this much of the virtual clock (0 at first); the largest copy.
+  void set_copy_cost(double ms_per_pixel);
+  int64_t largest_copy() const;
   void set_key_held(int32_t vk, bool held);
   // Another program holds this hotkey combination: registering it is refused.
   void hold_hotkey_elsewhere(uint32_t modifiers, int32_t vk);

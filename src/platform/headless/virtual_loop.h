@@ -38,6 +38,8 @@ class VirtualLoop : public Clock, public MessagePump {
   bool quit_requested() const override { return quit_; }
 
   double now() const { return now_; }
+  // Work that takes time (a scripted cost): the clock moves on, nothing is handled.
+  void spend(double ms) { now_ += ms; }
   // A scripted event is still queued (timers aside).
   bool has_events() const { return !events_.empty(); }
   void at(double at_ms, std::function<void()> action);

@@ -3,6 +3,9 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/win32/form.h"
 
 namespace qzr::win32 {
@@ -13,6 +16,29 @@ LRESULT CALLBACK page_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
   LRESULT result = 0;
   if (Win32Form::reflect(msg, wparam, lparam, &result)) return result;
   return DefWindowProcW(hwnd, msg, wparam, lparam);
+}
+
+// Centred, scaled down by one factor to fit the panel where it is larger.
+void paint_picture(HDC dc, const RECT& room, const Control::Picture& picture) {
+  const int room_w = room.right - room.left, room_h = room.bottom - room.top;
+  const double scale = std::min({1.0, double(room_w) / picture.width, double(room_h) / picture.height});
+  const int w = std::max(1, static_cast<int>(picture.width * scale)), h = std::max(1, static_cast<int>(picture.height * scale));
+  // The program's values are 0x00BBGGRR; a DIB's 32-bit pixels are blue, green, red in memory.
+  std::vector<uint32_t> bits(picture.pixels.size());
+  for (size_t i = 0; i < bits.size(); ++i) {
+    const uint32_t p = picture.pixels[i];
+    bits[i] = (p & 0xFF) << 16 | (p & 0xFF00) | (p >> 16 & 0xFF);
+  }
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = picture.width;
+  info.bmiHeader.biHeight = -picture.height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  SetStretchBltMode(dc, HALFTONE);
+  StretchDIBits(dc, room.left + (room_w - w) / 2, room.top + (room_h - h) / 2, w, h, 0, 0, picture.width,
+                picture.height, bits.data(), &info, DIB_RGB_COLORS, SRCCOPY);
 }
 
 LRESULT CALLBACK panel_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
@@ -26,6 +52,7 @@ LRESULT CALLBACK panel_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     GetClientRect(hwnd, &r);
     FillRect(dc, &r, brush);
     DeleteObject(brush);
+    if (control && control->picture().width > 0) paint_picture(dc, r, control->picture());
     EndPaint(hwnd, &ps);
     return 0;
   }

@@ -228,6 +228,11 @@ void Win32Control::set_color(uint32_t color) {
   InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
+void Win32Control::set_picture(Picture picture) {
+  picture_ = std::move(picture);
+  InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
 void Win32Control::navigate(const std::string& url) {
   if (web_) web_->navigate(url);
 }

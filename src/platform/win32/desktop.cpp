@@ -237,6 +237,16 @@ ScreenRect Win32Desktop::virtual_screen() {
 
 int32_t Win32Desktop::primary_dpi() { return static_cast<int32_t>(dpi_for_point({0, 0})); }
 
+std::vector<int32_t> Win32Desktop::area_dpis(const ScreenRect& area) {
+  std::vector<int32_t> dpis;
+  const RECT wanted{area.left, area.top, area.left + area.width, area.top + area.height};
+  for (const RECT& m : held_monitors_ ? *held_monitors_ : monitor_rects()) {
+    RECT common;
+    if (IntersectRect(&common, &wanted, &m)) dpis.push_back(static_cast<int32_t>(dpi_for_point({m.left, m.top})));
+  }
+  return dpis;
+}
+
 void Win32Desktop::copy_screen(const ScreenRect& area, std::vector<uint32_t>& pixels) {
   if (held_screen_) {
     if (!held_monitors_) held_monitors_ = monitor_rects();

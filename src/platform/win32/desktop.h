@@ -31,6 +31,7 @@ class Win32Desktop : public Desktop {
   void unregister_hotkey(Form& form, int32_t id) override;
   bool holds_hotkey(uint32_t modifiers, int32_t vk) override;
   int32_t primary_dpi() override;
+  std::vector<int32_t> area_dpis(const ScreenRect& area) override;
   uintptr_t window_at(Point p) override;
   bool runs_higher(uintptr_t window) override;
   std::vector<WindowInfo> top_level_windows() override;

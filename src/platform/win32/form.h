@@ -51,6 +51,8 @@ class Win32Control : public Control {
   void set_position(int position) override;
   uint32_t color() override { return color_; }
   void set_color(uint32_t color) override;
+  const Picture& picture() override { return picture_; }
+  void set_picture(Picture picture) override;
 
   // Edit
   void select_all() override;
@@ -105,6 +107,7 @@ class Win32Control : public Control {
   Win32Control* parent_;
   HWND hwnd_ = nullptr;
   uint32_t color_ = 0;
+  Picture picture_;
   HICON icon_ = nullptr;
   std::vector<Win32Control*> pages_;
   std::unique_ptr<WebPaneHost> web_;
