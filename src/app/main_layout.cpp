@@ -127,7 +127,22 @@ void TForm_mainb::build_layout() {
                           .range_max = 19,
                           .position = 10},
                          play);
-  f.add({.kind = K::Label, .name = "Label10", .text = t::kSpeedScale, .bounds = {14, 74, 296, 14}}, play);
+  // Each word centred under the thumb's middle at the slider's start, middle and end: the
+  // track bar keeps its thumb 13 pixels in from either edge.
+  {
+    constexpr int kBarX = 6, kBarW = 308, kThumbInset = 13, kWordW = 24;
+    const std::pair<const char*, const char*> words[] = {
+        {"Label10", t::kSpeedSlow}, {"Label10_middle", t::kSpeedMiddle}, {"Label10_end", t::kSpeedFast}};
+    for (int i = 0; i < 3; ++i) {
+      const int under = kBarX + kThumbInset + i * (kBarW - 2 * kThumbInset) / 2;
+      f.add({.kind = K::Label,
+             .name = words[i].first,
+             .text = words[i].second,
+             .bounds = {under - kWordW / 2, 74, kWordW, 14},
+             .centered = true},
+            play);
+    }
+  }
   CB_follow = &f.add(
       {.kind = K::CheckBox, .name = "CB_follow", .text = t::kFollowWindows, .bounds = {10, 100, 96, 18}}, play);
   f.add({.kind = K::Label, .name = "Label_wait", .text = t::kWaitForWindow, .bounds = {118, 102, 56, 14}}, play);

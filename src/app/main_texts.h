@@ -62,7 +62,10 @@ inline constexpr const char* kFollowWindows = "跟随窗口";
 inline constexpr const char* kWaitForWindow = "等待窗口";
 inline constexpr const char* kWaitSeconds = "秒";
 inline constexpr const char* kScaleToScreen = "按屏幕比例缩放";
-inline constexpr const char* kSpeedScale = "慢                         中                       快";
+// Under the speed slider's start, middle and end.
+inline constexpr const char* kSpeedSlow = "慢";
+inline constexpr const char* kSpeedMiddle = "中";
+inline constexpr const char* kSpeedFast = "快";
 
 inline constexpr const char* kTaskSettings = "任务设置";
 inline constexpr const char* kHelp = "帮助文档";
