@@ -24,7 +24,13 @@ void TForm_mainb::build_layout() {
   Label_message = &f.add({.kind = K::Label,
                           .name = "Label_message",
                           .bounds = {6, kTabsHeight + 2, kTabsWidth - 12, kMessageLineHeight - 4},
+                          .visible = false,
                           .word_wrap = true});
+  // In the same place, while the message line has nothing to say: what runs.
+  Label_running = &f.add({.kind = K::Label,
+                          .name = "Label_running",
+                          .text = t::kIdle,
+                          .bounds = {6, kTabsHeight + 2, kTabsWidth - 12, kMessageLineHeight - 4}});
   Control* clicker = &f.add({.kind = K::TabPage, .name = "TabSheet5", .text = t::kTabClicker}, PageControl1);
   Control* record = &f.add({.kind = K::TabPage, .name = "TabSheet7", .text = t::kTabRecord}, PageControl1);
   Control* more = &f.add({.kind = K::TabPage, .name = "TabSheet6", .text = t::kTabMore}, PageControl1);

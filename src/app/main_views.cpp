@@ -37,7 +37,11 @@ void TrayIcon::rest() {
 
 void MessageLineDisplay::show_message(const std::string& text) {
   line_.set_text(text);
+  // One of the two shows, so that they never stand over each other.
+  line_.set_visible(!text.empty());
+  running_.set_visible(text.empty());
   if (in_tray_ && !text.empty()) tray_.balloon(text);
+  if (on_message) on_message();
 }
 
 void RecordingDisplay::show_script_name(const std::string& name) {

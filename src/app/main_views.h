@@ -2,6 +2,7 @@
 // The main window's controls as each subsystem sees them: one small adapter per view, holding
 // only the controls that view speaks for. The main window composes them.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,15 +44,20 @@ class TrayIcon {
 };
 
 // The message line across the bottom of the window, and the tray balloon while the window is
-// hidden in the tray.
+// hidden in the tray; in its place, while it has nothing to say, the words on what runs, which
+// never go to the balloon.
 class MessageLineDisplay final : public MessageLineView {
  public:
-  MessageLineDisplay(Control& line, TrayIcon& tray) : line_(line), tray_(tray) {}
+  MessageLineDisplay(Control& line, Control& running, TrayIcon& tray) : line_(line), running_(running), tray_(tray) {}
   void show_message(const std::string& text) override;
+  void show_running(const std::string& words) { running_.set_text(words); }
   void set_in_tray(bool in_tray) { in_tray_ = in_tray; }
+  // Each message the line shows, the empty one included.
+  std::function<void()> on_message;
 
  private:
   Control& line_;
+  Control& running_;
   TrayIcon& tray_;
   bool in_tray_ = false;
 };

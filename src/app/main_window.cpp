@@ -40,7 +40,7 @@ TForm_mainb::TForm_mainb(Platform& platform) : platform_(platform) {
 
   Ui& ui = platform_.ui();
   tray_ = std::make_unique<TrayIcon>(ui, *form_);
-  message_display_ = std::make_unique<MessageLineDisplay>(*Label_message, *tray_);
+  message_display_ = std::make_unique<MessageLineDisplay>(*Label_message, *Label_running, *tray_);
   message_line_ = std::make_unique<MessageLine>(*message_display_, ui.create_timer(*form_, 0, false));
   Timer_main = ui.create_timer(*form_, 200, false);
   std::unique_ptr<Timer> task_timer = ui.create_timer(*form_, kWatcherPeriodMs, false);
@@ -138,6 +138,8 @@ void TForm_mainb::FormCreate() {
   }
   restore_click_fields();
   recorder_ = std::make_unique<Recorder>(platform_, state, current_script_, *form_, *recording_display_, messages());
+  activity_band_ = std::make_unique<ActivityBand>(*message_display_, *message_line_, [this] { return activity_now(); },
+                                                  platform_.ui().create_timer(*form_, 0, false));
   if (!with_web_)
     library_tab_ = std::make_unique<LibraryTab>(platform_, state, *tasks_, *form_, *TabSheet6, current_script_,
                                                 *recording_display_, *this);
@@ -158,6 +160,17 @@ Running TForm_mainb::running() const {
           .clicking = clicker_.clicking(),
           .watching = watcher_->running(),
           .playing = playback_.playing()};
+}
+
+ActivityNow TForm_mainb::activity_now() const {
+  return {.recording = recorder_->recording(),
+          .frames = recorder_->frame_count(),
+          .clicking = clicker_.clicking(),
+          .clicks = clicker_.clicks(),
+          .playing = playback_.under_way(),
+          .stopping = playback_.stop_requested(),
+          .progress = playback_.progress(),
+          .watching = watcher_->running()};
 }
 
 void TForm_mainb::SpeedButton1Click() { TForm_hkset(platform_, state, *form_, *hotkeys_).show_modal(); }
