@@ -4,6 +4,9 @@
 #include "clicker/click_rate.h"
 #include "hotkeys/registration.h"
 #include "library/library_tab_texts.h"
+#include "platform/platform.h"
+#include "script/script_format.h"
+#include "script/script_paths.h"
 #include "script/script_texts.h"
 #include "state/option_keys.h"
 #include "state/program_state.h"
@@ -66,6 +69,8 @@ void ChainProgress::begin() {
 
 void ChainProgress::show_chain_run(size_t step, size_t steps, const std::string& name, int32_t run, int32_t runs) {
   status_.show_script_name(name);
+  IniFile script(platform_.files(), platform_.codec(), named_script_path(state_.app_path, name));
+  status_.show_frame_count(read_frame_count(script).value_or(0));
   fields_.messages()->say(library_tab_texts::chain_run_text(step, steps, name, run, runs));
 }
 
@@ -75,7 +80,7 @@ void ChainProgress::skip_missing(const std::string& name) {
 }
 
 void ChainProgress::chain_ended(const std::string& why) {
-  status_.show_script_name(current_.shown_name());
+  current_.show(status_);
   fields_.messages()->say(why.empty() ? library_tab_texts::kChainEnded : why);
 }
 

@@ -20,6 +20,7 @@
 
 namespace qzr {
 
+class Platform;
 struct ProgramState;
 
 // The tray icon, which blinks while a recording runs.
@@ -114,12 +115,14 @@ class PlaybackFields final : public RepeatView {
   const TaskWatcher* watcher_ = nullptr;
 };
 
-// A chain's progress: panel 0 names the script that plays, and the current script again once
-// the chain has ended; the second tab's speed and keyboard box apply as to any playback.
+// A chain's progress: panels 0 and 1 show the script that plays, its name and frame count, and
+// the current script's again once the chain has ended; the second tab's speed and keyboard box
+// apply as to any playback.
 class ChainProgress final : public ChainView {
  public:
-  ChainProgress(PlaybackFields& fields, ScriptStatusView& status, const CurrentScript& current)
-      : fields_(fields), status_(status), current_(current) {}
+  ChainProgress(PlaybackFields& fields, ScriptStatusView& status, const CurrentScript& current, Platform& platform,
+                const ProgramState& state)
+      : fields_(fields), status_(status), current_(current), platform_(platform), state_(state) {}
   int speed() override { return fields_.speed(); }
   bool task_watcher_on() override { return fields_.task_watcher_on(); }
   bool play_keys() override { return fields_.play_keys(); }
@@ -139,6 +142,8 @@ class ChainProgress final : public ChainView {
   PlaybackFields& fields_;
   ScriptStatusView& status_;
   const CurrentScript& current_;
+  Platform& platform_;
+  const ProgramState& state_;
 };
 
 // An edit's text as a loop reads it every cycle: taken from the control again only after the

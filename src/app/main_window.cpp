@@ -50,7 +50,8 @@ TForm_mainb::TForm_mainb(Platform& platform) : platform_(platform) {
   playback_fields_ = std::make_unique<PlaybackFields>(*TrackBar_main, *Edit_playt, *CB_playkeys,
                                                       PlaybackFields::WindowBoxes{*CB_follow, *Edit_wait, *CB_scale},
                                                       *message_line_);
-  chain_progress_ = std::make_unique<ChainProgress>(*playback_fields_, *recording_display_, current_script_);
+  chain_progress_ =
+      std::make_unique<ChainProgress>(*playback_fields_, *recording_display_, current_script_, platform_, state);
   clicker_fields_ =
       std::make_unique<ClickerFields>(*CB_me, *CB_s, *E_delay, *CB1, click_fields_, *Label_rate, platform_.desktop(),
                                       *message_line_);

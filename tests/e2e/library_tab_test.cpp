@@ -245,9 +245,14 @@ TEST_F(Chains, TheStopHotkeyEndsAChainInItsMiddle) {
   EXPECT_TRUE(wait_until([&] {
     return window_text(qzr_.control("Label_message")).starts_with("连续播放 1/1：long 第 ");
   }));
+  EXPECT_EQ(qzr_.panel(0), "文件名:long");
+  EXPECT_EQ(qzr_.panel(1), "帧数:102") << "the frames of the script that plays";
   ASSERT_TRUE(press_until(kCtrl, 'B', [&] {
     return window_text(qzr_.control("Label_message")) == "连续播放结束";
   }, kStopBound)) << "Ctrl+B does not stop the chain";
+  // The current script again: the scratch recording, which has not been made.
+  EXPECT_EQ(qzr_.panel(0), "文件名:jb_rec");
+  EXPECT_EQ(qzr_.panel(1), "帧数:0");
   const size_t runs = downs(before).size();
   EXPECT_LT(runs, 5u);
   EXPECT_TRUE(holds_for([&] { return downs(before).size() == runs; }, 1s)) << "the chain went on";
