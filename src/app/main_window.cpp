@@ -345,4 +345,6 @@ void TForm_mainb::restore_click_fields() {
 
 void TForm_mainb::Edit_playtChange() { refill_when_empty(*Edit_playt); }
 
+void TForm_mainb::count_changed(Control& field) { refill_when_empty(field); }
+
 }  // namespace qzr

@@ -103,6 +103,8 @@ class TForm_mainb final : public LibraryTabHost {
   // The first tab's strip of keys, in place of the small web pane.
   void build_key_strip(Control& tab);
   bool activity_running() override;
+  void count_key_press(KeyPressEvent& event) override { Edit_playtKeyPress(event); }
+  void count_changed(Control& field) override;
   void PageControl1Change();
   void FormCreate();
   bool close_query();

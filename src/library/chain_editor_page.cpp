@@ -25,13 +25,15 @@ void ChainEditorPage::build(Control& page) {
   Form& f = window_;
   using K = ControlKind;
   Control* chains = &page;
-  ComboBox_chain = &f.add({.kind = K::ComboBox, .name = "ComboBox_chain", .bounds = {4, 4, 128, 22}}, chains);
+  ComboBox_chain = &f.add({.kind = K::ComboBox, .name = "ComboBox_chain", .bounds = {4, 4, 98, 22}}, chains);
   ComboBox_chain->events.on_change = [this] { show_steps(-1); };
-  f.add({.kind = K::Button, .name = "sbu_newchain", .text = t::kNewChain, .bounds = {136, 3, 50, 24}}, chains)
+  f.add({.kind = K::Button, .name = "sbu_newchain", .text = t::kNewChain, .bounds = {106, 3, 44, 24}}, chains)
       .events.on_click = [this] { sbu_newchainClick(); };
-  f.add({.kind = K::Button, .name = "sbu_delchain", .text = t::kDeleteChain, .bounds = {190, 3, 50, 24}}, chains)
+  f.add({.kind = K::Button, .name = "sbu_renamechain", .text = t::kRename, .bounds = {154, 3, 54, 24}}, chains)
+      .events.on_click = [this] { sbu_renamechainClick(); };
+  f.add({.kind = K::Button, .name = "sbu_delchain", .text = t::kDeleteChain, .bounds = {212, 3, 44, 24}}, chains)
       .events.on_click = [this] { sbu_delchainClick(); };
-  f.add({.kind = K::Button, .name = "sbu_playchain", .text = t::kPlayChain, .bounds = {244, 3, 74, 24}}, chains)
+  f.add({.kind = K::Button, .name = "sbu_playchain", .text = t::kPlayChain, .bounds = {260, 3, 58, 24}}, chains)
       .events.on_click = [this] { sbu_playchainClick(); };
   ListView_chain = &f.add({.kind = K::ListView,
                            .name = "ListView_chain",
@@ -51,6 +53,10 @@ void ChainEditorPage::build(Control& page) {
   Edit_addcount = &f.add({.kind = K::Edit, .name = "Edit_addcount", .text = "1", .bounds = {178, 129, 40, 21}}, chains);
   f.add({.kind = K::Button, .name = "sbu_addstep", .text = t::kAddStep, .bounds = {222, 128, 96, 24}}, chains)
       .events.on_click = [this] { sbu_addstepClick(); };
+  for (Control* count : {Edit_stepcount, Edit_addcount}) {
+    count->events.on_key_press = [this](KeyPressEvent& e) { host_.count_key_press(e); };
+    count->events.on_change = [this, count] { host_.count_changed(*count); };
+  }
 }
 
 void ChainEditorPage::show_scripts_to_add(const std::vector<std::string>& names) {
@@ -114,6 +120,20 @@ void ChainEditorPage::sbu_newchainClick() {
   if (!window.show_modal()) return;
   chains_.add(taken);
   show_chains(static_cast<int>(chains_.size()) - 1);
+}
+
+void ChainEditorPage::sbu_renamechainClick() {
+  const std::optional<size_t> chain = chosen_chain();
+  if (!chain) return;
+  std::string taken;
+  TForm_jbname window(platform_, window_, t::kRename, chains_.at(*chain).name, [&](const std::string& name) {
+    std::optional<std::string> problem = chains_.name_problem(name, chain);
+    if (!problem) taken = name;
+    return problem;
+  });
+  if (!window.show_modal()) return;
+  chains_.rename(*chain, taken);
+  show_chains(static_cast<int>(*chain));
 }
 
 void ChainEditorPage::sbu_delchainClick() {

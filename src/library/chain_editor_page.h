@@ -43,6 +43,7 @@ class ChainEditorPage {
   };
   std::optional<StepAt> chosen_step();
   void sbu_newchainClick();
+  void sbu_renamechainClick();
   void sbu_delchainClick();
   void sbu_playchainClick();
   void sbu_addstepClick();
