@@ -142,8 +142,8 @@ void TForm_mainb::FormCreate() {
   activity_band_ = std::make_unique<ActivityBand>(*message_display_, *message_line_, [this] { return activity_now(); },
                                                   platform_.ui().create_timer(*form_, 0, false));
   if (!with_web_)
-    library_tab_ = std::make_unique<LibraryTab>(platform_, state, *tasks_, *form_, *TabSheet6, current_script_,
-                                                *recording_display_, *this);
+    library_tab_ = std::make_unique<LibraryTab>(platform_, state, *tasks_, *form_, *TabSheet6, kPageHeight,
+                                                current_script_, *recording_display_, *this);
 }
 
 void TForm_mainb::PageControl1Change() {

@@ -13,15 +13,16 @@ namespace qzr {
 
 namespace t = library_tab_texts;
 
-ChainEditorPage::ChainEditorPage(Platform& platform, Chains& chains, Form& window, Control& page, LibraryTabHost& host)
+ChainEditorPage::ChainEditorPage(Platform& platform, Chains& chains, Form& window, Control& page, int extra_height,
+                                 LibraryTabHost& host)
     : platform_(platform), chains_(chains), window_(window), host_(host) {
-  build(page);
+  build(page, extra_height);
   show_chains(chains_.size() == 0 ? -1 : 0);
 }
 
 void ChainEditorPage::refuse(const std::string& text) { remind(platform_.ui(), text); }
 
-void ChainEditorPage::build(Control& page) {
+void ChainEditorPage::build(Control& page, int extra_height) {
   Form& f = window_;
   using K = ControlKind;
   Control* chains = &page;
@@ -37,7 +38,7 @@ void ChainEditorPage::build(Control& page) {
       .events.on_click = [this] { sbu_playchainClick(); };
   ListView_chain = &f.add({.kind = K::ListView,
                            .name = "ListView_chain",
-                           .bounds = {4, 30, 230, 94},
+                           .bounds = {4, 30, 230, 94 + extra_height},
                            .columns = {{t::kColumnOrdinal, 40}, {t::kColumnScript, 112}, {t::kColumnCount, 50, true}}},
                           chains);
   f.add({.kind = K::Button, .name = "sbu_stepup", .text = t::kMoveUp, .bounds = {238, 30, 80, 22}}, chains)
@@ -49,9 +50,12 @@ void ChainEditorPage::build(Control& page) {
   Edit_stepcount = &f.add({.kind = K::Edit, .name = "Edit_stepcount", .text = "1", .bounds = {238, 103, 34, 21}}, chains);
   f.add({.kind = K::Button, .name = "sbu_setcount", .text = t::kSetCount, .bounds = {274, 102, 44, 23}}, chains)
       .events.on_click = [this] { sbu_setcountClick(); };
-  ComboBox_addjb = &f.add({.kind = K::ComboBox, .name = "ComboBox_addjb", .bounds = {4, 129, 170, 22}}, chains);
-  Edit_addcount = &f.add({.kind = K::Edit, .name = "Edit_addcount", .text = "1", .bounds = {178, 129, 40, 21}}, chains);
-  f.add({.kind = K::Button, .name = "sbu_addstep", .text = t::kAddStep, .bounds = {222, 128, 96, 24}}, chains)
+  // The row that adds a step stays below the list.
+  const int add_row = 129 + extra_height;
+  ComboBox_addjb = &f.add({.kind = K::ComboBox, .name = "ComboBox_addjb", .bounds = {4, add_row, 170, 22}}, chains);
+  Edit_addcount =
+      &f.add({.kind = K::Edit, .name = "Edit_addcount", .text = "1", .bounds = {178, add_row, 40, 21}}, chains);
+  f.add({.kind = K::Button, .name = "sbu_addstep", .text = t::kAddStep, .bounds = {222, add_row - 1, 96, 24}}, chains)
       .events.on_click = [this] { sbu_addstepClick(); };
   for (Control* count : {Edit_stepcount, Edit_addcount}) {
     count->events.on_key_press = [this](KeyPressEvent& e) { host_.count_key_press(e); };

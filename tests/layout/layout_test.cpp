@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -18,6 +19,9 @@
 #include "app/main_window.h"
 #include "hotkeys/hotkey_settings_window.h"
 #include "layout_check.h"
+#include "library/library_tab_texts.h"
+#include "library/chain_format.h"
+#include "library/name_window.h"
 #include "options/options_texts.h"
 #include "options/options_window.h"
 #include "platform/win32/dpi.h"
@@ -63,9 +67,18 @@ class Layout : public ::testing::Test {
     fs::create_directories(folder_ / "jb_rec");
     fs::copy_file(QZR_SHIPPED_OPTION_INI, folder_ / "option.ini", fs::copy_options::overwrite_existing);
     platform_ = new LayoutPlatform(folder_);
+    // Scripts and a chain, so that the library's pages show rows as a user's do.
+    for (const wchar_t* name : {L"登录流程", L"work"}) {
+      std::ofstream script(folder_ / "jb_rec" / (std::wstring(name) + L".ini"), std::ios::binary);
+      script << "[0]\r\nx=1\r\ny=1\r\n[1]\r\nx=2\r\ny=2\r\n[all]\r\nvalue=2\r\n";
+    }
+    write_chains(platform_->files(), platform_->codec(), win32::narrow((folder_ / kChainFileName).wstring()),
+                 {{"上班", {{"登录流程", 2}, {"work", 1}}}});
     main_ = new TForm_mainb(*platform_);
     main_->form().show();
     main_->FormShow();
+    // As when the user opens the tab: the list reads the folder.
+    if (LibraryTab* library = main_->library_tab()) library->refresh();
   }
   static void TearDownTestSuite() {
     delete main_;
@@ -209,6 +222,12 @@ TEST_F(Layout, SecondaryWindows) {
        [&](TForm_mainb& m, NoViews& v) {
          TForm_readjb w(p, m.state, m.form(), m.current_script(), v);
          return shown_faults(w, "readjb");
+       }},
+      {"jbname",
+       [&](TForm_mainb& m, NoViews&) {
+         TForm_jbname w(p, m.form(), library_tab_texts::kRename, "登录流程",
+                        [](const std::string&) { return std::optional<std::string>(); });
+         return shown_faults(w, "jbname");
        }},
   };
   for (const SecondaryWindow& window : windows) {
