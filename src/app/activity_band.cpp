@@ -39,17 +39,21 @@ ActivityBand::ActivityBand(MessageLineDisplay& display, MessageLine& line, std::
   display_.on_message = [this] { absent_since_message_ = ~running_mask(now_()); };
   timer_->on_timer = [this] { look(); };
   timer_->set_interval_ms(kEveryMs);
-  timer_->set_enabled(true);
   look();
 }
 
 ActivityBand::~ActivityBand() { display_.on_message = nullptr; }
+
+void ActivityBand::wake() {
+  if (!timer_->enabled()) timer_->set_enabled(true);
+}
 
 void ActivityBand::look() {
   const ActivityNow now = now_();
   const unsigned running = running_mask(now);
   if ((running & absent_since_message_) && line_.passing_shown()) line_.give_way();
   absent_since_message_ |= ~running;
+  if (!running) timer_->set_enabled(false);
   std::string words = activity_words(now);
   if (words == shown_) return;
   shown_ = std::move(words);

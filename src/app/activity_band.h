@@ -1,8 +1,9 @@
 #pragma once
 // The band below the tabs while the message line has nothing to say: what runs, in a few words
 // ("空闲", "录制中 N 帧", "播放中 第 2/5 次", "连续播放 2/3", "连点中 N 次", "任务监视中"). It
-// looks every kEveryMs, so that the words change at most that often and a click run or a
-// recording pays for nothing more than that look.
+// looks every kEveryMs while something may run, so that the words change at most that often and
+// a click run or a recording pays for nothing more than that look; once it finds nothing running
+// it sleeps until woken, so that the idle program wakes for nothing.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -42,6 +43,9 @@ class ActivityBand {
   ActivityBand(MessageLineDisplay& display, MessageLine& line, std::function<ActivityNow()> now,
                std::unique_ptr<Timer> timer);
   ~ActivityBand();
+  // Something may start now (a start the rules allowed, the watcher switched on): the looks
+  // begin again, the first after kEveryMs.
+  void wake();
 
  private:
   void look();

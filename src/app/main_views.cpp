@@ -100,7 +100,10 @@ void ClickerFields::show_clicks(int64_t clicks, double per_second) {
   rate_.set_text(click_rate_text(clicks, per_second));
 }
 
-void TaskListDisplay::show_watching(bool on) { status_bar_.set_panel_text(2, on ? t::kTaskOn : t::kTaskOff); }
+void TaskListDisplay::show_watching(bool on) {
+  status_bar_.set_panel_text(2, on ? t::kTaskOn : t::kTaskOff);
+  if (on && on_watching) on_watching();
+}
 
 void HotkeyDisplay::show_click_keys(const std::string& start, const std::string& stop) {
   click_start_.set_text(start);

@@ -218,6 +218,8 @@ class TaskListDisplay final : public TaskWatcherView, public TaskListView {
   TaskListDisplay(Control& list, Control& status_bar) : list_(list), status_bar_(status_bar) {}
   void show_watching(bool on) override;
   void show_tasks(const std::vector<std::string>& names) override { list_.set_items(names); }
+  // Each time the watcher is switched on.
+  std::function<void()> on_watching;
 
  private:
   Control& list_;

@@ -141,6 +141,7 @@ void TForm_mainb::FormCreate() {
   recorder_ = std::make_unique<Recorder>(platform_, state, current_script_, *form_, *recording_display_, messages());
   activity_band_ = std::make_unique<ActivityBand>(*message_display_, *message_line_, [this] { return activity_now(); },
                                                   platform_.ui().create_timer(*form_, 0, false));
+  task_display_->on_watching = [this] { activity_band_->wake(); };
   if (!with_web_)
     library_tab_ = std::make_unique<LibraryTab>(platform_, state, *tasks_, *form_, *TabSheet6, kPageHeight,
                                                 current_script_, *recording_display_, *this);

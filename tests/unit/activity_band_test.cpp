@@ -2,6 +2,7 @@
 // the words change at most every quarter second and never go to the tray balloon.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,38 @@ TEST_F(ActivityBandTest, IdleAtTheStartInThePlaceOfTheEmptyMessageLine) {
   EXPECT_EQ(band(), "空闲");
   EXPECT_TRUE(control("Label_running").visible());
   EXPECT_FALSE(control("Label_message").visible());
+}
+
+// Idle, the band wakes the program for nothing: its looks stop once it has found nothing
+// running, and a start wakes them again.
+TEST_F(ActivityBandTest, IdleItLooksNoMoreAndAStartWakesIt) {
+  platform().run_until(3000);
+  EXPECT_EQ(platform().running_timers(), 0u) << "nothing runs, nothing looks";
+  struct Case {
+    const char* what;
+    std::function<void()> start, stop;
+  };
+  const Case cases[] = {
+      {"a recording", [this] { ctrl_q(); }, [this] { ctrl_w(); }},
+      {"the watcher", [this] { window().watcher().start(); }, [this] { window().watcher().stop(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const double t = platform().now();
+    size_t looking = 0;
+    std::string words;
+    platform().at(t + 100, c.start);
+    platform().at(t + 700, [&] {
+      looking = platform().running_timers();
+      words = band();
+    });
+    platform().at(t + 800, c.stop);
+    platform().run_until(t + 1500);
+    EXPECT_GE(looking, 2u) << "the band looks beside the activity's own timer";
+    EXPECT_NE(words, "空闲");
+    EXPECT_EQ(band(), "空闲");
+    EXPECT_EQ(platform().running_timers(), 0u) << "asleep again";
+  }
 }
 
 TEST_F(ActivityBandTest, ARepeatRunShowsItsPassThenIdle) {
