@@ -114,7 +114,9 @@ endif()
 # prefix of its own (tools/in-prefix.sh).
 file(GLOB QZR_LAYOUT_SOURCES CONFIGURE_DEPENDS tests/layout/*.cpp)
 if(QZR_LAYOUT_SOURCES)
-  add_executable(qzr_layout ${QZR_LAYOUT_SOURCES})
+  # With the program's resources: its icons and pictures, and the manifest that picks the
+  # common controls and the DPI awareness the program runs with.
+  add_executable(qzr_layout ${QZR_LAYOUT_SOURCES} res/qzr.rc)
   target_link_libraries(qzr_layout PRIVATE qzr_win32 gtest gmock gtest_main)
   target_compile_definitions(qzr_layout PRIVATE QZR_SHIPPED_OPTION_INI="${CMAKE_SOURCE_DIR}/res/option.ini")
   if(TARGET qzr_hooks_KH)

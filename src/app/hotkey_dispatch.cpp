@@ -81,6 +81,7 @@ bool TForm_mainb::carry_out(Ask ask) {
   if (outcome.toggle_pause) playback_.toggle_pause();
   if (!outcome.start) return false;
   if (outcome.clear_stop) playback_.clear_stop();
+  activity_band_->wake();
   return true;
 }
 

@@ -24,7 +24,13 @@ void TForm_mainb::build_layout() {
   Label_message = &f.add({.kind = K::Label,
                           .name = "Label_message",
                           .bounds = {6, kTabsHeight + 2, kTabsWidth - 12, kMessageLineHeight - 4},
+                          .visible = false,
                           .word_wrap = true});
+  // In the same place, while the message line has nothing to say: what runs.
+  Label_running = &f.add({.kind = K::Label,
+                          .name = "Label_running",
+                          .text = t::kIdle,
+                          .bounds = {6, kTabsHeight + 2, kTabsWidth - 12, kMessageLineHeight - 4}});
   Control* clicker = &f.add({.kind = K::TabPage, .name = "TabSheet5", .text = t::kTabClicker}, PageControl1);
   Control* record = &f.add({.kind = K::TabPage, .name = "TabSheet7", .text = t::kTabRecord}, PageControl1);
   Control* more = &f.add({.kind = K::TabPage, .name = "TabSheet6", .text = t::kTabMore}, PageControl1);
@@ -127,7 +133,22 @@ void TForm_mainb::build_layout() {
                           .range_max = 19,
                           .position = 10},
                          play);
-  f.add({.kind = K::Label, .name = "Label10", .text = t::kSpeedScale, .bounds = {14, 74, 296, 14}}, play);
+  // Each word centred under the thumb's middle at the slider's start, middle and end: the
+  // track bar keeps its thumb 13 pixels in from either edge.
+  {
+    constexpr int kBarX = 6, kBarW = 308, kThumbInset = 13, kWordW = 24;
+    const std::pair<const char*, const char*> words[] = {
+        {"Label10", t::kSpeedSlow}, {"Label10_middle", t::kSpeedMiddle}, {"Label10_end", t::kSpeedFast}};
+    for (int i = 0; i < 3; ++i) {
+      const int under = kBarX + kThumbInset + i * (kBarW - 2 * kThumbInset) / 2;
+      f.add({.kind = K::Label,
+             .name = words[i].first,
+             .text = words[i].second,
+             .bounds = {under - kWordW / 2, 74, kWordW, 14},
+             .centered = true},
+            play);
+    }
+  }
   CB_follow = &f.add(
       {.kind = K::CheckBox, .name = "CB_follow", .text = t::kFollowWindows, .bounds = {10, 100, 96, 18}}, play);
   f.add({.kind = K::Label, .name = "Label_wait", .text = t::kWaitForWindow, .bounds = {118, 102, 56, 14}}, play);

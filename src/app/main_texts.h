@@ -1,5 +1,8 @@
 #pragma once
 // Every text of the main window and its messages, as the user sees them.
+#include <cstddef>
+#include <cstdint>
+#include <string>
 
 #include <string>
 
@@ -62,7 +65,23 @@ inline constexpr const char* kFollowWindows = "跟随窗口";
 inline constexpr const char* kWaitForWindow = "等待窗口";
 inline constexpr const char* kWaitSeconds = "秒";
 inline constexpr const char* kScaleToScreen = "按屏幕比例缩放";
-inline constexpr const char* kSpeedScale = "慢                         中                       快";
+// Under the speed slider's start, middle and end.
+inline constexpr const char* kSpeedSlow = "慢";
+inline constexpr const char* kSpeedMiddle = "中";
+inline constexpr const char* kSpeedFast = "快";
+
+// What runs, in the band below the tabs while the message line has nothing to say.
+inline constexpr const char* kIdle = "空闲";
+inline constexpr const char* kWatching = "任务监视中";
+inline std::string recording_words(int32_t frames) { return "录制中 " + std::to_string(frames) + " 帧"; }
+// passes 0: endless.
+inline std::string playing_words(int64_t pass, int64_t passes) {
+  return "播放中 第 " + std::to_string(pass) + (passes > 0 ? "/" + std::to_string(passes) : "") + " 次";
+}
+inline std::string chain_words(size_t step, size_t steps) {
+  return "连续播放 " + std::to_string(step) + "/" + std::to_string(steps);
+}
+inline std::string clicking_words(int64_t clicks) { return "连点中 " + std::to_string(clicks) + " 次"; }
 
 inline constexpr const char* kTaskSettings = "任务设置";
 inline constexpr const char* kHelp = "帮助文档";

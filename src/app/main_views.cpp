@@ -4,6 +4,9 @@
 #include "clicker/click_rate.h"
 #include "hotkeys/registration.h"
 #include "library/library_tab_texts.h"
+#include "platform/platform.h"
+#include "script/script_format.h"
+#include "script/script_paths.h"
 #include "script/script_texts.h"
 #include "state/option_keys.h"
 #include "state/program_state.h"
@@ -37,7 +40,11 @@ void TrayIcon::rest() {
 
 void MessageLineDisplay::show_message(const std::string& text) {
   line_.set_text(text);
+  // One of the two shows, so that they never stand over each other.
+  line_.set_visible(!text.empty());
+  running_.set_visible(text.empty());
   if (in_tray_ && !text.empty()) tray_.balloon(text);
+  if (on_message) on_message();
 }
 
 void RecordingDisplay::show_script_name(const std::string& name) {
@@ -62,6 +69,8 @@ void ChainProgress::begin() {
 
 void ChainProgress::show_chain_run(size_t step, size_t steps, const std::string& name, int32_t run, int32_t runs) {
   status_.show_script_name(name);
+  IniFile script(platform_.files(), platform_.codec(), named_script_path(state_.app_path, name));
+  status_.show_frame_count(read_frame_count(script).value_or(0));
   fields_.messages()->say(library_tab_texts::chain_run_text(step, steps, name, run, runs));
 }
 
@@ -71,7 +80,7 @@ void ChainProgress::skip_missing(const std::string& name) {
 }
 
 void ChainProgress::chain_ended(const std::string& why) {
-  status_.show_script_name(current_.shown_name());
+  current_.show(status_);
   fields_.messages()->say(why.empty() ? library_tab_texts::kChainEnded : why);
 }
 
@@ -91,7 +100,10 @@ void ClickerFields::show_clicks(int64_t clicks, double per_second) {
   rate_.set_text(click_rate_text(clicks, per_second));
 }
 
-void TaskListDisplay::show_watching(bool on) { status_bar_.set_panel_text(2, on ? t::kTaskOn : t::kTaskOff); }
+void TaskListDisplay::show_watching(bool on) {
+  status_bar_.set_panel_text(2, on ? t::kTaskOn : t::kTaskOff);
+  if (on && on_watching) on_watching();
+}
 
 void HotkeyDisplay::show_click_keys(const std::string& start, const std::string& stop) {
   click_start_.set_text(start);

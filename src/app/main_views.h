@@ -2,6 +2,7 @@
 // The main window's controls as each subsystem sees them: one small adapter per view, holding
 // only the controls that view speaks for. The main window composes them.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 
 namespace qzr {
 
+class Platform;
 struct ProgramState;
 
 // The tray icon, which blinks while a recording runs.
@@ -43,15 +45,20 @@ class TrayIcon {
 };
 
 // The message line across the bottom of the window, and the tray balloon while the window is
-// hidden in the tray.
+// hidden in the tray; in its place, while it has nothing to say, the words on what runs, which
+// never go to the balloon.
 class MessageLineDisplay final : public MessageLineView {
  public:
-  MessageLineDisplay(Control& line, TrayIcon& tray) : line_(line), tray_(tray) {}
+  MessageLineDisplay(Control& line, Control& running, TrayIcon& tray) : line_(line), running_(running), tray_(tray) {}
   void show_message(const std::string& text) override;
+  void show_running(const std::string& words) { running_.set_text(words); }
   void set_in_tray(bool in_tray) { in_tray_ = in_tray; }
+  // Each message the line shows, the empty one included.
+  std::function<void()> on_message;
 
  private:
   Control& line_;
+  Control& running_;
   TrayIcon& tray_;
   bool in_tray_ = false;
 };
@@ -108,12 +115,14 @@ class PlaybackFields final : public RepeatView {
   const TaskWatcher* watcher_ = nullptr;
 };
 
-// A chain's progress: panel 0 names the script that plays, and the current script again once
-// the chain has ended; the second tab's speed and keyboard box apply as to any playback.
+// A chain's progress: panels 0 and 1 show the script that plays, its name and frame count, and
+// the current script's again once the chain has ended; the second tab's speed and keyboard box
+// apply as to any playback.
 class ChainProgress final : public ChainView {
  public:
-  ChainProgress(PlaybackFields& fields, ScriptStatusView& status, const CurrentScript& current)
-      : fields_(fields), status_(status), current_(current) {}
+  ChainProgress(PlaybackFields& fields, ScriptStatusView& status, const CurrentScript& current, Platform& platform,
+                const ProgramState& state)
+      : fields_(fields), status_(status), current_(current), platform_(platform), state_(state) {}
   int speed() override { return fields_.speed(); }
   bool task_watcher_on() override { return fields_.task_watcher_on(); }
   bool play_keys() override { return fields_.play_keys(); }
@@ -133,6 +142,8 @@ class ChainProgress final : public ChainView {
   PlaybackFields& fields_;
   ScriptStatusView& status_;
   const CurrentScript& current_;
+  Platform& platform_;
+  const ProgramState& state_;
 };
 
 // An edit's text as a loop reads it every cycle: taken from the control again only after the
@@ -207,6 +218,8 @@ class TaskListDisplay final : public TaskWatcherView, public TaskListView {
   TaskListDisplay(Control& list, Control& status_bar) : list_(list), status_bar_(status_bar) {}
   void show_watching(bool on) override;
   void show_tasks(const std::vector<std::string>& names) override { list_.set_items(names); }
+  // Each time the watcher is switched on.
+  std::function<void()> on_watching;
 
  private:
   Control& list_;

@@ -40,7 +40,7 @@ TForm_mainb::TForm_mainb(Platform& platform) : platform_(platform) {
 
   Ui& ui = platform_.ui();
   tray_ = std::make_unique<TrayIcon>(ui, *form_);
-  message_display_ = std::make_unique<MessageLineDisplay>(*Label_message, *tray_);
+  message_display_ = std::make_unique<MessageLineDisplay>(*Label_message, *Label_running, *tray_);
   message_line_ = std::make_unique<MessageLine>(*message_display_, ui.create_timer(*form_, 0, false));
   Timer_main = ui.create_timer(*form_, 200, false);
   std::unique_ptr<Timer> task_timer = ui.create_timer(*form_, kWatcherPeriodMs, false);
@@ -50,7 +50,8 @@ TForm_mainb::TForm_mainb(Platform& platform) : platform_(platform) {
   playback_fields_ = std::make_unique<PlaybackFields>(*TrackBar_main, *Edit_playt, *CB_playkeys,
                                                       PlaybackFields::WindowBoxes{*CB_follow, *Edit_wait, *CB_scale},
                                                       *message_line_);
-  chain_progress_ = std::make_unique<ChainProgress>(*playback_fields_, *recording_display_, current_script_);
+  chain_progress_ =
+      std::make_unique<ChainProgress>(*playback_fields_, *recording_display_, current_script_, platform_, state);
   clicker_fields_ =
       std::make_unique<ClickerFields>(*CB_me, *CB_s, *E_delay, *CB1, click_fields_, *Label_rate, platform_.desktop(),
                                       *message_line_);
@@ -138,9 +139,12 @@ void TForm_mainb::FormCreate() {
   }
   restore_click_fields();
   recorder_ = std::make_unique<Recorder>(platform_, state, current_script_, *form_, *recording_display_, messages());
+  activity_band_ = std::make_unique<ActivityBand>(*message_display_, *message_line_, [this] { return activity_now(); },
+                                                  platform_.ui().create_timer(*form_, 0, false));
+  task_display_->on_watching = [this] { activity_band_->wake(); };
   if (!with_web_)
-    library_tab_ = std::make_unique<LibraryTab>(platform_, state, *tasks_, *form_, *TabSheet6, current_script_,
-                                                *recording_display_, *this);
+    library_tab_ = std::make_unique<LibraryTab>(platform_, state, *tasks_, *form_, *TabSheet6, kPageHeight,
+                                                current_script_, *recording_display_, *this);
 }
 
 void TForm_mainb::PageControl1Change() {
@@ -158,6 +162,17 @@ Running TForm_mainb::running() const {
           .clicking = clicker_.clicking(),
           .watching = watcher_->running(),
           .playing = playback_.playing()};
+}
+
+ActivityNow TForm_mainb::activity_now() const {
+  return {.recording = recorder_->recording(),
+          .frames = recorder_->frame_count(),
+          .clicking = clicker_.clicking(),
+          .clicks = clicker_.clicks(),
+          .playing = playback_.under_way(),
+          .stopping = playback_.stop_requested(),
+          .progress = playback_.progress(),
+          .watching = watcher_->running()};
 }
 
 void TForm_mainb::SpeedButton1Click() { TForm_hkset(platform_, state, *form_, *hotkeys_).show_modal(); }
@@ -330,5 +345,7 @@ void TForm_mainb::restore_click_fields() {
 }
 
 void TForm_mainb::Edit_playtChange() { refill_when_empty(*Edit_playt); }
+
+void TForm_mainb::count_changed(Control& field) { refill_when_empty(field); }
 
 }  // namespace qzr

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "app/activity_band.h"
 #include "app/main_views.h"
 #include "clicker/click_loop.h"
 #include "library/library_tab.h"
@@ -86,6 +87,8 @@ class TForm_mainb final : public LibraryTabHost {
   LibraryTab* library_tab() { return library_tab_.get(); }
   // What runs now, as the rules between the activities see it.
   Running running() const;
+  // What runs now, with how far each has come, as the band below the tabs shows it.
+  ActivityNow activity_now() const;
 
   // The timers of the recording's lights and of the small web pane.
   std::unique_ptr<Timer> Timer_main;
@@ -100,6 +103,8 @@ class TForm_mainb final : public LibraryTabHost {
   // The first tab's strip of keys, in place of the small web pane.
   void build_key_strip(Control& tab);
   bool activity_running() override;
+  void count_key_press(KeyPressEvent& event) override { Edit_playtKeyPress(event); }
+  void count_changed(Control& field) override;
   void PageControl1Change();
   void FormCreate();
   bool close_query();
@@ -134,6 +139,7 @@ class TForm_mainb final : public LibraryTabHost {
 
   // The controls, by the program's own names.
   Control* Label_message = nullptr;
+  Control* Label_running = nullptr;
   Control* PageControl1 = nullptr;
   Control* CB_me = nullptr;
   Control* E_delay = nullptr;
@@ -163,6 +169,7 @@ class TForm_mainb final : public LibraryTabHost {
   std::unique_ptr<TrayIcon> tray_;
   std::unique_ptr<MessageLineDisplay> message_display_;
   std::unique_ptr<MessageLine> message_line_;
+  std::unique_ptr<ActivityBand> activity_band_;
   std::unique_ptr<RecordingDisplay> recording_display_;
   std::unique_ptr<PlaybackFields> playback_fields_;
   std::unique_ptr<ChainProgress> chain_progress_;

@@ -84,15 +84,20 @@ void Clicker::run(ClickerView& view) {
     ClickerView& view;
     const ClickRate& rate;
     int64_t run;
+    const ClickRate* outer;
     ~EndAfter() {
+      clicker.rate_ = outer;
       clicker.clicking_ = false;
       clicker.put_back();
       // The runs around a nested one end with it and leave its figures on the label.
       if (run == clicker.runs_) view.show_clicks(rate.clicks(), rate.per_second());
     }
-  } end_after{*this, view, rate, run};
+  } end_after{*this, view, rate, run, rate_};
+  rate_ = &rate;
   murun(view, rate);
 }
+
+int64_t Clicker::clicks() const { return clicking_ && rate_ ? rate_->clicks() : 0; }
 
 void Clicker::put_back() {
   Desktop& desktop = platform_.desktop();

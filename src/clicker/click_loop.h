@@ -70,6 +70,8 @@ class Clicker {
   // Ends the run at once, also in the middle of its wait or of a press held down.
   void stop() { clicking_ = false; }
   bool clicking() const { return clicking_; }
+  // The cycles the innermost run has made so far; 0 when none runs.
+  int64_t clicks() const;
   // Where fixed-position clicks go from now on.
   void take_fixed_position(Point at) { fixed_at_ = at; }
   Point fixed_position() const { return fixed_at_; }
@@ -94,6 +96,8 @@ class Clicker {
   std::optional<Point> return_to_;
   // Runs started so far: the latest shows its end on the label.
   int64_t runs_ = 0;
+  // The innermost run's count, while one runs.
+  const ClickRate* rate_ = nullptr;
 };
 
 }  // namespace qzr

@@ -13,29 +13,32 @@ namespace qzr {
 
 namespace t = library_tab_texts;
 
-ChainEditorPage::ChainEditorPage(Platform& platform, Chains& chains, Form& window, Control& page, LibraryTabHost& host)
+ChainEditorPage::ChainEditorPage(Platform& platform, Chains& chains, Form& window, Control& page, int extra_height,
+                                 LibraryTabHost& host)
     : platform_(platform), chains_(chains), window_(window), host_(host) {
-  build(page);
+  build(page, extra_height);
   show_chains(chains_.size() == 0 ? -1 : 0);
 }
 
 void ChainEditorPage::refuse(const std::string& text) { remind(platform_.ui(), text); }
 
-void ChainEditorPage::build(Control& page) {
+void ChainEditorPage::build(Control& page, int extra_height) {
   Form& f = window_;
   using K = ControlKind;
   Control* chains = &page;
-  ComboBox_chain = &f.add({.kind = K::ComboBox, .name = "ComboBox_chain", .bounds = {4, 4, 128, 22}}, chains);
+  ComboBox_chain = &f.add({.kind = K::ComboBox, .name = "ComboBox_chain", .bounds = {4, 4, 98, 22}}, chains);
   ComboBox_chain->events.on_change = [this] { show_steps(-1); };
-  f.add({.kind = K::Button, .name = "sbu_newchain", .text = t::kNewChain, .bounds = {136, 3, 50, 24}}, chains)
+  f.add({.kind = K::Button, .name = "sbu_newchain", .text = t::kNewChain, .bounds = {106, 3, 44, 24}}, chains)
       .events.on_click = [this] { sbu_newchainClick(); };
-  f.add({.kind = K::Button, .name = "sbu_delchain", .text = t::kDeleteChain, .bounds = {190, 3, 50, 24}}, chains)
+  f.add({.kind = K::Button, .name = "sbu_renamechain", .text = t::kRename, .bounds = {154, 3, 54, 24}}, chains)
+      .events.on_click = [this] { sbu_renamechainClick(); };
+  f.add({.kind = K::Button, .name = "sbu_delchain", .text = t::kDeleteChain, .bounds = {212, 3, 44, 24}}, chains)
       .events.on_click = [this] { sbu_delchainClick(); };
-  f.add({.kind = K::Button, .name = "sbu_playchain", .text = t::kPlayChain, .bounds = {244, 3, 74, 24}}, chains)
+  f.add({.kind = K::Button, .name = "sbu_playchain", .text = t::kPlayChain, .bounds = {260, 3, 58, 24}}, chains)
       .events.on_click = [this] { sbu_playchainClick(); };
   ListView_chain = &f.add({.kind = K::ListView,
                            .name = "ListView_chain",
-                           .bounds = {4, 30, 230, 94},
+                           .bounds = {4, 30, 230, 94 + extra_height},
                            .columns = {{t::kColumnOrdinal, 40}, {t::kColumnScript, 112}, {t::kColumnCount, 50, true}}},
                           chains);
   f.add({.kind = K::Button, .name = "sbu_stepup", .text = t::kMoveUp, .bounds = {238, 30, 80, 22}}, chains)
@@ -47,10 +50,17 @@ void ChainEditorPage::build(Control& page) {
   Edit_stepcount = &f.add({.kind = K::Edit, .name = "Edit_stepcount", .text = "1", .bounds = {238, 103, 34, 21}}, chains);
   f.add({.kind = K::Button, .name = "sbu_setcount", .text = t::kSetCount, .bounds = {274, 102, 44, 23}}, chains)
       .events.on_click = [this] { sbu_setcountClick(); };
-  ComboBox_addjb = &f.add({.kind = K::ComboBox, .name = "ComboBox_addjb", .bounds = {4, 129, 170, 22}}, chains);
-  Edit_addcount = &f.add({.kind = K::Edit, .name = "Edit_addcount", .text = "1", .bounds = {178, 129, 40, 21}}, chains);
-  f.add({.kind = K::Button, .name = "sbu_addstep", .text = t::kAddStep, .bounds = {222, 128, 96, 24}}, chains)
+  // The row that adds a step stays below the list.
+  const int add_row = 129 + extra_height;
+  ComboBox_addjb = &f.add({.kind = K::ComboBox, .name = "ComboBox_addjb", .bounds = {4, add_row, 170, 22}}, chains);
+  Edit_addcount =
+      &f.add({.kind = K::Edit, .name = "Edit_addcount", .text = "1", .bounds = {178, add_row, 40, 21}}, chains);
+  f.add({.kind = K::Button, .name = "sbu_addstep", .text = t::kAddStep, .bounds = {222, add_row - 1, 96, 24}}, chains)
       .events.on_click = [this] { sbu_addstepClick(); };
+  for (Control* count : {Edit_stepcount, Edit_addcount}) {
+    count->events.on_key_press = [this](KeyPressEvent& e) { host_.count_key_press(e); };
+    count->events.on_change = [this, count] { host_.count_changed(*count); };
+  }
 }
 
 void ChainEditorPage::show_scripts_to_add(const std::vector<std::string>& names) {
@@ -114,6 +124,20 @@ void ChainEditorPage::sbu_newchainClick() {
   if (!window.show_modal()) return;
   chains_.add(taken);
   show_chains(static_cast<int>(chains_.size()) - 1);
+}
+
+void ChainEditorPage::sbu_renamechainClick() {
+  const std::optional<size_t> chain = chosen_chain();
+  if (!chain) return;
+  std::string taken;
+  TForm_jbname window(platform_, window_, t::kRename, chains_.at(*chain).name, [&](const std::string& name) {
+    std::optional<std::string> problem = chains_.name_problem(name, chain);
+    if (!problem) taken = name;
+    return problem;
+  });
+  if (!window.show_modal()) return;
+  chains_.rename(*chain, taken);
+  show_chains(static_cast<int>(*chain));
 }
 
 void ChainEditorPage::sbu_delchainClick() {

@@ -15,8 +15,10 @@ class Platform;
 
 class ChainEditorPage {
  public:
-  // Builds the controls on page and shows the first chain.
-  ChainEditorPage(Platform& platform, Chains& chains, Form& window, Control& page, LibraryTabHost& host);
+  // Builds the controls on page, the list of steps extra_height (96-DPI pixels) taller than its
+  // least, and shows the first chain.
+  ChainEditorPage(Platform& platform, Chains& chains, Form& window, Control& page, int extra_height,
+                  LibraryTabHost& host);
   // The scripts a step can play, as the script list has them.
   void show_scripts_to_add(const std::vector<std::string>& names);
   // The chains' steps changed under the page; keep_step: the selected step stays selected.
@@ -29,7 +31,7 @@ class ChainEditorPage {
   Control* Edit_stepcount = nullptr;
 
  private:
-  void build(Control& page);
+  void build(Control& page, int extra_height);
   void refuse(const std::string& text);
   void show_chains(int select);
   void show_steps(int select);
@@ -43,6 +45,7 @@ class ChainEditorPage {
   };
   std::optional<StepAt> chosen_step();
   void sbu_newchainClick();
+  void sbu_renamechainClick();
   void sbu_delchainClick();
   void sbu_playchainClick();
   void sbu_addstepClick();

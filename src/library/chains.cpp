@@ -19,15 +19,21 @@ void Chains::save() {
   if (!write_chains(platform_.files(), platform_.codec(), path_, chains_)) remind(platform_.ui(), t::kChainsNotSaved);
 }
 
-std::optional<std::string> Chains::name_problem(const std::string& name) {
+std::optional<std::string> Chains::name_problem(const std::string& name, std::optional<size_t> renamed) {
   if (auto problem = chain_name_problem(platform_.codec(), name)) return problem;
-  for (const Chain& c : chains_)
-    if (equals_ascii_nocase(c.name, name)) return std::string(t::kChainTaken);
+  // Names ignore letter case, as sections do.
+  for (size_t i = 0; i < chains_.size(); ++i)
+    if (i != renamed && equals_ascii_nocase(chains_[i].name, name)) return std::string(t::kChainTaken);
   return std::nullopt;
 }
 
 void Chains::add(const std::string& name) {
   chains_.push_back({name, {}});
+  save();
+}
+
+void Chains::rename(size_t chain, const std::string& name) {
+  chains_[chain].name = name;
   save();
 }
 

@@ -23,10 +23,13 @@ class Chains {
   size_t size() const { return chains_.size(); }
   const Chain& at(size_t chain) const { return chains_[chain]; }
 
-  // Why a typed name cannot be a new chain's, or nothing.
-  std::optional<std::string> name_problem(const std::string& name);
+  // Why a typed name cannot be a new chain's, or nothing. renamed: the chain that is to take the
+  // name, which may change its own name's letter case.
+  std::optional<std::string> name_problem(const std::string& name, std::optional<size_t> renamed = std::nullopt);
   // A new chain without steps, after the others.
   void add(const std::string& name);
+  // The chain has the name from now on, its steps and its place kept.
+  void rename(size_t chain, const std::string& name);
   void erase(size_t chain);
   void add_step(size_t chain, ChainStep step);
   void erase_step(size_t chain, size_t step);

@@ -20,9 +20,9 @@ struct ProgramState;
 
 class LibraryTab {
  public:
-  // Builds the pages on page; the chains are read from jb_chain.ini beside the program. A
-  // rename or delete refreshes the task list.
-  LibraryTab(Platform& platform, ProgramState& state, TaskList& tasks, Form& window, Control& page,
+  // Builds the pages on page, page_height high (96-DPI pixels); the chains are read from
+  // jb_chain.ini beside the program. A rename or delete refreshes the task list.
+  LibraryTab(Platform& platform, ProgramState& state, TaskList& tasks, Form& window, Control& page, int page_height,
              CurrentScript& current, ScriptStatusView& status, LibraryTabHost& host);
   // The tab was shown or left: while it shows, the script folder is looked at every second.
   void shown(bool on) { scripts_->shown(on); }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui.h"
 #include "script/playback.h"
 
 namespace qzr {
@@ -16,6 +17,10 @@ class LibraryTabHost {
   // A recording, playback or click run is under way: the tab's timers then read no files, so
   // that they never hold up a frame or a click.
   virtual bool activity_running() = 0;
+  // The count fields of the chains' page are the main window's count fields: its key filter,
+  // and an emptied field gets "1" back.
+  virtual void count_key_press(KeyPressEvent& event) = 0;
+  virtual void count_changed(Control& field) = 0;
 
  protected:
   ~LibraryTabHost() = default;

@@ -20,6 +20,7 @@ class TForm_jbname {
   ~TForm_jbname();
   // True when a name was taken.
   bool show_modal();
+  Form& form() { return *form_; }
 
   Control* Edit_name = nullptr;
   Control* sbr_name = nullptr;

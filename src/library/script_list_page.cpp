@@ -33,14 +33,15 @@ std::vector<std::string> cells_of(const ScriptRow& row) {
 }  // namespace
 
 ScriptListPage::ScriptListPage(Platform& platform, ProgramState& state, TaskList& tasks, Chains& chains, Form& window,
-                               Control& page, CurrentScript& current, ScriptStatusView& status, LibraryTabHost& host)
+                               Control& page, int extra_height, CurrentScript& current, ScriptStatusView& status,
+                               LibraryTabHost& host)
     : platform_(platform),
       state_(state),
       window_(window),
       host_(host),
       rows_(platform.files(), platform.codec(), state.app_path),
       verbs_(platform, state, tasks, chains, current, status) {
-  build(page);
+  build(page, extra_height);
   follow_timer_ = platform_.ui().create_timer(window_, kFollowMs, false);
   follow_timer_->on_timer = [this] {
     if (!host_.activity_running()) refresh(false);
@@ -53,12 +54,12 @@ ScriptListPage::~ScriptListPage() = default;
 
 void ScriptListPage::refuse(const std::string& text) { remind(platform_.ui(), text); }
 
-void ScriptListPage::build(Control& page) {
+void ScriptListPage::build(Control& page, int extra_height) {
   Form& f = window_;
   using K = ControlKind;
   ListView_jb = &f.add({.kind = K::ListView,
                         .name = "ListView_jb",
-                        .bounds = {4, 4, 314, 120},
+                        .bounds = {4, 4, 314, 120 + extra_height},
                         // Room left for a vertical scroll bar, so that no horizontal one comes.
                         .columns = {{t::kColumnName, 96}, {t::kColumnFrames, 40, true}, {t::kColumnDuration, 42, true},
                                     {t::kColumnModified, 112}}},
@@ -85,7 +86,8 @@ void ScriptListPage::build(Control& page) {
                         {"sbu_folder", t::kOpenFolder, 84, nullptr}};
   int x = 4;
   for (const Verb& v : verbs) {
-    Control& b = f.add({.kind = K::Button, .name = v.name, .text = v.text, .bounds = {x, 128, v.width, 24}}, &page);
+    Control& b =
+        f.add({.kind = K::Button, .name = v.name, .text = v.text, .bounds = {x, 128 + extra_height, v.width, 24}}, &page);
     if (v.click)
       b.events.on_click = [this, click = v.click] { (this->*click)(); };
     else

@@ -24,10 +24,10 @@ struct ProgramState;
 
 class ScriptListPage {
  public:
-  // Builds the controls on page. A rename or delete refreshes the task list and has the chains'
-  // steps follow.
+  // Builds the controls on page, the list extra_height (96-DPI pixels) taller than its least. A
+  // rename or delete refreshes the task list and has the chains' steps follow.
   ScriptListPage(Platform& platform, ProgramState& state, TaskList& tasks, Chains& chains, Form& window, Control& page,
-                 CurrentScript& current, ScriptStatusView& status, LibraryTabHost& host);
+                 int extra_height, CurrentScript& current, ScriptStatusView& status, LibraryTabHost& host);
   ~ScriptListPage();
   // The tab was shown or left: while it shows, the folder is looked at every second.
   void shown(bool on);
@@ -45,7 +45,7 @@ class ScriptListPage {
   Control* Label_jbhint = nullptr;
 
  private:
-  void build(Control& page);
+  void build(Control& page, int extra_height);
   void refuse(const std::string& text);
   void on_timer();
   void show_rows();

@@ -43,6 +43,7 @@ struct ControlSpec {
   bool visible = true;
   bool word_wrap = false;            // Label
   bool right_aligned = false;        // Label: the text against its right edge, before a field
+  bool centered = false;             // Label: one line centred in its box
   std::vector<std::string> items;    // ComboBox, ListBox
   int range_min = 0, range_max = 0;  // TrackBar
   int position = 0;                  // TrackBar

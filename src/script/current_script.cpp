@@ -14,6 +14,10 @@ std::string CurrentScript::shown_name() const { return name_.empty() ? script_te
 
 void CurrentScript::make_current(const std::string& name, ScriptStatusView& status) {
   name_ = name;
+  show(status);
+}
+
+void CurrentScript::show(ScriptStatusView& status) const {
   status.show_script_name(shown_name());
   // Not looked for first: a file gone since it was chosen is current all the same, with 0 frames.
   const std::string path = name_.empty() ? scratch_script_path(state_.app_path) : named_script_path(state_.app_path, name_);

@@ -18,6 +18,9 @@ class CurrentScript {
   const std::string& name() const { return name_; }
   // The name as the status line shows it: the scratch recording's is jb_rec.
   std::string shown_name() const;
+  // The status line shows it again (after a chain showed the scripts it played): its name and
+  // its frame count as the file gives it now.
+  void show(ScriptStatusView& status) const;
 
   // The script becomes current, an empty name the scratch recording: the status line shows its
   // name and its frame count (0 for a file that is gone or gives none).

@@ -24,9 +24,11 @@ void Playback::repeat(RepeatView& view, const CurrentScript& current) {
   Run run(*this);
   const std::string count = view.count_text();
   count_ = count == "0" ? PlayCount::endless() : PlayCount::passes(str_to_int(count));
-  while (count_.another_pass()) {
+  const int64_t passes = count_.state() == PlayCount::State::Endless ? 0 : count_.value() - 2;
+  for (int64_t pass = 1; count_.another_pass(); ++pass) {
     // An endless run ends once the count field holds another number.
     if (count_.state() == PlayCount::State::Endless && str_to_int(view.count_text()) != 0) break;
+    progress_ = {.pass = pass, .passes = passes};
     play(view, current.name(), 0);
     count_.pass_played();
     if (stop_) break;
@@ -54,6 +56,7 @@ void Playback::chain(ChainView& view, const std::vector<ChainStep>& steps) {
         break;
       }
       view.show_chain_run(i + 1, steps.size(), step.name, k, step.count);
+      progress_ = {.step = i + 1, .steps = steps.size()};
       count_ = PlayCount::chain();
       play(view, step.name, 0);
       // A repeat run inside the pass took the count over.

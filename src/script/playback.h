@@ -57,6 +57,17 @@ class ChainView : public PlayerView {
   ~ChainView() = default;
 };
 
+// Where the playback under way stands, as the band below the tabs shows it.
+struct PlayProgress {
+  // The pass (from 1) of a repeat run's passes; 0 passes: endless. A task's script is a run of
+  // one pass.
+  int64_t pass = 1;
+  int64_t passes = 1;
+  // While a chain plays: its step (from 1) of all steps; 0 steps outside a chain.
+  size_t step = 0;
+  size_t steps = 0;
+};
+
 class Playback {
  public:
   Playback(Platform& platform, ProgramState& state);
@@ -84,6 +95,10 @@ class Playback {
   void reset();
 
   bool playing() const { return playing_; }
+  // A playback is under way, between its passes too.
+  bool under_way() const { return runs_ > 0; }
+  // The innermost repeat run's or chain's place, or a single pass.
+  const PlayProgress& progress() const { return progress_; }
   bool paused() const { return pause_; }
   bool stop_requested() const { return stop_; }
   // The play count's number (play_count.h).
@@ -120,6 +135,7 @@ class Playback {
 
   // The outermost playback begins.
   void begin() {
+    progress_ = {};
     screen_told_ = false;
     targets_.start_run();
     follow_.start();
@@ -138,6 +154,7 @@ class Playback {
   bool pause_ = false;
   bool playing_ = false;
   PlayCount count_ = PlayCount::endless();
+  PlayProgress progress_;
 };
 
 }  // namespace qzr

@@ -43,6 +43,16 @@ void MessageLine::clear_condition(const std::string& id) {
   }
 }
 
+void MessageLine::give_way() {
+  if (!passing_shown()) return;
+  timer_->set_enabled(false);
+  if (conditions_.empty()) {
+    show("");
+  } else {
+    show_latest_condition();
+  }
+}
+
 void MessageLine::show(const std::string& text) {
   shown_ = text;
   view_.show_message(text);

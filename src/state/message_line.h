@@ -1,7 +1,8 @@
 #pragma once
 // The owner of the message line: which message shows, and when a lasting condition comes back.
 // The line shows the latest message; a passing one stands until a newer message replaces it,
-// and when conditions last it gives way to the latest of them after kPassingStandsMs.
+// and when conditions last it gives way to the latest of them after kPassingStandsMs. With
+// nothing to say the line is empty, and the window shows what runs in its place.
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,7 +31,13 @@ class MessageLine final : public Messages {
   void set_condition(const std::string& id, const std::string& text) override;
   void clear_condition(const std::string& id) override;
 
+  // A passing message that stands gives way, as after kPassingStandsMs but now, and also when
+  // no condition lasts: the latest condition shows, or nothing. Conditions stay as they are.
+  void give_way();
+
   const std::string& shown() const { return shown_; }
+  // What shows is a passing message.
+  bool passing_shown() const { return !shown_.empty() && shown_condition_.empty(); }
 
  private:
   struct Condition {

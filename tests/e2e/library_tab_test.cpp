@@ -20,6 +20,7 @@
 #include "driver/qzr_process.h"
 #include "driver/script_file.h"
 #include "driver/settle.h"
+#include "driver/status_bar.h"
 #include "driver/tab_control.h"
 #include "driver/target_window.h"
 #include "driver/wait_until.h"
@@ -245,12 +246,40 @@ TEST_F(Chains, TheStopHotkeyEndsAChainInItsMiddle) {
   EXPECT_TRUE(wait_until([&] {
     return window_text(qzr_.control("Label_message")).starts_with("连续播放 1/1：long 第 ");
   }));
+  EXPECT_EQ(qzr_.panel(0), "文件名:long");
+  EXPECT_EQ(qzr_.panel(1), "帧数:102") << "the frames of the script that plays";
   ASSERT_TRUE(press_until(kCtrl, 'B', [&] {
     return window_text(qzr_.control("Label_message")) == "连续播放结束";
   }, kStopBound)) << "Ctrl+B does not stop the chain";
+  // The current script again: the scratch recording, which has not been made.
+  EXPECT_EQ(qzr_.panel(0), "文件名:jb_rec");
+  EXPECT_EQ(qzr_.panel(1), "帧数:0");
   const size_t runs = downs(before).size();
   EXPECT_LT(runs, 5u);
   EXPECT_TRUE(holds_for([&] { return downs(before).size() == runs; }, 1s)) << "the chain went on";
+}
+
+// "重命名" on the chains' page: another chain's name is refused in the name
+// window; a free one renames the chain in jb_chain.ini with its steps.
+TEST_F(Chains, ARenameTakesAFreeNameAndRefusesAnotherChains) {
+  ASSERT_TRUE(choose("两个"));
+  press(qzr_.control("sbu_renamechain"));
+  HWND window = nullptr;
+  ASSERT_TRUE(wait_until([&] { return (window = visible_top_level_window(qzr_.pid(), L"TForm_jbname")) != nullptr; }));
+  HWND edit = find_control(window, "Edit_name");
+  EXPECT_EQ(window_text(edit), "两个");
+  set_text(edit, "长");
+  press(find_control(window, "sb_ok"));
+  EXPECT_TRUE(wait_until([&] { return status_panel_text(find_control(window, "sbr_name"), 0) == "已有同名的播放列表!"; }));
+  EXPECT_TRUE(IsWindowVisible(window)) << "the window stays for another name";
+  set_text(edit, "Two");
+  press(find_control(window, "sb_ok"));
+  ASSERT_TRUE(wait_until([&] { return !IsWindow(window) || !IsWindowVisible(window); }));
+  EXPECT_TRUE(wait_until([&] {
+    const auto bytes = read_bytes((fs::path(qzr_.folder()) / L"jb_chain.ini").wstring());
+    return bytes && *bytes == to_cp936("[Two]\r\n1=2|a\r\n2=3|b\r\n[长]\r\n1=5|long\r\n");
+  }));
+  EXPECT_EQ(window_text(qzr_.control("ComboBox_chain")), "Two");
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The two number fields take digits and backspace only; the count field is never left empty.
+// The number fields take digits and backspace only; the count fields (the second tab's and the
+// two of the chains' page) are never left empty.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -45,7 +46,8 @@ TEST_P(NumberField, KeepsDigitsAndBackspaceAndDiscardsEveryOtherCharacter) {
   EXPECT_EQ(window_text(edit), shortened) << "backspace";
 }
 
-INSTANTIATE_TEST_SUITE_P(Fields, NumberField, testing::Values("Edit_playt", "E_delay"),
+INSTANTIATE_TEST_SUITE_P(Fields, NumberField,
+                         testing::Values("Edit_playt", "E_delay", "Edit_stepcount", "Edit_addcount"),
                          [](const auto& info) { return std::string(info.param); });
 
 // Typed on the keyboard, through the program's own message loop (which makes the characters).
@@ -111,6 +113,23 @@ TEST(CountField, EmptiedItBecomesOneSelectedWhole) {
   EXPECT_TRUE(wait_until([&] { return window_text(delay).find('7') != std::string::npos; }))
       << "\"" << window_text(delay) << "\"";
   EXPECT_EQ(window_text(delay), "7");
+}
+
+TEST(CountField, TheChainsCountFieldsEmptiedBecomeOneSelectedWhole) {
+  QzrProcess qzr;
+  ASSERT_TRUE(qzr.wait_ready()) << qzr.state();
+  for (const char* name : {"Edit_stepcount", "Edit_addcount"}) {
+    SCOPED_TRACE(name);
+    HWND count = qzr.control(name);
+    ASSERT_TRUE(count);
+    SendMessageW(count, EM_SETSEL, 0, -1);
+    post_chars(count, "25");
+    ASSERT_TRUE(wait_until([&] { return window_text(count) == "25"; }));
+    SendMessageW(count, EM_SETSEL, 0, -1);
+    post_chars(count, "\b");
+    EXPECT_TRUE(wait_until([&] { return window_text(count) == "1" && selection(count) == std::pair{0, 1}; }))
+        << "\"" << window_text(count) << "\"";
+  }
 }
 
 }  // namespace

@@ -48,6 +48,27 @@ TEST_F(ChainPlayback, PlaysEachStepItsCountInOrderWhateverTheCountField) {
   EXPECT_FALSE(playback().playing());
 }
 
+TEST_F(ChainPlayback, PanelOneShowsThePlayingScriptsFramesThenTheCurrentScriptsAgain) {
+  put_named("five", std::vector<Frame>(5, Frame{30, 0}));
+  struct Case {
+    const char* what;
+    const char* current;  // played first, which makes it current; nullptr: the scratch recording
+    std::string after;
+  };
+  const Case cases[] = {{"the scratch recording", nullptr, "帧数:1"}, {"a named script", "b", "帧数:2"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.current) window().play_script(c.current);
+    std::vector<std::string> frames;
+    const double t0 = platform().now();
+    // In the first run of five (5 frames of 20 ms), then in the run of a.
+    for (double at : {t0 + 50, t0 + 130}) platform().at(at, [&] { frames.push_back(control("SB_main").panel_text(1)); });
+    window().play_chain({{"five", 1}, {"a", 1}});
+    EXPECT_EQ(frames, (std::vector<std::string>{"帧数:5", "帧数:2"}));
+    EXPECT_EQ(control("SB_main").panel_text(1), c.after);
+  }
+}
+
 TEST_F(ChainPlayback, AMissingScriptIsLeftOutNeverTheScratchInItsPlace) {
   std::string line;
   platform().at(50, [&] { line = window().message_line().shown(); });

@@ -186,5 +186,45 @@ TEST_F(LibraryTabTest, AChainIsMadeFilledKeptAndPlayed) {
   EXPECT_EQ(xs, (std::vector<int>{10, 10, 30, 30, 30}));
 }
 
+TEST_F(LibraryTabTest, AChainIsRenamedUnderTheChainNamesRules) {
+  folder.put("jb_chain.ini", *platform().codec().to_cp936("[上班]\r\n1=2|登录\r\n[Work]\r\n1=1|work\r\n"));
+  start();
+  open_tab();
+  platform().select(control("P_library"), 1);
+  auto chains = [&] { return read_chains(platform().files(), platform().codec(), folder.file("jb_chain.ini")); };
+  platform().select(control("ComboBox_chain"), 0);
+  EXPECT_EQ(name_window("sbu_renamechain", "WORK"), "已有同名的播放列表!") << "another chain's name in other letters";
+  EXPECT_EQ(name_window("sbu_renamechain", "a|b"), "文件名不能包含 \\ / : * ? \" < > | 等字符!");
+  EXPECT_EQ(name_window("sbu_renamechain", "下班"), "");
+  EXPECT_EQ(control("ComboBox_chain").items(), (std::vector<std::string>{"下班", "Work"}));
+  EXPECT_EQ(control("ComboBox_chain").selected_index(), 0);
+  platform().select(control("ComboBox_chain"), 1);
+  EXPECT_EQ(name_window("sbu_renamechain", "WORK"), "") << "its own name in other letters";
+  EXPECT_EQ(chains(), (std::vector<Chain>{{"下班", {{"登录", 2}}}, {"WORK", {{"work", 1}}}}));
+  EXPECT_EQ(control("ComboBox_chain").text(), "WORK");
+}
+
+TEST_F(LibraryTabTest, TheChainsCountFieldsTakeDigitsOnlyAndAnEmptiedOneGetsOneBack) {
+  start();
+  open_tab();
+  platform().select(control("P_library"), 1);
+  for (const char* name : {"Edit_stepcount", "Edit_addcount"}) {
+    SCOPED_TRACE(name);
+    headless::HeadlessControl& edit = control(name);
+    platform().user_set_text(edit, "");
+    EXPECT_EQ(edit.text(), "1");
+    EXPECT_TRUE(edit.selection_all());
+    const size_t beeps = platform().beeps().size();
+    for (char32_t ch : {U'a', U'3', U'-', U'2', U'中'}) platform().type_char(edit, ch);
+    EXPECT_EQ(edit.text(), "32") << "typed over the selected 1";
+    const std::vector<uint32_t> beeped(platform().beeps().begin() + static_cast<std::ptrdiff_t>(beeps),
+                                       platform().beeps().end());
+    EXPECT_EQ(beeped, (std::vector<uint32_t>{1, 1, 1})) << "the main window's beep for each of a, - and 中";
+    platform().type_char(edit, 8);
+    platform().type_char(edit, 8);
+    EXPECT_EQ(edit.text(), "1");
+  }
+}
+
 }  // namespace
 }  // namespace qzr::testing

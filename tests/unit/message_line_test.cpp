@@ -122,6 +122,22 @@ TEST_F(MessageLineRules, AConditionSetWhileAPassingMessageStandsShowsAtOnce) {
   EXPECT_EQ(shown(), "");
 }
 
+TEST_F(MessageLineRules, APassingMessageGivesWayWhenAskedAndAConditionDoesNot) {
+  line.say("passing");
+  line.give_way();
+  EXPECT_EQ(shown(), "");
+  line.set_condition("keys", "F9 taken");
+  line.give_way();
+  EXPECT_EQ(shown(), "F9 taken");
+  line.say("again");
+  line.give_way();
+  EXPECT_EQ(shown(), "F9 taken");
+  // Its wait is over too: nothing comes back later.
+  line.clear_condition("keys");
+  platform.run_until(kStands * 2);
+  EXPECT_EQ(view.texts, (std::vector<std::string>{"passing", "", "F9 taken", "again", "F9 taken", ""}));
+}
+
 using MainWindowMessages = MainWindowTest;
 
 TEST_F(MainWindowMessages, TheLineSitsBelowTheTabsAndTheWindowGrowsByIt) {

@@ -64,6 +64,7 @@ bool HeadlessPlatform::library_key_event(int name, int32_t scan, bool extended) 
 }
 
 double HeadlessPlatform::now() const { return backend_->loop.now(); }
+size_t HeadlessPlatform::running_timers() const { return backend_->loop.running_timers(); }
 void HeadlessPlatform::at(double at_ms, std::function<void()> action) {
   backend_->loop.at(at_ms, std::move(action));
 }

@@ -48,6 +48,9 @@ class HeadlessPlatform : public Platform {
   // --- the virtual clock and scripted events ---
   // Starts at 0; only the waits and the loops below move it.
   double now() const;
+  // The timers that would fire if the clock moved on (enabled, with an interval, their window
+  // alive): what keeps an idle program waking.
+  size_t running_timers() const;
   // Runs action on the window thread when the clock reaches at_ms, as a posted message would.
   // Events due at the same time run in the order they were queued.
   void at(double at_ms, std::function<void()> action);

@@ -90,6 +90,10 @@ bool VirtualLoop::run_main_loop_until(double limit_ms) {
   }
 }
 
+size_t VirtualLoop::running_timers() const {
+  return static_cast<size_t>(std::count_if(timers_.begin(), timers_.end(), [](const HeadlessTimer* t) { return t->running(); }));
+}
+
 uint64_t VirtualLoop::add_timer(HeadlessTimer& timer) {
   timers_.push_back(&timer);
   return next_timer_++;

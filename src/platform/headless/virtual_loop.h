@@ -42,6 +42,7 @@ class VirtualLoop : public Clock, public MessagePump {
   void spend(double ms) { now_ += ms; }
   // A scripted event is still queued (timers aside).
   bool has_events() const { return !events_.empty(); }
+  size_t running_timers() const;
   void at(double at_ms, std::function<void()> action);
   void run_until(double at_ms);
   bool run_main_loop_until(double limit_ms);

@@ -54,7 +54,7 @@ void Win32Control::create() {
   std::wstring text = widen(spec_.text);
   switch (spec_.kind) {
     case ControlKind::Label:
-      style |= SS_NOPREFIX | (spec_.right_aligned ? SS_RIGHT : spec_.word_wrap ? SS_LEFT : SS_LEFTNOWORDWRAP);
+      style |= SS_NOPREFIX | (spec_.right_aligned ? SS_RIGHT : spec_.centered ? SS_CENTER : spec_.word_wrap ? SS_LEFT : SS_LEFTNOWORDWRAP);
       break;
     case ControlKind::Button:
       cls = WC_BUTTONW;

@@ -1,5 +1,7 @@
 #include "driver/windows_of.h"
 
+#include <optional>
+
 #include "platform/win32/control_id.h"
 #include "platform/win32/wide.h"
 
@@ -55,15 +57,27 @@ HWND find_control(HWND root, const std::string& name) {
 }
 
 std::string window_text(HWND window) {
-  DWORD_PTR length = 0;
-  if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length))
-    return {};
-  std::wstring text(length + 1, L'\0');
-  DWORD_PTR copied = 0;
-  if (!SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
-                           SMTO_ABORTIFHUNG, 5000, &copied))
-    return {};
-  text.resize(copied);
+  auto length_now = [window]() -> std::optional<DWORD_PTR> {
+    DWORD_PTR length = 0;
+    if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length)) return std::nullopt;
+    return length;
+  };
+  std::optional<DWORD_PTR> length = length_now();
+  std::wstring text;
+  // The length and the text are two messages: a text that grew between them comes cut, so it
+  // is read again until the length after the read is the length read.
+  for (int reads = 0; length && reads < 10; ++reads) {
+    text.assign(*length + 1, L'\0');
+    DWORD_PTR copied = 0;
+    if (!SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
+                             SMTO_ABORTIFHUNG, 5000, &copied))
+      return {};
+    text.resize(copied);
+    const std::optional<DWORD_PTR> after = length_now();
+    if (!after || *after == copied) break;
+    length = after;
+  }
+  if (!length) return {};
   return win32::narrow(text);
 }
 
