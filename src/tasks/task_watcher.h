@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/desktop.h"
 #include "platform/ui.h"
 #include "script/player.h"
 #include "tasks/colour_gone.h"
@@ -49,7 +50,10 @@ class TaskWatcher {
   void start() { set_on(true); }
   void stop() { set_on(false); }
   // The exit: the ticks stop, the status line stays as it was.
-  void halt() { timer_->set_enabled(false); }
+  void halt() {
+    timer_->set_enabled(false);
+    screen_kept_.reset();
+  }
   bool running() const { return timer_->enabled(); }
 
   // One tick: the next slice of the sweep.
@@ -79,6 +83,9 @@ class TaskWatcher {
   ColourGone gone_;
   // The copy of a task's area, kept from task to task.
   std::vector<uint32_t> pixels_;
+  // The screen's device context, kept from tick to tick while the watcher runs (taking it and
+  // giving it back costs more than a single point's read) and let go for a playback.
+  std::unique_ptr<ScreenHold> screen_kept_;
 };
 
 }  // namespace qzr

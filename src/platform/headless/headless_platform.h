@@ -81,6 +81,10 @@ class HeadlessPlatform : public Platform {
   int pixel_reads() const;
   // The program's copies of screen areas (Desktop::copy_screen).
   int screen_copies() const;
+  // Whether the program keeps the screen between its reads (Desktop::keep_screen), and how many
+  // of its pointer moves came while it did.
+  bool screen_kept() const;
+  int moves_while_screen_kept() const;
   void set_key_held(int32_t vk, bool held);
   // Another program holds this hotkey combination: registering it is refused.
   void hold_hotkey_elsewhere(uint32_t modifiers, int32_t vk);
