@@ -3,8 +3,8 @@
 # same per-frame costs at -Os as at -O2, within the run's noise, for a fifth less code); every function
 # in a section of its own, so that the linker drops the unused ones; no symbols. The debug build
 # keeps its symbols. Not -fdata-sections: MinGW's GCC then puts zero-initialised variables into
-# .data instead of .bss, which made QZR.exe 1 KB and KH.DLL 4.5 KB bigger. Not link-time
-# optimisation either: MinGW's GCC 12 miscompiles std::regex with it.
+# .data instead of .bss, which made QZR.exe 1 KB and KH.DLL 4.5 KB bigger. QZR.exe is linked
+# with link-time optimisation (cmake/windows.cmake says how).
 foreach(lang C CXX)
   string(REPLACE "-O3" "-Os" CMAKE_${lang}_FLAGS_RELEASE "${CMAKE_${lang}_FLAGS_RELEASE}")
 endforeach()

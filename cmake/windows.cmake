@@ -9,7 +9,21 @@ add_library(qzr_win32 STATIC ${QZR_WIN32_SOURCES})
 target_link_libraries(qzr_win32 PUBLIC qzr_core user32 gdi32 comctl32 comdlg32 shell32 ole32 oleaut32
   uuid winmm shlwapi advapi32 psapi)
 
-add_executable(QZR WIN32 src/app/win32_main.cpp res/qzr.rc)
+add_executable(QZR WIN32 src/app/win32_main.cpp src/app/win32_runtime.cpp res/qzr.rc)
+# The program's own code runs on one thread: its function-local statics need no lock.
+# QZR.exe is linked with link-time optimisation (a sixth of its size), in one partition: split into
+# several, MinGW's GCC 12 stops with an internal error on symbols it made local to a partition
+# (binds_to_current_def_p). The objects carry their plain code as well (fat), which the tests
+# and benchmarks link: GCC 12 cannot link every one of them with LTO (googletest's objects in
+# LTO form meet themselves twice; plain ones beside LTO ones, the same inline functions).
+# Every other link takes the plain code and leaves the linker's LTO plugin out, which would
+# otherwise claim the LTO form of the objects.
+set(QZR_LTO "$<$<CONFIG:Release,MinSizeRel>:-flto;-ffat-lto-objects>")
+foreach(target qzr_core qzr_win32 QZR)
+  target_compile_options(${target} PRIVATE -fno-threadsafe-statics ${QZR_LTO})
+endforeach()
+add_link_options("$<$<CONFIG:Release,MinSizeRel>:-fno-use-linker-plugin>")
+target_link_options(QZR PRIVATE "$<$<CONFIG:Release,MinSizeRel>:-fuse-linker-plugin;-flto;-flto-partition=one>")
 # A long recording's script may need more than 2 GB of the address space on 64-bit Windows.
 target_link_options(QZR PRIVATE -municode -Wl,--large-address-aware)
 target_link_libraries(QZR PRIVATE qzr_win32)
@@ -101,7 +115,8 @@ endforeach()
 # The seam's contract on the real backend: the pump and the waits, forms, timers, files.
 file(GLOB QZR_SEAM_TEST_SOURCES CONFIGURE_DEPENDS tests/seam/*.cpp)
 if(QZR_SEAM_TEST_SOURCES)
-  add_executable(qzr_seam ${QZR_SEAM_TEST_SOURCES})
+  # With the runtime helpers QZR.exe links, which tests/seam/runtime_test.cpp checks.
+  add_executable(qzr_seam ${QZR_SEAM_TEST_SOURCES} src/app/win32_runtime.cpp)
   target_link_libraries(qzr_seam PRIVATE qzr_win32 gtest gtest_main)
   # The platform loads the hook libraries from beside the executable.
   if(TARGET qzr_hooks_KH)

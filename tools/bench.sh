@@ -53,7 +53,8 @@ fi
 # One line a goal, in one place. A goal whose benchmark printed no figure says so.
 echo
 echo "== summary"
-goals=(file_read file_write recording_pace window_look window_recording_pace playback_pace wait_quiet wait_busy watcher_tick task_area image_memory image_p100 image_p95 image_slice image_bound clicker clicker_busy clicker_hold clicker_spread memory frame_memory)
+# library_answer and library_counts: at 10,000 scripts 50 ms and 10 s; QUICK, at 1,000, 50 ms and 2 s.
+goals=(file_read file_write recording_pace window_look window_recording_pace playback_pace wait_quiet wait_busy watcher_tick task_area image_memory image_p100 image_p95 image_slice image_bound clicker clicker_busy clicker_hold clicker_spread memory frame_memory library_answer library_counts)
 for g in "${goals[@]}"; do
   # Wine's console ends its lines with CR LF.
   line="$(grep -a "^goal $g:" "$log" | tail -1 | tr -d '\r' || true)"

@@ -35,3 +35,17 @@ with open(sys.argv[1], "r+b") as f:
         central += 46 + n + m + k
 PY
 echo "dist: $dist/QZR/ and $dist/QZR.zip"
+# The program and its hook libraries against the size goal (512 KB).
+goal=524288
+total=0
+sizes=()
+for name in QZR.exe KH.DLL MH.DLL; do
+  [ -f "$dist/QZR/$name" ] || continue
+  bytes=$(stat -c %s "$dist/QZR/$name")
+  total=$((total + bytes))
+  sizes+=("$name $bytes")
+done
+verdict=met
+[ "$total" -le "$goal" ] || verdict="not met"
+joined="$(printf '%s + ' "${sizes[@]}")"
+echo "dist: size ${joined% + } = $total bytes (goal $goal, ratio $(awk -v t=$total -v g=$goal 'BEGIN{printf "%.2f", t/g}')): $verdict"

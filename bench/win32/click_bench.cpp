@@ -4,7 +4,7 @@
 // them (median, p99, their error against the interval, share within 0.5 ms), the sustained click
 // rate, and the program's CPU time per second; then its CPU time over a 10-second run at 1000 ms
 // beside 10 seconds of it idle. Then, each against its goal line: the rate at 1 ms beside a busy
-// loop on another core (a helper process spinning one thread), the hold's median error (each press
+// loop on the program's core (a helper process spinning one thread, both pinned), the hold's median error (each press
 // held 50 ms, from its down to its up at the window) and the spread's mean and deviation (25 ms
 // either side of 50 ms).
 //
@@ -12,9 +12,10 @@
 // process of ours (SendInput down and up, then GetTickCount, handle the messages, Sleep(1) until
 // the interval has passed).
 //
-//   click_bench [--program PATH] [--quick]
+//   click_bench [--program PATH] [--core N] [--only=busy] [--quick]
 //
-// PATH: the QZR.exe to copy (default: the build's, or QZR_E2E_PROGRAM's). --quick (or
+// PATH: the QZR.exe to copy (default: the build's, or QZR_E2E_PROGRAM's). N: the core of the
+// busy-loop run (default: the last this process may use). --only=busy: that run alone. --quick (or
 // QZR_BENCH_QUICK): fewer clicks and 3-second CPU stretches, for a look at the figures, not for
 // quoting them.
 #include <windows.h>
@@ -122,49 +123,86 @@ int run_reference_clicker(int interval_ms, const wchar_t* start_name, const wcha
 
 // ---- a busy loop, in a helper process ----
 
-// One thread spinning until the stop event is set: a busy loop on another core.
-int run_spin_helper(const wchar_t* stop_name) {
-  HANDLE stop = OpenEventW(SYNCHRONIZE, FALSE, stop_name);
-  if (!stop) return 3;
+// The busy loop's stop flag, in memory the two processes share: the loop reads it and makes no
+// system call (a wait on an event, even one that times out at once, is a trip to Wine's server,
+// which also carries every click and wait being measured).
+struct SpinFlag {
+  volatile LONG stop;
+};
+
+// One thread spinning until the flag is set.
+int run_spin_helper(const wchar_t* flag_name) {
+  HANDLE mapping = OpenFileMappingW(FILE_MAP_READ, FALSE, flag_name);
+  if (!mapping) return 3;
+  const auto* flag = static_cast<const SpinFlag*>(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, sizeof(SpinFlag)));
+  if (!flag) return 3;
   volatile unsigned long n = 0;
-  while (WaitForSingleObject(stop, 0) == WAIT_TIMEOUT)
-    for (int k = 0; k < 100000; ++k) n = n + 1;
+  while (!flag->stop) n = n + 1;
   return 0;
 }
 
-// This executable with --spin while it lives.
+// This executable with --spin while it lives, on the given core.
 class BusyLoop {
  public:
-  BusyLoop() {
+  explicit BusyLoop(DWORD_PTR core_mask) {
     const std::wstring name = L"qzr-click-bench-spin-" + std::to_wstring(GetCurrentProcessId());
-    stop_ = CreateEventW(nullptr, TRUE, FALSE, name.c_str());
+    mapping_ = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(SpinFlag), name.c_str());
+    if (mapping_) flag_ = static_cast<SpinFlag*>(MapViewOfFile(mapping_, FILE_MAP_WRITE, 0, 0, sizeof(SpinFlag)));
+    if (!flag_) return;
+    flag_->stop = 0;
     wchar_t self[MAX_PATH];
     GetModuleFileNameW(nullptr, self, MAX_PATH);
     std::wstring command = L"\"" + std::wstring(self) + L"\" --spin " + name;
     STARTUPINFOW si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
-    if (stop_ && CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+    if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr, &si,
+                       &pi)) {
+      pinned_ = SetProcessAffinityMask(pi.hProcess, core_mask) != 0;
+      ResumeThread(pi.hThread);
       CloseHandle(pi.hThread);
       process_ = pi.hProcess;
     }
   }
   ~BusyLoop() {
-    if (stop_) SetEvent(stop_);
+    if (flag_) InterlockedExchange(const_cast<LONG*>(&flag_->stop), 1);
     if (process_) {
       if (WaitForSingleObject(process_, 5000) != WAIT_OBJECT_0) TerminateProcess(process_, 1);
       CloseHandle(process_);
     }
-    if (stop_) CloseHandle(stop_);
+    if (flag_) UnmapViewOfFile(flag_);
+    if (mapping_) CloseHandle(mapping_);
   }
   BusyLoop(const BusyLoop&) = delete;
   BusyLoop& operator=(const BusyLoop&) = delete;
   bool running() const { return process_ && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT; }
+  bool pinned() const { return pinned_; }
   double cpu_ms() const { return qzr::bench::process_times_ms(process_); }
 
  private:
-  HANDLE stop_ = nullptr, process_ = nullptr;
+  HANDLE mapping_ = nullptr, process_ = nullptr;
+  SpinFlag* flag_ = nullptr;
+  bool pinned_ = false;
 };
+
+// The core the busy loop and the program share: --core N, else the last core this process may
+// run on (a run pinned with taskset to a pair of idle cores takes the second).
+DWORD_PTR shared_core_mask(int argc, char** argv) {
+  const long core = qzr::bench::arg(argc, argv, "--core", -1);
+  if (core >= 0 && core < static_cast<long>(8 * sizeof(DWORD_PTR))) return DWORD_PTR{1} << core;
+  DWORD_PTR mine = 0, system = 0;
+  if (!GetProcessAffinityMask(GetCurrentProcess(), &mine, &system) || mine == 0) return 1;
+  DWORD_PTR last = 1;
+  for (DWORD_PTR bit = 1; bit; bit <<= 1)
+    if (mine & bit) last = bit;
+  return last;
+}
+
+int core_number(DWORD_PTR mask) {
+  int n = 0;
+  while (mask > 1) mask >>= 1, ++n;
+  return n;
+}
 
 // ---- the clickers under measurement ----
 
@@ -386,9 +424,11 @@ int main(int argc, char** argv) {
     const std::wstring stop(argv[2], argv[2] + std::strlen(argv[2]));
     return run_spin_helper(stop.c_str());
   }
-  if (!qzr::bench::arguments_known(argc, argv, {"--program"}, {"--quick"},
-                                   "click_bench [--program PATH] [--quick]"))
+  if (!qzr::bench::arguments_known(argc, argv, {"--program", "--core", "--only"}, {"--quick"},
+                                   "click_bench [--program PATH] [--core N] [--only=busy] [--quick]"))
     return 2;
+  const char* only = qzr::bench::option_text(argc, argv, "--only");
+  const bool only_busy = only && !std::strcmp(only, "busy");
   if (const char* path = qzr::bench::option_text(argc, argv, "--program"))
     SetEnvironmentVariableW(L"QZR_E2E_PROGRAM", qzr::win32::widen(path).c_str());
   const std::string program = qzr::win32::narrow(qzr::e2e::built_program_path());
@@ -426,90 +466,103 @@ int main(int argc, char** argv) {
     std::printf("  %-9s %8s %6s %8s %8s %8s %8s %8s %8s %8s %8s %7s %8s %8s\n", "clicker", "interval",
                 "gaps", "min", "median", "p99", "max", "med-req", "p99-req", "in 0.5ms", "rate/s", "first",
                 "CPU", "CPU lx");
-    struct Plan {
-      int interval_ms;
-      size_t clicks;  // 0: a CPU stretch
-    };
-    const Plan plans[] = {{0, quick ? 500u : 3000u},  {1, quick ? 500u : 3000u},
-                          {10, quick ? 100u : 500u},  {100, quick ? 20u : 100u},
-                          {1000, 0}};
-    Run slow_ours, slow_reference;
-    std::vector<Run> runs_ours;
-    for (const auto& p : plans) {
-      const double duration = p.clicks ? 0 : stretch_ms + 500;
-      const Run a = click_run(ours, target, p.interval_ms, p.clicks, duration);
-      print_run("QZR", a);
-      require_gaps("QZR", a);
-      runs_ours.push_back(a);
-      // A polling wait of 0 ms handles no message at all: not a case to compare.
-      if (p.interval_ms == 0) continue;
-      const Run r = click_run(reference, target, p.interval_ms, p.clicks, duration);
-      print_run("polling", r);
-      require_gaps("the polling loop", r);
-      if (!p.clicks) {
-        slow_ours = a;
-        slow_reference = r;
-      }
-    }
-
-    // The same stretch with the program idle.
-    const double idle0 = ours.cpu_ms(), idle_linux0 = ours.linux_cpu_ms();
-    const int64_t idle_start = qpc_now();
-    Sleep(static_cast<DWORD>(stretch_ms + 500));
-    const double idle_wall = qpc_ms(idle_start, qpc_now());
-    const Run idle{1000, {}, -1, idle_wall, ours.cpu_ms() - idle0, ours.linux_cpu_ms() - idle_linux0, 0};
-
-    // A difference of two equal counts may print as "-0.00".
-  auto per_stretch = [&](double ms, double wall) { return ms < 0 && ms > -0.005 ? 0.0 : ms * stretch_ms / wall; };
-    std::printf("\nCPU time per %.0f s, ms (GetProcessTimes / Linux's count):\n", stretch_ms / 1000);
-    for (const auto& [name, run] : {std::pair{"QZR clicking every 1000 ms", slow_ours},
-                                    std::pair{"polling loop, every 1000 ms", slow_reference},
-                                    std::pair{"QZR idle", idle}})
-      std::printf("  %-28s %8.1f / %8.2f\n", name, per_stretch(run.cpu_ms, run.wall_ms),
-                  per_stretch(run.linux_cpu_ms, run.wall_ms));
-    if (slow_reference.linux_cpu_ms > 0)
-      std::printf("  QZR / polling loop (Linux's count): %.3f (1/%.0f)\n",
-                  slow_ours.linux_cpu_ms / slow_reference.linux_cpu_ms,
-                  slow_reference.linux_cpu_ms / std::max(slow_ours.linux_cpu_ms, 1e-9));
-
-    // The goal: at least 950 clicks a second at 1 ms; the median gap within 0.1 ms of the
-    // interval from 10 ms up.
-    constexpr double kMinRate = 950, kMaxErrorMs = 0.1;
-    double rate = 0, worst_error = 0;
-    std::string errors;
-    for (const Run& r : runs_ours) {
-      if (r.interval_ms == 1) rate = r.rate;
-      if (r.interval_ms < 10) continue;
-      const double error = qzr::bench::spread(r.gaps_ms).median - r.interval_ms;
-      worst_error = std::max(worst_error, std::fabs(error));
-      char text[48];
-      std::snprintf(text, sizeof text, "%s%+.3f ms at %d", errors.empty() ? "" : ", ", error, r.interval_ms);
-      errors += text;
-    }
-    const double ratio = std::max(rate > 0 ? kMinRate / rate : INFINITY, worst_error / kMaxErrorMs);
+    // The table, the CPU stretches and the goal line clicker; not with --only=busy.
+    constexpr double kMinRate = 950;
+    double rate = 0;
     char value[200];
-    std::snprintf(value, sizeof value, "%.0f clicks/s at 1 ms, median error %s", rate, errors.c_str());
-    qzr::bench::print_goal("clicker", value, "950 clicks/s, 0.1 ms", ratio, rate >= kMinRate && worst_error <= kMaxErrorMs);
+    if (!only_busy) {
+      struct Plan {
+        int interval_ms;
+        size_t clicks;  // 0: a CPU stretch
+      };
+      const Plan plans[] = {{0, quick ? 500u : 3000u},  {1, quick ? 500u : 3000u},
+                            {10, quick ? 100u : 500u},  {100, quick ? 20u : 100u},
+                            {1000, 0}};
+      Run slow_ours, slow_reference;
+      std::vector<Run> runs_ours;
+      for (const auto& p : plans) {
+        const double duration = p.clicks ? 0 : stretch_ms + 500;
+        const Run a = click_run(ours, target, p.interval_ms, p.clicks, duration);
+        print_run("QZR", a);
+        require_gaps("QZR", a);
+        runs_ours.push_back(a);
+        // A polling wait of 0 ms handles no message at all: not a case to compare.
+        if (p.interval_ms == 0) continue;
+        const Run r = click_run(reference, target, p.interval_ms, p.clicks, duration);
+        print_run("polling", r);
+        require_gaps("the polling loop", r);
+        if (!p.clicks) {
+          slow_ours = a;
+          slow_reference = r;
+        }
+      }
 
-    // At 1 ms beside a busy loop on another core.
-    std::printf("\nbeside a busy loop on another core (a helper process spinning one thread):\n");
+      // The same stretch with the program idle.
+      const double idle0 = ours.cpu_ms(), idle_linux0 = ours.linux_cpu_ms();
+      const int64_t idle_start = qpc_now();
+      Sleep(static_cast<DWORD>(stretch_ms + 500));
+      const double idle_wall = qpc_ms(idle_start, qpc_now());
+      const Run idle{1000, {}, -1, idle_wall, ours.cpu_ms() - idle0, ours.linux_cpu_ms() - idle_linux0, 0};
+
+      // A difference of two equal counts may print as "-0.00".
+    auto per_stretch = [&](double ms, double wall) { return ms < 0 && ms > -0.005 ? 0.0 : ms * stretch_ms / wall; };
+      std::printf("\nCPU time per %.0f s, ms (GetProcessTimes / Linux's count):\n", stretch_ms / 1000);
+      for (const auto& [name, run] : {std::pair{"QZR clicking every 1000 ms", slow_ours},
+                                      std::pair{"polling loop, every 1000 ms", slow_reference},
+                                      std::pair{"QZR idle", idle}})
+        std::printf("  %-28s %8.1f / %8.2f\n", name, per_stretch(run.cpu_ms, run.wall_ms),
+                    per_stretch(run.linux_cpu_ms, run.wall_ms));
+      if (slow_reference.linux_cpu_ms > 0)
+        std::printf("  QZR / polling loop (Linux's count): %.3f (1/%.0f)\n",
+                    slow_ours.linux_cpu_ms / slow_reference.linux_cpu_ms,
+                    slow_reference.linux_cpu_ms / std::max(slow_ours.linux_cpu_ms, 1e-9));
+
+      // The goal: at least 950 clicks a second at 1 ms; the median gap within 0.1 ms of the
+      // interval from 10 ms up.
+      constexpr double kMaxErrorMs = 0.1;
+      double worst_error = 0;
+      std::string errors;
+      for (const Run& r : runs_ours) {
+        if (r.interval_ms == 1) rate = r.rate;
+        if (r.interval_ms < 10) continue;
+        const double error = qzr::bench::spread(r.gaps_ms).median - r.interval_ms;
+        worst_error = std::max(worst_error, std::fabs(error));
+        char text[48];
+        std::snprintf(text, sizeof text, "%s%+.3f ms at %d", errors.empty() ? "" : ", ", error, r.interval_ms);
+        errors += text;
+      }
+      const double ratio = std::max(rate > 0 ? kMinRate / rate : INFINITY, worst_error / kMaxErrorMs);
+      std::snprintf(value, sizeof value, "%.0f clicks/s at 1 ms, median error %s", rate, errors.c_str());
+      qzr::bench::print_goal("clicker", value, "950 clicks/s, 0.1 ms", ratio, rate >= kMinRate && worst_error <= kMaxErrorMs);
+    }
+
+    // At 1 ms beside a busy loop on the program's own core: both pinned to it.
+    const DWORD_PTR core = shared_core_mask(argc, argv);
+    std::printf("\nbeside a busy loop on its core (a helper process spinning one thread on a flag in shared "
+                "memory; both pinned to core %d):\n", core_number(core));
     Run busy;
     double spin_cpu = -1;
-    bool spinning = false;
+    bool spinning = false, pinned = false;
     {
-      BusyLoop spin;
+      DWORD_PTR qzr_mask = 0, system = 0;
+      GetProcessAffinityMask(qzr.handle(), &qzr_mask, &system);
+      BusyLoop spin(core);
+      pinned = spin.pinned() && SetProcessAffinityMask(qzr.handle(), core);
       // Spinning before the run starts.
       wait_until([&] { return spin.cpu_ms() > 50; }, 5s, 5ms);
       busy = click_run(ours, target, 1, quick ? 500u : 3000u, 0);
       spinning = spin.running();
       spin_cpu = spin.cpu_ms();
+      if (qzr_mask) SetProcessAffinityMask(qzr.handle(), qzr_mask);
     }
     print_run("QZR busy", busy);
     require_gaps("QZR beside a busy loop", busy);
-    std::printf("  the busy loop: %s, %.0f ms of CPU\n", spinning ? "spinning throughout" : "not running", spin_cpu);
+    std::printf("  the busy loop: %s, %.0f ms of CPU; %s\n", spinning ? "spinning throughout" : "not running",
+                spin_cpu, pinned ? "both pinned" : "NOT pinned (the system refused)");
     std::snprintf(value, sizeof value, "%.0f clicks/s at 1 ms beside a busy loop, %.0f alone", busy.rate, rate);
     qzr::bench::print_goal("clicker_busy", value, "950 clicks/s", busy.rate > 0 ? kMinRate / busy.rate : INFINITY,
-                           spinning && busy.rate >= kMinRate);
+                           spinning && pinned && busy.rate >= kMinRate);
+    if (only_busy) return 0;
 
     // The hold: from each down to its up at the window, against the hold asked for.
     constexpr int kHoldMs = 50, kHoldIntervalMs = 50;

@@ -205,7 +205,7 @@ int main(int argc, char** argv) {
   const std::string single = folder + "\\single.ini";
   const std::wstring single_w = qzr::win32::widen(single);
   put(single, script(1000, true));
-  double read_us = 1e9, look_us = 1e9, write_us = 1e9, bare_us = 1e9;
+  double read_us = 1e9, look_us = 1e9, write_us = 1e9, bare_us = 1e9, tail_us = 1e9;
   {
     qzr::IniFile ini(files, codec, single, qzr::IniFile::Writes::ScratchTail);
     ini.read_string("0", "x", "0");
@@ -238,6 +238,17 @@ int main(int argc, char** argv) {
         CloseHandle(h);
       }
       bare_us = std::min(bare_us, ms_since(start) * 1000 / writes);
+      // What the write asks of the file system: the tail write proven on its handle, then the
+      // look that learns the new stamp. The rest of the write's time is the engine's own.
+      uint64_t identity = 0;
+      std::optional<qzr::FileStamp> expected = files.stamp(single);
+      const uint64_t size = expected ? expected->size : 0;
+      start = Clock::now();
+      for (int i = 0; i < writes; ++i) {
+        files.rewrite_tail_of(single, expected, identity, size - tail.size(), tail);
+        expected = files.stamp(single);
+      }
+      tail_us = std::min(tail_us, ms_since(start) * 1000 / writes);
     }
   }
   DeleteFileW(single_w.c_str());
@@ -262,6 +273,9 @@ int main(int argc, char** argv) {
               " reads the file on every call)\n");
   std::printf("one read of an unchanged file %.1f us, GetFileAttributesExW %.1f us; one write %.1f us, "
               "open + write + close %.1f us (best of 5 rounds)\n", read_us, look_us, write_us, bare_us);
+  std::printf("the write's parts: the tail write proven on its handle and one look %.1f us (the bare write and "
+              "one look %.1f); the engine's own %.1f us\n",
+              tail_us, bare_us + look_us, write_us - tail_us);
   const double read_limit = 3 * look_us, write_limit = bare_us + look_us;
   std::printf("goal file_read: %.1f us (limit %.1f us = 3 x GetFileAttributesExW, ratio %.2f) %s\n", read_us,
               read_limit, read_us / read_limit, read_us <= read_limit ? "met" : "not met");

@@ -1,7 +1,6 @@
 // QZR.exe: the real backend under the portable program. Built only into the Windows program.
 #include <windows.h>  // wWinMain's own types
 
-#include <cstdlib>
 #include <exception>
 
 #include "app/qzr.h"
@@ -25,11 +24,3 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     return 1;
   }
 }
-
-#if defined(__GLIBCXX__)
-// libstdc++'s default terminate handler prints the uncaught exception's demangled type to a
-// console this GUI program does not have, and pulls in the whole demangler (about 45 KB).
-namespace __gnu_cxx {
-void __verbose_terminate_handler() { std::abort(); }
-}  // namespace __gnu_cxx
-#endif

@@ -1,6 +1,6 @@
 #include "clicker/click_rate.h"
 
-#include <cstdio>
+#include "core/text.h"
 
 namespace qzr {
 
@@ -19,9 +19,7 @@ double ClickRate::per_second() const {
 }
 
 std::string click_rate_text(int64_t clicks, double per_second) {
-  const char* pattern = per_second >= 100 ? "%.0f" : per_second >= 10 ? "%.1f" : "%.2f";
-  char rate[32];
-  std::snprintf(rate, sizeof rate, pattern, per_second);
+  const std::string rate = fixed_point(per_second, per_second >= 100 ? 0 : per_second >= 10 ? 1 : 2);
   return "已点击 " + std::to_string(clicks) + " 次  " + rate + " 次/秒";
 }
 

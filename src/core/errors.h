@@ -1,14 +1,20 @@
 #pragma once
 // The program's error types. Handlers throw; the handler entry points catch and report.
-#include <stdexcept>
+#include <exception>
 #include <string>
 
 namespace qzr {
 
-// An error with a text for the general error report.
-class AppError : public std::runtime_error {
+// An error with a text for the general error report. Not a std::runtime_error: that one keeps
+// its text in the library's other string type, whose code (30 KB) the program would carry only
+// for it.
+class AppError : public std::exception {
  public:
-  explicit AppError(const std::string& text) : std::runtime_error(text) {}
+  explicit AppError(std::string text) : text_(std::move(text)) {}
+  const char* what() const noexcept override { return text_.c_str(); }
+
+ private:
+  std::string text_;
 };
 
 // Ends the running handler without any message (a wait that finds its activity switched off).

@@ -1,35 +1,27 @@
 #include "ini/write_generation.h"
 
-#include <mutex>
 #include <unordered_map>
 
 namespace qzr::ini {
 
 namespace {
 
-struct Generations {
-  std::mutex mutex;
-  std::unordered_map<std::string, uint64_t> by_path;
-};
-
-Generations& generations() {
-  static Generations g;
-  return g;
+// No lock: the program reads and writes its files on its one thread.
+std::unordered_map<std::string, uint64_t>& generations() {
+  static std::unordered_map<std::string, uint64_t> by_path;
+  return by_path;
 }
 
 }  // namespace
 
 uint64_t write_generation(const std::string& path) {
-  Generations& g = generations();
-  std::lock_guard<std::mutex> lock(g.mutex);
-  auto it = g.by_path.find(path);
-  return it == g.by_path.end() ? 0 : it->second;
+  auto& by_path = generations();
+  auto it = by_path.find(path);
+  return it == by_path.end() ? 0 : it->second;
 }
 
 uint64_t count_write(const std::string& path) {
-  Generations& g = generations();
-  std::lock_guard<std::mutex> lock(g.mutex);
-  return ++g.by_path[path];
+  return ++generations()[path];
 }
 
 }  // namespace qzr::ini

@@ -1,8 +1,8 @@
 #include "library/script_rows.h"
 
-#include <cstdio>
 #include <unordered_map>
 
+#include "core/text.h"
 #include "ini/ini_file.h"
 #include "library/library_tab_texts.h"
 #include "platform/clock.h"
@@ -30,18 +30,14 @@ std::string duration_cell(const ScriptRow& row) {
   if (row.frames_state != ScriptRow::Frames::Read) return "";
   // Each frame is 20 ms at the middle speed; the minutes go on past 99.
   const int64_t seconds = int64_t{row.frames} * 20 / 1000;
-  char text[32];
-  std::snprintf(text, sizeof text, "%02lld:%02lld", static_cast<long long>(seconds / 60),
-                static_cast<long long>(seconds % 60));
-  return text;
+  return zero_padded(seconds / 60, 2) + ":" + zero_padded(seconds % 60, 2);
 }
 
 std::string modified_cell(const ScriptRow& row) {
   const LocalTime& m = row.modified;
   if (m.year == 0) return "";
-  char text[40];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", m.year, m.month, m.day, m.hour, m.minute);
-  return text;
+  return zero_padded(m.year, 4) + "-" + zero_padded(m.month, 2) + "-" + zero_padded(m.day, 2) + " " +
+         zero_padded(m.hour, 2) + ":" + zero_padded(m.minute, 2);
 }
 
 ScriptRows::ScriptRows(FileSystem& files, TextCodec& codec, std::string app_path)

@@ -139,6 +139,10 @@ class Desktop {
   // of taking one for each read, which under Wine costs as much as the read. For a run of
   // reads, short: nothing else may wait while it is held. Nothing where reads cost no such look.
   virtual std::unique_ptr<ScreenHold> hold_screen() { return nullptr; }
+  // While the keep lives, the device context the holds take stays taken between them, for
+  // holds that come again and again (the task watcher's, every tick). Let go before anything
+  // that runs long between holds, such as a playback.
+  virtual std::unique_ptr<ScreenHold> keep_screen() { return nullptr; }
   // A synthesized button event at the pointer, no movement, no wheel data: it lands wherever
   // the pointer is.
   virtual void mouse_button(uint32_t button) = 0;

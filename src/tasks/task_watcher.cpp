@@ -29,7 +29,10 @@ TaskWatcher::TaskWatcher(Platform& platform, ProgramState& state, const TaskList
 }
 
 void TaskWatcher::set_on(bool on) {
-  if (!on) restart_sweep();
+  if (!on) {
+    restart_sweep();
+    screen_kept_.reset();
+  }
   if (on != running()) {
     gone_.forget();
     last_found_.clear();
@@ -51,7 +54,9 @@ bool TaskWatcher::sweep_slice() {
   Clock& clock = platform_.clock();
   Desktop& desktop = platform_.desktop();
   double started = clock.now_ms();
-  // The slice's pixel reads share one look at the screen; a playback lets it go.
+  // The slice's pixel reads share one look at the screen, whose device context stays taken
+  // until the next slice; a playback lets both go.
+  if (!screen_kept_) screen_kept_ = desktop.keep_screen();
   std::unique_ptr<ScreenHold> screen = desktop.hold_screen();
   for (int done = 0; next_ < tasks_.size(); ++done) {
     if (done >= kTasksPerSlice || (done > 0 && clock.now_ms() - started >= kSliceMs)) return false;
@@ -92,6 +97,7 @@ bool TaskWatcher::sweep_slice() {
         if (task.when_gone) gone_.played(name);
         if (asked.clear_stop) playback_.clear_stop();
         screen.reset();
+        screen_kept_.reset();
         playback_.play(player_view_, name, wait, shift_of(task, found));
         screen = desktop.hold_screen();
         // Stopped during the playback: the tasks after it wait for the next start.

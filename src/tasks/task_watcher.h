@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/desktop.h"
 #include "platform/ui.h"
 #include "script/player.h"
 #include "script/point_place.h"
@@ -60,7 +61,10 @@ class TaskWatcher {
   void start() { set_on(true); }
   void stop() { set_on(false); }
   // The exit: the ticks stop, the status line stays as it was.
-  void halt() { timer_->set_enabled(false); }
+  void halt() {
+    timer_->set_enabled(false);
+    screen_kept_.reset();
+  }
   bool running() const { return timer_->enabled(); }
 
   // One tick: the next slice of the sweep.
@@ -102,6 +106,9 @@ class TaskWatcher {
   std::set<std::string> met_;
   // Where each image task that plays when its image goes last saw its image.
   std::map<std::string, Point> last_found_;
+  // The screen's device context, kept from tick to tick while the watcher runs (taking it and
+  // giving it back costs more than a single point's read) and let go for a playback.
+  std::unique_ptr<ScreenHold> screen_kept_;
 };
 
 }  // namespace qzr

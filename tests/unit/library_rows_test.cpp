@@ -83,6 +83,15 @@ TEST_F(LibraryRows, DurationsAsMinutesAndSeconds) {
   }
 }
 
+TEST_F(LibraryRows, ModifiedAsDateAndMinute) {
+  ScriptRow r;
+  EXPECT_EQ(modified_cell(r), "");
+  r.modified = {2027, 1, 5, 3, 7, 9};
+  EXPECT_EQ(modified_cell(r), "2027-01-05 03:07");
+  r.modified = {1999, 12, 31, 23, 59, 59};
+  EXPECT_EQ(modified_cell(r), "1999-12-31 23:59");
+}
+
 TEST_F(LibraryRows, FollowTheFolderFromMissingToAddedChangedAndDeleted) {
   EXPECT_FALSE(rows.refresh());
   EXPECT_FALSE(rows.folder_exists());

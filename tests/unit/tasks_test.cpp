@@ -476,6 +476,24 @@ TEST_F(Watcher, PlaysWhenThePointShowsTheColourAndNotBefore) {
   EXPECT_EQ(platform().pointer_moves().front(), (Point{1, 1}));
 }
 
+TEST_F(Watcher, KeepsTheScreenFromTickToTickAndLetsItGoForAPlaybackAndAStop) {
+  put_ini("btask.ini", "[abc]\r\nx=5\r\ny=6\r\nc=0000FF\r\nt=0\r\n");
+  start();
+  EXPECT_FALSE(platform().screen_kept());
+  watch();
+  platform().run_until(600);
+  EXPECT_TRUE(platform().screen_kept());
+  platform().set_pixel({5, 6}, kPureRed);
+  platform().run_until(1100);
+  EXPECT_EQ(moves(), 2u);
+  EXPECT_EQ(platform().moves_while_screen_kept(), 0);
+  platform().set_pixel({5, 6}, 0);
+  platform().run_until(1600);
+  EXPECT_TRUE(platform().screen_kept());
+  window().watcher().stop();
+  EXPECT_FALSE(platform().screen_kept());
+}
+
 TEST_F(Watcher, LowerCaseColourTextsNeverMatchAndMissingKeysUseZero) {
   put_ini("btask.ini", "[abc]\r\nx=5\r\ny=6\r\nc=0000ff\r\nt=0\r\n[def]\r\nt=0\r\n");
   platform().set_pixel({5, 6}, kPureRed);

@@ -152,6 +152,17 @@ bool HeadlessDesktop::on_monitor(int32_t x, int32_t y) const {
   });
 }
 
+class HeadlessScreenKeep : public ScreenHold {
+ public:
+  explicit HeadlessScreenKeep(HeadlessDesktop& desktop) : desktop_(desktop) { ++desktop_.screen_keeps_; }
+  ~HeadlessScreenKeep() override { --desktop_.screen_keeps_; }
+
+ private:
+  HeadlessDesktop& desktop_;
+};
+
+std::unique_ptr<ScreenHold> HeadlessDesktop::keep_screen() { return std::make_unique<HeadlessScreenKeep>(*this); }
+
 uint32_t HeadlessDesktop::screen_pixel(Point p) {
   ++pixel_reads_;
   if (!on_monitor(p.x, p.y)) return 0xFFFFFFFF;

@@ -43,6 +43,7 @@ class HeadlessDesktop : public Desktop {
   void set_cursor_pos(Point p) override {
     cursor_ = p;
     moves_.push_back(p);
+    moves_while_screen_kept_ += screen_keeps_ > 0;
   }
 
   // Refuses a combination that any form or another program holds, and an id its form holds
@@ -52,6 +53,8 @@ class HeadlessDesktop : public Desktop {
   bool holds_hotkey(uint32_t modifiers, int32_t vk) override;
 
   uint32_t screen_pixel(Point p) override;
+  // Counted: a keep costs nothing here.
+  std::unique_ptr<ScreenHold> keep_screen() override;
   void mouse_button(uint32_t button) override;
   void mouse_button_at(Point p, uint32_t button) override;
   // Recorded; the keys it sends do not change key_held, which stays the test's (the user's).
@@ -128,6 +131,8 @@ class HeadlessDesktop : public Desktop {
   void set_copy_cost(double ms_per_pixel) { copy_cost_ms_ = ms_per_pixel; }
   // The most pixels one copy took.
   int64_t largest_copy() const { return largest_copy_; }
+  bool screen_kept() const { return screen_keeps_ > 0; }
+  int moves_while_screen_kept() const { return moves_while_screen_kept_; }
   // A key event as the system's low-level hook reports it, with the keys held now; false
   // without a hook.
   bool key_event(int32_t vk);
@@ -169,6 +174,9 @@ class HeadlessDesktop : public Desktop {
   int screen_copies_ = 0;
   double copy_cost_ms_ = 0;
   int64_t largest_copy_ = 0;
+  int screen_keeps_ = 0;
+  int moves_while_screen_kept_ = 0;
+  friend class HeadlessScreenKeep;
   const std::function<void(const HookedKey&)>* keyboard_hook_ = nullptr;
   int keyboard_hooks_installed_ = 0;
   bool refuse_keyboard_hook_ = false;

@@ -96,6 +96,8 @@ void HeadlessPlatform::set_screen(int32_t left, int32_t top, int32_t right, int3
   backend_->desktop.set_screen(left, top, right, bottom);
 }
 int HeadlessPlatform::pixel_reads() const { return backend_->desktop.pixel_reads(); }
+bool HeadlessPlatform::screen_kept() const { return backend_->desktop.screen_kept(); }
+int HeadlessPlatform::moves_while_screen_kept() const { return backend_->desktop.moves_while_screen_kept(); }
 void HeadlessPlatform::fill_pixels(const ScreenRect& area, uint32_t color) { backend_->desktop.fill_pixels(area, color); }
 void HeadlessPlatform::set_monitors(std::vector<ScreenRect> monitors) {
   backend_->desktop.set_monitors(std::move(monitors));

@@ -89,6 +89,10 @@ class HeadlessPlatform : public Platform {
   // Each copied pixel costs this much of the virtual clock (0 at first); the largest copy.
   void set_copy_cost(double ms_per_pixel);
   int64_t largest_copy() const;
+  // Whether the program keeps the screen between its reads (Desktop::keep_screen), and how many
+  // of its pointer moves came while it did.
+  bool screen_kept() const;
+  int moves_while_screen_kept() const;
   void set_key_held(int32_t vk, bool held);
   // Another program holds this hotkey combination: registering it is refused.
   void hold_hotkey_elsewhere(uint32_t modifiers, int32_t vk);

@@ -29,26 +29,49 @@ void Win32Desktop::set_cursor_pos(Point p) { SetCursorPos(p.x, p.y); }
 
 uint32_t Win32Desktop::screen_pixel(Point p) {
   // The screen's device context spans the whole virtual screen, left monitors included.
-  if (held_screen_) return GetPixel(held_screen_, p.x, p.y);
+  if (screen_dc_) return GetPixel(screen_dc_, p.x, p.y);
   HDC dc = GetDC(nullptr);
   COLORREF color = GetPixel(dc, p.x, p.y);
   ReleaseDC(nullptr, dc);
   return color;
 }
 
+void Win32Desktop::let_screen_go() {
+  if (screen_holds_ == 0 && screen_keeps_ == 0 && screen_dc_) {
+    ReleaseDC(nullptr, screen_dc_);
+    screen_dc_ = nullptr;
+  }
+}
+
 class Win32ScreenHold : public ScreenHold {
  public:
   explicit Win32ScreenHold(Win32Desktop& desktop) : desktop_(desktop) {
-    if (desktop_.screen_holds_++ == 0) desktop_.held_screen_ = GetDC(nullptr);
+    if (desktop_.screen_holds_++ == 0) {
+      if (!desktop_.screen_dc_) desktop_.screen_dc_ = GetDC(nullptr);
+      desktop_.held_screen_ = desktop_.screen_dc_;
+    }
   }
   ~Win32ScreenHold() override {
+    // What a run of reads looked at is not kept past it, even where the context is.
     if (--desktop_.screen_holds_ == 0 && desktop_.held_screen_) {
       desktop_.screen_bitmap_.release();
       desktop_.held_virtual_screen_.reset();
       desktop_.held_monitors_.reset();
-      ReleaseDC(nullptr, desktop_.held_screen_);
       desktop_.held_screen_ = nullptr;
     }
+    desktop_.let_screen_go();
+  }
+
+ private:
+  Win32Desktop& desktop_;
+};
+
+class Win32ScreenKeep : public ScreenHold {
+ public:
+  explicit Win32ScreenKeep(Win32Desktop& desktop) : desktop_(desktop) { ++desktop_.screen_keeps_; }
+  ~Win32ScreenKeep() override {
+    --desktop_.screen_keeps_;
+    desktop_.let_screen_go();
   }
 
  private:
@@ -56,6 +79,7 @@ class Win32ScreenHold : public ScreenHold {
 };
 
 std::unique_ptr<ScreenHold> Win32Desktop::hold_screen() { return std::make_unique<Win32ScreenHold>(*this); }
+std::unique_ptr<ScreenHold> Win32Desktop::keep_screen() { return std::make_unique<Win32ScreenKeep>(*this); }
 
 void Win32Desktop::mouse_button(uint32_t button) { mouse_buttons({button}, std::nullopt); }
 

@@ -20,6 +20,7 @@ class Win32Desktop : public Desktop {
   void set_cursor_pos(Point p) override;
   uint32_t screen_pixel(Point p) override;
   std::unique_ptr<ScreenHold> hold_screen() override;
+  std::unique_ptr<ScreenHold> keep_screen() override;
   void mouse_button(uint32_t button) override;
   void mouse_button_at(Point p, uint32_t button) override;
   void mouse_buttons(const std::vector<uint32_t>& buttons, const std::optional<Point>& at) override;
@@ -68,15 +69,20 @@ class Win32Desktop : public Desktop {
   using Hotkey = std::pair<uint32_t, int32_t>;
   std::map<std::pair<HWND, int32_t>, Hotkey> hotkeys_;
   HANDLE instance_token_ = nullptr;
-  // The screen's device context while a ScreenHold lives, and how many do.
+  // The screen's device context while a ScreenHold or a keep lives (screen_dc_), the same while
+  // a hold lives (held_screen_), and how many of each do.
+  HDC screen_dc_ = nullptr;
   HDC held_screen_ = nullptr;
   int screen_holds_ = 0;
+  int screen_keeps_ = 0;
+  void let_screen_go();
   // While a ScreenHold lives: the bitmap area copies go through, and the virtual screen and the
   // monitors once looked at (each look costs a round trip to Wine's server).
   ScreenBitmap screen_bitmap_;
   std::optional<ScreenRect> held_virtual_screen_;
   std::optional<std::vector<RECT>> held_monitors_;
   friend class Win32ScreenHold;
+  friend class Win32ScreenKeep;
 
   // What cannot change for a window, looked at once (top_windows.cpp).
   struct KnownWindow {

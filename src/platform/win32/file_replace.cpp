@@ -4,8 +4,8 @@
 
 #include <windows.h>
 
+#include <ntsecapi.h>  // RtlGenRandom: what std::random_device reads here, without its library code
 #include <optional>
-#include <random>
 
 #include "platform/temporary_names.h"
 #include "platform/win32/file_handle.h"
@@ -27,10 +27,11 @@ bool write_in_place(const std::wstring& path, const std::string& bytes, DWORD& e
 
 // Drawn afresh for every name: a later process with the same id never meets an earlier one's.
 uint64_t random_bits() {
-  std::random_device device;
+  uint64_t drawn = 0;
+  RtlGenRandom(&drawn, sizeof drawn);
   LARGE_INTEGER now;
   QueryPerformanceCounter(&now);
-  return ((static_cast<uint64_t>(device()) << 32) ^ device()) ^ static_cast<uint64_t>(now.QuadPart) ^
+  return drawn ^ static_cast<uint64_t>(now.QuadPart) ^
          (static_cast<uint64_t>(GetCurrentProcessId()) << 20);
 }
 

@@ -27,6 +27,14 @@ constexpr double kMarginCushionMs = 0.2;
 constexpr double kMinMarginMs = 0.5;
 constexpr double kMaxMarginMs = 2.0;
 constexpr double kLongestTimerWaitMs = 3600.0 * 1000;
+// Beside a busy thread on the same core a plain sleep under Wine wakes a slice of the scheduler
+// late (3 to 4 ms here): Wine yields before it sleeps, and the yield puts the thread behind the
+// busy one. When the median of the recent plain sleeps is this late, the short waits sleep on
+// the timer, whose signal wakes the thread at once but only to the server's whole millisecond;
+// a plain sleep every kSleepLookEveryMs tells when they no longer are (one that is not late is
+// enough).
+constexpr double kDelayedSleepMs = 1.0;
+constexpr double kSleepLookEveryMs = 250;
 // A timer signal this much before its time belongs to an earlier setting.
 constexpr double kStaleSignalMs = 0.5;
 int64_t to_100ns(double ms) { return std::max<int64_t>(1, static_cast<int64_t>(ms * 10000.0)); }
@@ -96,7 +104,12 @@ bool MessageWait::wait_with_timeouts(double deadline_ms, bool looked) {
       // this sleep.
       if (!looked && message_pending()) return true;
       ++short_sleeps_;
+      // While plain sleeps wake late, the timer ends the wait, and every so often a plain sleep
+      // looks again whether they still do.
+      if (sleeps_delayed_ && start - slept_at_ms_ < kSleepLookEveryMs && sleep_on_timer(left)) return false;
+      slept_at_ms_ = start;
       sleep_briefly(left);
+      learn_sleep_lateness(clock_.now_ms() - deadline_ms);
       return false;
     }
     const DWORD timeout = static_cast<DWORD>(ahead);
@@ -164,15 +177,30 @@ bool MessageWait::finish(double deadline_ms) {
   }
 }
 
+void MessageWait::learn_sleep_lateness(double late_ms) {
+  sleep_lateness_[sleep_lateness_count_++ % kSleepSamples] = late_ms;
+  const size_t n = std::min(sleep_lateness_count_, kSleepSamples);
+  std::array<double, kSleepSamples> recent = sleep_lateness_;
+  std::nth_element(recent.begin(), recent.begin() + n / 2, recent.begin() + n);
+  sleeps_delayed_ = late_ms > kDelayedSleepMs && recent[n / 2] > kDelayedSleepMs;
+}
+
+bool MessageWait::sleep_on_timer(double ms) {
+  LARGE_INTEGER due;
+  due.QuadPart = -to_100ns(ms);
+  if (!SetWaitableTimer(timer_, &due, 0, nullptr, nullptr, FALSE)) return false;
+  // The backstop beyond the time: a signal an earlier setting left ends the wait early, which
+  // the caller's elapsed test sees.
+  WaitForSingleObject(timer_, static_cast<DWORD>(std::ceil(ms)) + 50);
+  return true;
+}
+
 void MessageWait::sleep_briefly(double ms) {
   LARGE_INTEGER interval;
   interval.QuadPart = -to_100ns(ms);
   nt_delay_execution_(FALSE, &interval);
 }
 
-bool MessageWait::message_pending() {
-  return MsgWaitForMultipleObjectsEx(0, nullptr, 0, QS_ALLINPUT, MWMO_INPUTAVAILABLE) ==
-         WAIT_OBJECT_0;
-}
+bool MessageWait::message_pending() { return HIWORD(GetQueueStatus(QS_ALLINPUT)) != 0; }
 
 }  // namespace qzr::win32

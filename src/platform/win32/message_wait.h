@@ -39,10 +39,16 @@ class MessageWait {
     bool fine_sleeps = false;              // a 0.1 ms plain sleep ends within 0.3 ms
     double margin_ms = 0;                  // how early the wait is set to end
     long timer_waits = 0;                  // message-aware waits on the timer
-    long short_sleeps = 0;                 // plain sleeps of the last stretch
+    long short_sleeps = 0;                 // sleeps of the last stretch
     long yields = 0;                       // yields of the last stretch
   };
   State state() const;
+
+  // Whether the thread's queue holds a message (any kind, seen before or not). Asked of the
+  // queue's status, not by a look that takes none: under Wine an empty PeekMessage and a wait
+  // of no time both yield the processor, and beside a busy thread on the same core a yield
+  // costs a whole slice of the scheduler (3 to 4 ms here), where this costs a round trip.
+  static bool message_pending();
 
  private:
   enum class Woke { kMessage, kDue, kEarly };
@@ -53,8 +59,10 @@ class MessageWait {
   // Where plain sleeps are precise: time-outs, then one plain sleep.
   bool wait_with_timeouts(double deadline_ms, bool looked);
   void sleep_briefly(double ms);
+  // The short wait on the timer instead; false where the timer cannot be set.
+  bool sleep_on_timer(double ms);
   void learn_lateness(double late_ms);
-  static bool message_pending();
+  void learn_sleep_lateness(double late_ms);
 
   Clock& clock_;
   HANDLE timer_ = nullptr;
@@ -69,6 +77,11 @@ class MessageWait {
   std::array<double, kLatenessSamples> lateness_{};
   size_t lateness_count_ = 0;
   double margin_ms_ = 0;
+  static constexpr size_t kSleepSamples = 8;
+  std::array<double, kSleepSamples> sleep_lateness_{};
+  size_t sleep_lateness_count_ = 0;
+  bool sleeps_delayed_ = false;
+  double slept_at_ms_ = -INFINITY;  // the last plain sleep of a short wait
   long timer_waits_ = 0;
   long short_sleeps_ = 0;
   long yields_ = 0;

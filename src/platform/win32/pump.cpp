@@ -26,7 +26,9 @@ Win32MessagePump::Win32MessagePump(Clock& clock) : wait_(clock) {
 
 void Win32MessagePump::process_messages() {
   MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+  // The queue's status before each look: a look that finds nothing yields the processor under
+  // Wine (MessageWait::message_pending says what that costs).
+  while (MessageWait::message_pending() && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
     if (msg.message == WM_QUIT) {
       // Kept as our flag, which the main loop checks; re-posting it would end the modal loops
       // of message boxes instead.

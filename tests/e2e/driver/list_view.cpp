@@ -51,34 +51,52 @@ bool send(HWND list, UINT message, WPARAM wparam, LPARAM lparam, DWORD_PTR* resu
                              result ? result : &ignored) != 0;
 }
 
+// The item record first, the text buffer behind it.
+constexpr size_t kTextOffset = sizeof(LVITEMW);
+
+std::optional<std::string> read_cell(HWND list, const RemoteMemory& remote, int row, int column) {
+  LVITEMW item{};
+  item.iSubItem = column;
+  item.pszText = reinterpret_cast<LPWSTR>(remote.at(kTextOffset));
+  item.cchTextMax = kMaxText;
+  DWORD_PTR length = 0;
+  wchar_t text[kMaxText] = {};
+  if (!remote.write(0, &item, sizeof item) || !send(list, LVM_GETITEMTEXTW, row, remote.lparam(), &length) ||
+      !remote.read(kTextOffset, text, sizeof text))
+    return std::nullopt;
+  return win32::narrow(std::wstring(text, length));
+}
+
 }  // namespace
 
 ListRows list_view_rows(HWND list, int columns) {
   ListRows rows;
   DWORD_PTR count = 0;
   if (!send(list, LVM_GETITEMCOUNT, 0, 0, &count)) return rows;
-  // The item record first, the text buffer behind it.
-  const size_t text_offset = sizeof(LVITEMW);
-  RemoteMemory remote(list, text_offset + kMaxText * sizeof(wchar_t));
+  RemoteMemory remote(list, kTextOffset + kMaxText * sizeof(wchar_t));
   if (!remote) return rows;
   for (int r = 0; r < static_cast<int>(count); ++r) {
     std::vector<std::string> row;
     for (int c = 0; c < columns; ++c) {
-      LVITEMW item{};
-      item.iSubItem = c;
-      item.pszText = reinterpret_cast<LPWSTR>(remote.at(text_offset));
-      item.cchTextMax = kMaxText;
-      DWORD_PTR length = 0;
-      wchar_t text[kMaxText] = {};
-      if (!remote.write(0, &item, sizeof item) ||
-          !send(list, LVM_GETITEMTEXTW, r, remote.lparam(), &length) ||
-          !remote.read(text_offset, text, sizeof text))
-        return {};
-      row.push_back(win32::narrow(std::wstring(text, length)));
+      std::optional<std::string> text = read_cell(list, remote, r, c);
+      if (!text) return {};
+      row.push_back(std::move(*text));
     }
     rows.push_back(std::move(row));
   }
   return rows;
+}
+
+std::optional<std::vector<std::string>> list_view_cells(HWND list, const std::vector<int>& rows, int column) {
+  RemoteMemory remote(list, kTextOffset + kMaxText * sizeof(wchar_t));
+  if (!remote) return std::nullopt;
+  std::vector<std::string> cells;
+  for (int row : rows) {
+    std::optional<std::string> text = read_cell(list, remote, row, column);
+    if (!text) return std::nullopt;
+    cells.push_back(std::move(*text));
+  }
+  return cells;
 }
 
 bool select_list_row(HWND list, int row) {

@@ -15,6 +15,10 @@ using ListRows = std::vector<std::vector<std::string>>;
 // The texts of every row, columns 0 … columns−1, in UTF-8.
 ListRows list_view_rows(HWND list, int columns);
 
+// The texts of one column in the given rows, without reading the rest of the list; nothing when
+// the list cannot be read.
+std::optional<std::vector<std::string>> list_view_cells(HWND list, const std::vector<int>& rows, int column);
+
 // Selects and focuses row `row` alone, as a click would; false when the list refuses.
 bool select_list_row(HWND list, int row);
 
