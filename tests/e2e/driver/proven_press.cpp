@@ -192,11 +192,6 @@ bool press_until(UINT modifiers, UINT vk, const std::function<bool()>& effect,
   return press_with(modifiers, vk, seen, {.bound_ms = static_cast<uint32_t>(bound.count())}, proof, presses);
 }
 
-bool press_until_at(UINT modifiers, UINT vk, const std::function<std::optional<DWORD>()>& effect_time,
-                    std::chrono::milliseconds bound, PressProof* proof, int presses) {
-  return press_with(modifiers, vk, effect_time, {.bound_ms = static_cast<uint32_t>(bound.count())}, proof, presses);
-}
-
 bool press_until_settled(UINT modifiers, UINT vk, const std::function<size_t()>& count,
                          std::chrono::milliseconds bound, std::chrono::milliseconds quiet,
                          PressProof* proof, int presses) {

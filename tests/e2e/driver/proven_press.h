@@ -15,8 +15,8 @@
 //     that shows in a later press before that press arrived is the lost press's, and late.
 //   only one arrived: a modifier was dropped beside the key, which may have come or not. Never
 //     pressed again: its effect must happen within the bound, or the test fails.
-// An effect is judged by when it happened where it tells (press_until_at), else by when it was
-// first seen, never by when the driver next got round to looking.
+// An effect is judged by when it happened where it tells (the stillness of a count began), else
+// by when it was first seen, never by when the driver next got round to looking.
 // The hotkeys are registered for one press only. The sentinels' key is one the recorder leaves
 // out of a script, so a recording keeps neither them nor the modifiers they came with.
 #include <windows.h>
@@ -24,7 +24,6 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
-#include <optional>
 #include <string>
 
 namespace qzr::e2e {
@@ -46,11 +45,6 @@ std::string hotkey_name(UINT modifiers, UINT vk);
 // press that was taken.
 bool press_until(UINT modifiers, UINT vk, const std::function<bool()>& effect,
                  std::chrono::milliseconds bound, PressProof* proof = nullptr, int presses = 3);
-
-// The same for an effect that tells when it happened (a logged event's time stamp, a file's
-// write time, in GetTickCount milliseconds): nothing while it has not.
-bool press_until_at(UINT modifiers, UINT vk, const std::function<std::optional<DWORD>()>& effect_time,
-                    std::chrono::milliseconds bound, PressProof* proof = nullptr, int presses = 3);
 
 // For a key that ends something that shows as a growing count (frames, clicks): taken once the
 // count has held still for `quiet`, which must begin within `bound` of the delivery.
