@@ -7,8 +7,8 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
+#include <map>
+#include <set>
 #include <variant>
 #include <vector>
 
@@ -57,8 +57,8 @@ class ImageWatch {
 
   Platform& platform_;
   // By path; the images of the paths looked at in this sweep stay for the next.
-  std::unordered_map<std::string, Cached> images_;
-  std::unordered_set<std::string> looked_at_;
+  std::map<std::string, Cached> images_;
+  std::set<std::string> looked_at_;
   std::unique_ptr<Search> search_;
 };
 
