@@ -2,7 +2,7 @@
 // The watcher's memory for the tasks that play when their colour goes: which of them saw their
 // colour at a tick looked at, and under which condition (point, colour, tolerance, area).
 #include <string>
-#include <unordered_map>
+#include <map>
 
 namespace qzr {
 
@@ -20,7 +20,7 @@ class ColourGone {
 
  private:
   // By task name: the condition under which the colour was seen.
-  std::unordered_map<std::string, std::string> seen_;
+  std::map<std::string, std::string> seen_;
 };
 
 }  // namespace qzr
