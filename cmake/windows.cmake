@@ -10,7 +10,9 @@ target_link_libraries(qzr_win32 PUBLIC qzr_core user32 gdi32 comctl32 comdlg32 s
   uuid winmm shlwapi advapi32 psapi)
 
 add_executable(QZR WIN32 src/app/win32_main.cpp src/app/win32_runtime.cpp res/qzr.rc)
-# The program's own code runs on one thread: its function-local statics need no lock.
+# The program's own code runs on one thread: its function-local statics need no lock. It asks no
+# object for its type (the headless backend, which does, is not built here), so its classes carry
+# no type information beyond what a throw or a catch needs (a twentieth of QZR.exe).
 # QZR.exe is linked with link-time optimisation (a sixth of its size), in one partition: split into
 # several, MinGW's GCC 12 stops with an internal error on symbols it made local to a partition
 # (binds_to_current_def_p). The objects carry their plain code as well (fat), which the tests
@@ -20,7 +22,7 @@ add_executable(QZR WIN32 src/app/win32_main.cpp src/app/win32_runtime.cpp res/qz
 # otherwise claim the LTO form of the objects.
 set(QZR_LTO "$<$<CONFIG:Release,MinSizeRel>:-flto;-ffat-lto-objects>")
 foreach(target qzr_core qzr_win32 QZR)
-  target_compile_options(${target} PRIVATE -fno-threadsafe-statics ${QZR_LTO})
+  target_compile_options(${target} PRIVATE -fno-threadsafe-statics -fno-rtti ${QZR_LTO})
 endforeach()
 add_link_options("$<$<CONFIG:Release,MinSizeRel>:-fno-use-linker-plugin>")
 target_link_options(QZR PRIVATE "$<$<CONFIG:Release,MinSizeRel>:-fuse-linker-plugin;-flto;-flto-partition=one>")
