@@ -4,12 +4,15 @@
 
 #include "core/text.h"
 #include "library/chain_format.h"
+#include "outside/outside_texts.h"
 #include "platform/codec.h"
 #include "script/script_library.h"
 
 namespace qzr {
 
 namespace {
+
+namespace t = outside_texts;
 
 // Decimal digits only: a sign, blanks or hexadecimal in a scheduled command are a typing error.
 std::optional<int32_t> read_number(const std::string& text, int32_t max) {
@@ -35,7 +38,7 @@ struct Reader {
   }
   std::optional<std::string> value(const std::string& option) {
     if (at >= args.size()) {
-      fail(option + " needs a value");
+      fail(option + t::kNeedsValue);
       return std::nullopt;
     }
     return args[at++];
@@ -43,7 +46,7 @@ struct Reader {
 };
 
 bool set_action(Reader& r, Command& c, CommandAction action, const std::string& option) {
-  if (c.action != CommandAction::None) return r.fail("two actions at once: " + option);
+  if (c.action != CommandAction::None) return r.fail(t::kTwoActions + option);
   c.action = action;
   return true;
 }
@@ -53,18 +56,18 @@ bool read_name(Reader& r, Command& c, const std::string& option) {
   if (!name) return false;
   const std::optional<std::string> problem =
       c.action == CommandAction::Chain ? chain_name_problem(r.codec, *name) : script_name_problem(*name);
-  if (problem) return r.fail(option + " " + *name + ": " + *problem);
-  if (!r.codec.to_cp936(*name)) return r.fail(option + " " + *name + ": not a name code page 936 holds");
+  if (problem) return r.fail(option + " " + *name + "：" + *problem);
+  if (!r.codec.to_cp936(*name)) return r.fail(option + " " + *name + t::kNotInCodePage);
   c.name = *name;
   return true;
 }
 
 bool read_limited(Reader& r, std::optional<int32_t>& into, const std::string& option, int32_t max) {
-  if (into) return r.fail(option + " given twice");
+  if (into) return r.fail(option + t::kGivenTwice);
   std::optional<std::string> text = r.value(option);
   if (!text) return false;
   into = read_number(*text, max);
-  if (!into) return r.fail(option + " " + *text + ": not a number from 0 to " + std::to_string(max));
+  if (!into) return r.fail(option + " " + *text + t::kNotANumber + std::to_string(max) + t::kNotANumberEnd);
   return true;
 }
 
@@ -77,7 +80,7 @@ bool read_flag(Reader& r, bool& flag, const std::string& option) {
 bool read_option(Reader& r, Command& c) {
   const std::string& arg = r.args[r.at++];
   const std::string option = to_lower_ascii(arg);
-  if (option.size() < 2 || option[0] != '/') return r.fail("not an option: " + arg);
+  if (option.size() < 2 || option[0] != '/') return r.fail(t::kNotAnOption + arg);
   if (option == "/play") return set_action(r, c, CommandAction::Play, arg) && read_name(r, c, arg);
   if (option == "/chain") return set_action(r, c, CommandAction::Chain, arg) && read_name(r, c, arg);
   if (option == "/scratch") return set_action(r, c, CommandAction::Scratch, arg);
@@ -87,16 +90,16 @@ bool read_option(Reader& r, Command& c) {
   if (option == "/wait") return read_flag(r, c.wait, arg);
   if (option == "/hide") return read_flag(r, c.hide, arg);
   if (option == "/exit") return read_flag(r, c.exit_after, arg);
-  return r.fail("unknown option: " + arg);
+  return r.fail(t::kUnknownOption + arg);
 }
 
 // What the options ask must fit the action.
 std::string mismatch(const Command& c) {
   const bool plays = c.action == CommandAction::Play || c.action == CommandAction::Scratch || c.action == CommandAction::Chain;
-  if (!plays && (c.count || c.speed)) return "/count and /speed need /play, /scratch or /chain";
-  if (!plays && c.exit_after) return "/exit needs /play, /scratch or /chain";
-  if (c.action == CommandAction::None && c.wait) return "/wait needs an action";
-  if (c.action == CommandAction::Stop && c.hide) return "/stop starts no copy to hide";
+  if (!plays && (c.count || c.speed)) return t::kCountNeedsPlay;
+  if (!plays && c.exit_after) return t::kExitNeedsPlay;
+  if (c.action == CommandAction::None && c.wait) return t::kWaitNeedsAction;
+  if (c.action == CommandAction::Stop && c.hide) return t::kStopHides;
   return {};
 }
 
