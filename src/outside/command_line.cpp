@@ -3,7 +3,6 @@
 #include <limits>
 
 #include "core/text.h"
-#include "library/chain_format.h"
 #include "outside/outside_texts.h"
 #include "platform/codec.h"
 #include "script/script_library.h"
@@ -54,9 +53,11 @@ bool set_action(Reader& r, Command& c, CommandAction action, const std::string& 
 bool read_name(Reader& r, Command& c, const std::string& option) {
   std::optional<std::string> name = r.value(option);
   if (!name) return false;
-  const std::optional<std::string> problem =
-      c.action == CommandAction::Chain ? chain_name_problem(r.codec, *name) : script_name_problem(*name);
-  if (problem) return r.fail(option + " " + *name + "：" + *problem);
+  if (const std::optional<std::string> problem = script_name_problem(*name))
+    return r.fail(option + " " + *name + "：" + *problem);
+  // A chain is a section of jb_chain.ini: a "]" would end its name there.
+  if (c.action == CommandAction::Chain && section_name_problem(r.codec, *name) == SectionNameProblem::ClosingBracket)
+    return r.fail(option + " " + *name + t::kNotAChainName);
   if (!r.codec.to_cp936(*name)) return r.fail(option + " " + *name + t::kNotInCodePage);
   c.name = *name;
   return true;

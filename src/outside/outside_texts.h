@@ -8,6 +8,10 @@
 namespace qzr::outside_texts {
 
 inline constexpr const char* kLinePrefix = "QZR: ";
+// The desktop shortcuts of a script and a chain: "播放 a", "连续播放 c".
+inline constexpr const char* kPlayShortcut = "播放 ";
+inline constexpr const char* kChainShortcut = "连续播放 ";
+inline constexpr const char* kNoDesktop = "无法确定桌面文件夹的位置，不能创建快捷方式";
 inline constexpr const char* kNeedsValue = " 需要一个值";
 inline constexpr const char* kTwoActions = "同时给了两个动作：";
 inline constexpr const char* kGivenTwice = " 给了两次";
@@ -15,6 +19,7 @@ inline constexpr const char* kNotANumber = "：不是 0 到 ";
 inline constexpr const char* kNotANumberEnd = " 的数字";
 inline constexpr const char* kNotAnOption = "不是选项：";
 inline constexpr const char* kUnknownOption = "未知选项：";
+inline constexpr const char* kNotAChainName = "：连续播放的名称不能包含 ]";
 inline constexpr const char* kNotInCodePage = "：代码页 936 无法表示这个名称";
 inline constexpr const char* kCountNeedsPlay = "/count 和 /speed 需要 /play、/scratch 或 /chain";
 inline constexpr const char* kExitNeedsPlay = "/exit 需要 /play、/scratch 或 /chain";

@@ -91,6 +91,7 @@ TEST(CommandLine, RefusesWhatDoesNotRead) {
       {"/play", ""},
       {"/play", "con"},
       {"/chain", "a|b"},
+      {"/chain", "a]b"},                   // a section's name cannot hold it
       {"/play", "\xF0\x9F\x98\x80"},       // code page 936 cannot hold it
       {"/chain", "\xE0\xB8\x81"},        // Thai
       {"/count", "2"},                     // nothing to count
