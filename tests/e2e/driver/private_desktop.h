@@ -5,8 +5,11 @@
 #include <vector>
 
 #include "driver/registry_value.h"
+#include "driver/wait_until.h"
 
 namespace qzr::e2e {
+
+using namespace std::chrono_literals;
 
 // The folder of the user's temporary files, with its trailing backslash.
 std::wstring temp_folder();
@@ -24,15 +27,19 @@ class PrivateDesktop {
     // a .desktop file and the program's icons into the Linux home folder. Disabled, it does not
     // start.
     write_registry_string(HKEY_CURRENT_USER, kDllOverrides, kMenuBuilder, L"");
-    folder_ = temp_folder() + L"QZR desktop " + std::to_wstring(GetCurrentProcessId());
-    std::filesystem::remove_all(folder_);
+    // A name of its own each time: the shell may hold the last one's folder for a while.
+    static int made = 0;
+    folder_ = temp_folder() + L"QZR desktop " + std::to_wstring(GetCurrentProcessId()) + L" " + std::to_wstring(++made);
+    std::error_code left;
+    std::filesystem::remove_all(folder_, left);
     std::filesystem::create_directories(folder_);
     // The shell reads this value each time a program asks for the desktop folder.
     ok_ = write_registry_string(HKEY_CURRENT_USER, kUserShellFolders, L"Desktop", folder_, REG_EXPAND_SZ);
   }
   ~PrivateDesktop() {
+    // Wine's shell lets go of a folder it showed links of a moment later.
     std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
+    wait_until([&] { return std::filesystem::remove_all(folder_, ignored) != static_cast<std::uintmax_t>(-1); }, 5s);
   }
   bool ok() const { return ok_; }
   const std::wstring& folder() const { return folder_; }
