@@ -8,6 +8,7 @@
 #include "driver/qzr_process.h"
 #include "driver/script_file.h"
 #include "driver/target_window.h"
+#include "driver/tray.h"
 #include "driver/windows_of.h"
 #include "platform/win32/wide.h"
 
@@ -133,6 +134,32 @@ TEST_F(CommandLine, APlayWhileTheClickerRunsIsFourAndTheClickerGoesOn) {
   const size_t stopped = target_.button_count();
   EXPECT_FALSE(wait_until([&] { return target_.button_count() > stopped + 2; }, 2s)) << "/stop leaves the clicker on";
   EXPECT_TRUE(copy.message_boxes().empty());
+}
+
+// Started hidden, the copy lives in the notification area; the end of its playback is said on
+// the message line, which the balloon repeats while the window is hidden (the balloon itself is
+// the shell's: Wine's shows it in explorer's own tooltip, which this test does not read).
+TEST_F(CommandLine, AHiddenStartPlaysInTheTrayAndSaysItsEnd) {
+  QzrProcess qzr(files(), L"", L"/play a /hide");
+  ASSERT_TRUE(wait_until([&] { return downs() >= 1; }, 20s)) << qzr.state();
+  HWND window = nullptr;
+  ASSERT_TRUE(wait_until([&] { return (window = FindWindowW(L"TForm_mainb", nullptr)) != nullptr; }));
+  EXPECT_TRUE(wait_until([&] { return tray_icon_registered(window, kTrayIconId); }));
+  EXPECT_FALSE(IsWindowVisible(window));
+  std::string line;
+  EXPECT_TRUE(wait_until([&] {
+    line = window_text(find_control(window, "Label_message"));
+    return line == "播放结束：a，1 次";
+  })) << line;
+  EXPECT_TRUE(qzr.alive()) << "without /exit the copy stays";
+  EXPECT_TRUE(qzr.message_boxes().empty());
+  // Its end as from the tray menu's 退出: the question, then the exit.
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  auto question = qzr.wait_message_box_with("是否要退出墨穗鼠标自动点击器！");
+  ASSERT_TRUE(question);
+  question->answer(IDYES);
+  EXPECT_TRUE(qzr.wait_exit(10s));
+  EXPECT_EQ(qzr.exit_code(), 0u);
 }
 
 }  // namespace
