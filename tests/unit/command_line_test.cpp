@@ -46,6 +46,7 @@ TEST(CommandLine, ReadsEveryAction) {
       {{"/Play", "a"}, play("a")},
       {{"/speed", "0", "/play", "-x"}, dash},
       {{"/play", "a b", "/count", "2147483647", "/SPEED", "19", "/wait", "/Hide", "/EXIT"}, full},
+      {{"/play", "a]b"}, play("a]b")},  // a file's name may hold it, a chain's may not
       {{"/scratch"}, scratch},
       {{"/chain", "早上", "/count", "0"}, chain},
       {{"/stop", "/wait"}, stop},
