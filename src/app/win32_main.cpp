@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/qzr.h"
+#include "outside/outside_texts.h"
 #include "platform/win32/process.h"
 #include "platform/win32/win32_platform.h"
 
@@ -29,7 +30,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     if (args.empty()) {
       qzr::win32::show_error_box(e.what(), kEntryErrorCaption);
     } else {
-      qzr::win32::write_error_line(std::string("QZR: ") + e.what());
+      qzr::win32::write_error_line(qzr::outside_texts::kLinePrefix + std::string(e.what()));
     }
     return 1;
   }

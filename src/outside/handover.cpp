@@ -19,7 +19,7 @@ uintptr_t find_running_copy(CommandLink& link, Clock& clock, MessagePump& pump, 
 
 ExitCode hand_over(CommandLink& link, uintptr_t window, const Command& command) {
   std::unique_ptr<ReplyWindow> reply;
-  CommandMessage message{command, link.tick_ms(), 0};
+  CommandMessage message{command, 0, 0};
   if (command.wait && command.action != CommandAction::Stop) {
     reply = link.open_reply_window(kCommandMagic);
     message.reply_window = reply->handle();
