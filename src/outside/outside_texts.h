@@ -35,7 +35,7 @@ inline std::string why(ExitCode code) {
     case ExitCode::Stopped:
       return "播放在结束前被停止";
     case ExitCode::TargetLost:
-      return "播放因目标而结束：窗口未找到，或工作站已锁定";
+      return "播放因目标而结束：找不到窗口、窗口变小或被挡住，或工作站已锁定";
     case ExitCode::BadArguments:
       return "命令行参数无法识别";
     case ExitCode::StartFailed:

@@ -136,6 +136,21 @@ TEST_F(CommandLine, APlayWhileTheClickerRunsIsFourAndTheClickerGoesOn) {
   EXPECT_TRUE(copy.message_boxes().empty());
 }
 
+// The script's first frame names a window (wn) that never opens: after the wait of option.ini
+// the player ends the playback because of its target, and the process with 6.
+TEST_F(CommandLine, AScriptWhoseWindowNeverOpensEndsWithSix) {
+  const std::string wn = "qzr_e2e.exe|QzrNeverOpened|40,60,400,300|96|Never Opens";
+  const POINT p = target_.point(30, 30);
+  const std::string script = "[0]\r\nwn=" + wn + "\r\nx=" + std::to_string(p.x) + "\r\ny=" + std::to_string(p.y) +
+                             "\r\n[1]\r\nkp=WM_LBUTTONDOWN\r\nx=" + std::to_string(p.x) + "\r\ny=" +
+                             std::to_string(p.y) + "\r\n[all]\r\nvalue=2\r\n";
+  QzrProcess qzr({{"option.ini", to_cp936(std::string(kHotkeys) + "[play]\r\nwait=2\r\n")}, {"jb_rec\\w.ini", script}},
+                 L"", L"/play w /exit");
+  ASSERT_TRUE(qzr.wait_exit(60s)) << qzr.state();
+  EXPECT_EQ(qzr.exit_code(), 6u);
+  EXPECT_EQ(downs(), 0u) << "never clicked blindly";
+}
+
 // Started hidden, the copy lives in the notification area; the end of its playback is said on
 // the message line, which the balloon repeats while the window is hidden (the balloon itself is
 // the shell's: Wine's shows it in explorer's own tooltip, which this test does not read).
