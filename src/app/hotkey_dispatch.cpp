@@ -63,9 +63,14 @@ void TForm_mainb::on_hotkey(int32_t id) {
       save_click_fields();
       clicker_.run(*clicker_fields_);
       break;
-    case Ask::Play:
+    case Ask::Play: {
+      // Started while hidden in the tray: the balloon says when it has ended.
+      const bool hidden = message_display_->in_tray();
+      const std::string count = playback_fields_->count_text();
       playback_.repeat(*playback_fields_, current_script_);
+      if (hidden) say_play_ended(current_script_.shown_name(), count, playback_.end(), false);
       break;
+    }
     default:
       break;
   }
@@ -107,6 +112,8 @@ void TForm_mainb::refuse(Refusal refusal) {
     case Refusal::ClickingNoPlay:
       remind(ui, t::kClickingNoPlay);
       break;
+    // A run from outside shows no box: its sender gets the code.
+    case Refusal::BusyNoOutsidePlay:
     case Refusal::None:
       break;
   }

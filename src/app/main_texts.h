@@ -26,6 +26,16 @@ inline constexpr const char* kTaskRunning = "在任务启动情况下无法进�
 inline constexpr const char* kRecordingNoClick = "正在运行录制在无法自动点击！";
 inline constexpr const char* kClickingNoPlay = "鼠标点击正在运行无法播放！";
 
+// A run from outside, or one started while the window is hidden, ends: "播放结束：a，2 次".
+inline constexpr const char* kPlayEnded = "播放结束：";
+inline constexpr const char* kPlayEndedJoin = "，";
+inline constexpr const char* kPlayEndedTimes = " 次";
+inline constexpr const char* kPlayEndedStopped = "已停止";
+// Why a run from outside was refused (its sender gets exit code 4 or 3).
+inline constexpr const char* kOutsideBusy = "正在录制或播放，外部命令的播放未启动";
+inline constexpr const char* kOutsideClicking = "鼠标点击正在运行，外部命令的播放未启动";
+inline constexpr const char* kOutsideMissing = "外部命令要播放的脚本或连续播放不存在：";
+
 inline constexpr const char* kPanelFile = "文件名:";
 inline constexpr const char* kPanelFrames = "帧数:";
 inline constexpr const char* kTaskOff = "任务:未启";

@@ -55,6 +55,7 @@ class MessageLineDisplay final : public MessageLineView {
   void set_in_tray(bool in_tray) { in_tray_ = in_tray; }
   // Each message the line shows, the empty one included.
   std::function<void()> on_message;
+  bool in_tray() const { return in_tray_; }
 
  private:
   Control& line_;

@@ -75,6 +75,10 @@ TForm_mainb::TForm_mainb(Platform& platform) : platform_(platform) {
   form_->events.on_hotkey = [this](int32_t id) { on_hotkey(id); };
   form_->events.on_message = [this](const WindowMessage& m) { return on_message(m); };
   form_->events.on_minimize = [this] { ApplicationEvents1Minimize(); };
+  outside_ = std::make_unique<OutsideCommands>(platform_.command_link(), *this, ui.create_timer(*form_, 0, false));
+  form_->events.on_copy_data = [this](uint32_t tag, const std::string& bytes) -> intptr_t {
+    return tag == kCommandMagic ? outside_->receive(bytes) : 0;
+  };
   form_->events.on_restore = [this] { ApplicationEvents1Restore(); };
   E_delay->events.on_key_press = [this](KeyPressEvent& e) { Edit_playtKeyPress(e); };
   E_delay->events.on_change = [this] { clicker_fields_->interval_changed(); };
@@ -216,8 +220,11 @@ void TForm_mainb::FormShow() {
 }
 
 bool TForm_mainb::close_query() {
-  if (!remind_yes(platform_.ui(), t::kExitQuestion)) return false;
+  if (remind_yes(platform_.ui(), t::kExitQuestion)) exit_now();
+  return false;
+}
 
+void TForm_mainb::exit_now() {
   const Outcome exit = decide(Ask::Exit, running());
   if (exit.end_playback) playback_.stop();
   // The status line keeps its word on the watcher.
@@ -231,7 +238,6 @@ bool TForm_mainb::close_query() {
   // they have unwound and the main loop has ended.
   form_->hide();
   platform_.pump().quit();
-  return false;
 }
 
 void TForm_mainb::FormDestroy() {}

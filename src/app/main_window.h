@@ -13,6 +13,7 @@
 #include "app/main_views.h"
 #include "clicker/click_loop.h"
 #include "library/library_tab.h"
+#include "outside/handover.h"
 #include "platform/platform.h"
 #include "script/current_script.h"
 #include "script/playback.h"
@@ -25,7 +26,7 @@
 
 namespace qzr {
 
-class TForm_mainb final : public LibraryTabHost {
+class TForm_mainb final : public LibraryTabHost, public OutsideRunner {
   // First, so that the window outlives the timers and controls that refer to it.
   Platform& platform_;
   std::unique_ptr<Form> form_;
@@ -90,6 +91,14 @@ class TForm_mainb final : public LibraryTabHost {
   // What runs now, with how far each has come, as the band below the tabs shows it.
   ActivityNow activity_now() const;
 
+  // This process's own command line, once the window has first shown: it runs as a command
+  // from outside; ended gets its exit code, and with /exit the program ends after it.
+  void start_own(const Command& command, std::function<void(ExitCode)> ended);
+  // The first showing of a start with /hide: into the notification area.
+  void begin_hidden();
+  // The exit without its question: what the exit ends, then the main loop's end.
+  void exit_now();
+
   // The timers of the recording's lights and of the small web pane.
   std::unique_ptr<Timer> Timer_main;
   std::unique_ptr<Timer> Timer1;
@@ -137,6 +146,15 @@ class TForm_mainb final : public LibraryTabHost {
   void end_what(const Outcome& outcome);
   void refuse(Refusal refusal);
 
+  // What a command from outside asks (outside_runs.cpp).
+  void stop_from_outside() override;
+  ExitCode may_start(const Command& command) override;
+  ExitCode run_from_outside(const Command& command) override;
+  ExitCode play_from_outside(const Command& command);
+  ExitCode chain_from_outside(const Command& command);
+  // "播放结束：…" on the message line, and in the balloon for a run from outside.
+  void say_play_ended(const std::string& name, const std::string& times, Playback::End end, bool from_outside);
+
   // The controls, by the program's own names.
   Control* Label_message = nullptr;
   Control* Label_running = nullptr;
@@ -178,6 +196,7 @@ class TForm_mainb final : public LibraryTabHost {
   std::unique_ptr<HotkeyDisplay> hotkeys_;
   std::unique_ptr<WebPaneControls> web_panes_;
   std::unique_ptr<LibraryTab> library_tab_;
+  std::unique_ptr<OutsideCommands> outside_;
   // option.ini named a web host at the start: the panes show, and the library is not on the tab.
   bool with_web_ = false;
   Control* TabSheet6 = nullptr;

@@ -2,8 +2,11 @@
 #include <windows.h>  // wWinMain's own types
 
 #include <exception>
+#include <string>
+#include <vector>
 
 #include "app/qzr.h"
+#include "outside/outside_texts.h"
 #include "platform/win32/process.h"
 #include "platform/win32/win32_platform.h"
 
@@ -16,11 +19,19 @@ constexpr const char* kEntryErrorCaption = "Qzr";
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   qzr::win32::Win32Process process;
+  const std::vector<std::string> args = qzr::win32::command_arguments();
   try {
     qzr::win32::Win32Platform platform;
-    return qzr::run_qzr(platform);
+    const qzr::QzrExit exit = qzr::run_qzr(platform, args);
+    if (!exit.why.empty()) qzr::win32::write_error_line(exit.why);
+    return exit.code;
   } catch (const std::exception& e) {
-    qzr::win32::show_error_box(e.what(), kEntryErrorCaption);
+    // Started with a command (a schedule, a batch file), nobody may be there to answer a box.
+    if (args.empty()) {
+      qzr::win32::show_error_box(e.what(), kEntryErrorCaption);
+    } else {
+      qzr::win32::write_error_line(qzr::outside_texts::kLinePrefix + std::string(e.what()));
+    }
     return 1;
   }
 }

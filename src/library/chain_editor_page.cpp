@@ -6,6 +6,7 @@
 #include "library/library_tab_host.h"
 #include "library/library_tab_texts.h"
 #include "library/name_window.h"
+#include "outside/shortcuts.h"
 #include "platform/platform.h"
 #include "state/remind.h"
 
@@ -13,9 +14,9 @@ namespace qzr {
 
 namespace t = library_tab_texts;
 
-ChainEditorPage::ChainEditorPage(Platform& platform, Chains& chains, Form& window, Control& page, int extra_height,
-                                 LibraryTabHost& host)
-    : platform_(platform), chains_(chains), window_(window), host_(host) {
+ChainEditorPage::ChainEditorPage(Platform& platform, const std::string& app_path, Chains& chains, Form& window,
+                                 Control& page, int extra_height, LibraryTabHost& host)
+    : platform_(platform), app_path_(app_path), chains_(chains), window_(window), host_(host) {
   build(page, extra_height);
   show_chains(chains_.size() == 0 ? -1 : 0);
 }
@@ -61,6 +62,15 @@ void ChainEditorPage::build(Control& page, int extra_height) {
     count->events.on_key_press = [this](KeyPressEvent& e) { host_.count_key_press(e); };
     count->events.on_change = [this, count] { host_.count_changed(*count); };
   }
+  // The second row: what runs the chain from outside QZR (the rest of the row stays free).
+  f.add({.kind = K::Button, .name = "sbu_chainshortcut", .text = t::kMakeShortcut, .bounds = {4, add_row + 27, 96, 24}},
+        chains)
+      .events.on_click = [this] { sbu_chainshortcutClick(); };
+}
+
+void ChainEditorPage::sbu_chainshortcutClick() {
+  if (const std::optional<size_t> chain = chosen_chain())
+    make_shortcut(platform_.shell(), app_path_, CommandAction::Chain, chains_.at(*chain).name);
 }
 
 void ChainEditorPage::show_scripts_to_add(const std::vector<std::string>& names) {
@@ -144,6 +154,8 @@ void ChainEditorPage::sbu_delchainClick() {
   const std::optional<size_t> chain = chosen_chain();
   if (!chain) return;
   if (!remind_yes(platform_.ui(), std::string(t::kDeleteChainAsk) + chains_.at(*chain).name + t::kDeleteAskEnd)) return;
+  follow_shortcut(platform_.shell(), platform_.files(), app_path_, CommandAction::Chain, chains_.at(*chain).name,
+                  std::nullopt);
   chains_.erase(*chain);
   show_chains(chains_.size() == 0 ? -1 : 0);
 }

@@ -16,8 +16,10 @@ class Platform;
 class ChainEditorPage {
  public:
   // Builds the controls on page, the list of steps extra_height (96-DPI pixels) taller than its
-  // least, and shows the first chain.
-  ChainEditorPage(Platform& platform, Chains& chains, Form& window, Control& page, int extra_height,
+  // least, and shows the first chain. app_path: the program's folder, where the chains'
+  // shortcuts point.
+  ChainEditorPage(Platform& platform, const std::string& app_path, Chains& chains, Form& window, Control& page,
+                  int extra_height,
                   LibraryTabHost& host);
   // The scripts a step can play, as the script list has them.
   void show_scripts_to_add(const std::vector<std::string>& names);
@@ -52,8 +54,10 @@ class ChainEditorPage {
   void sbu_removestepClick();
   void move_step(int by);
   void sbu_setcountClick();
+  void sbu_chainshortcutClick();
 
   Platform& platform_;
+  std::string app_path_;
   Chains& chains_;
   Form& window_;
   LibraryTabHost& host_;

@@ -19,6 +19,7 @@ inline constexpr const char* kRename = "重命名";
 inline constexpr const char* kCopy = "复制";
 inline constexpr const char* kDelete = "删除";
 inline constexpr const char* kOpenFolder = "打开文件夹";
+inline constexpr const char* kMakeShortcut = "创建快捷方式";
 inline constexpr const char* kNoFolder = "还没有脚本：录制后用“保存录制”保存的脚本会列在这里。";
 inline constexpr const char* kNoSelection = "请先选择一个脚本!";
 

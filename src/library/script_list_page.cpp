@@ -5,6 +5,7 @@
 #include "library/library_tab_host.h"
 #include "library/library_tab_texts.h"
 #include "library/name_window.h"
+#include "outside/shortcuts.h"
 #include "platform/platform.h"
 #include "script/library_texts.h"
 #include "script/script_library.h"
@@ -94,6 +95,15 @@ void ScriptListPage::build(Control& page, int extra_height) {
       b.events.on_click = [this] { platform_.shell().open(script_folder_path(state_.app_path)); };
     x += v.width + 5;
   }
+  // The second row: what runs the script from outside QZR (the rest of the row stays free).
+  f.add({.kind = K::Button, .name = "sbu_shortcut", .text = t::kMakeShortcut, .bounds = {4, 156 + extra_height, 96, 24}},
+        &page)
+      .events.on_click = [this] { sbu_shortcutClick(); };
+}
+
+void ScriptListPage::sbu_shortcutClick() {
+  if (const std::optional<std::string> name = chosen_script())
+    make_shortcut(platform_.shell(), state_.app_path, CommandAction::Play, *name);
 }
 
 void ScriptListPage::shown(bool on) {

@@ -57,6 +57,7 @@ class ScriptListPage {
   void sbu_renameClick();
   void sbu_copyClick();
   void sbu_deleteClick();
+  void sbu_shortcutClick();
 
   Platform& platform_;
   ProgramState& state_;

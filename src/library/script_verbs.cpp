@@ -3,6 +3,7 @@
 #include "ini/ini_file.h"
 #include "library/chains.h"
 #include "library/library_tab_texts.h"
+#include "outside/shortcuts.h"
 #include "platform/platform.h"
 #include "script/current_script.h"
 #include "script/script_library.h"
@@ -71,6 +72,7 @@ std::optional<std::string> ScriptVerbs::rename(const std::string& from, const st
   refresh_tasks();
   chains_.script_renamed(from, to);
   if (current_.name() == from) current_.renamed(to, status_);
+  follow_shortcut(platform_.shell(), files, state_.app_path, CommandAction::Play, from, to);
   return std::nullopt;
 }
 
@@ -107,6 +109,7 @@ std::optional<std::string> ScriptVerbs::remove(const std::string& name) {
   chains_.script_removed(name);
   // Never the deleted script's scratch stand-in without a word: the scratch is named.
   if (same_script(current_.name(), name)) current_.make_current("", status_);
+  follow_shortcut(platform_.shell(), platform_.files(), state_.app_path, CommandAction::Play, name, std::nullopt);
   return std::nullopt;
 }
 

@@ -213,6 +213,10 @@ class Desktop {
   // does to a program in the background): the window is not the foreground one after it.
   virtual bool raise_window(uintptr_t window) = 0;
 
+  // The desktop that takes the input is not the user's (a locked workstation, the secure
+  // desktop of a consent prompt): whatever the program synthesizes now goes nowhere.
+  virtual bool input_desktop_locked() = 0;
+
   // The most significant bit of the asynchronous key state.
   virtual bool key_held(int32_t vk) = 0;
 

@@ -4,6 +4,7 @@
 
 #include "platform/clock.h"
 #include "platform/codec.h"
+#include "platform/command_link.h"
 #include "platform/desktop.h"
 #include "platform/files.h"
 #include "platform/handler.h"
@@ -25,6 +26,7 @@ class Platform {
   virtual Ui& ui() = 0;
   virtual HookLibraries& hook_libraries() = 0;
   virtual Shell& shell() = 0;
+  virtual CommandLink& command_link() = 0;
 
   // The full path of the running executable.
   virtual std::string executable_path() = 0;

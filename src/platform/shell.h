@@ -13,10 +13,19 @@ class Shell {
   virtual void open(const std::string& path) = 0;
   // The current user's desktop folder, without a trailing backslash; nothing when unknown.
   virtual std::optional<std::string> desktop_folder() = 0;
-  // Creates or replaces a shell link with only a target and a working directory. AppError when
-  // the shell-link object cannot be had.
+  // Creates or replaces a shell link with a target, a working directory and, when given, the
+  // arguments and the icon (the first of that file). AppError when the shell-link object
+  // cannot be had.
   virtual void create_shortcut(const std::string& link_path, const std::string& target,
-                               const std::string& working_directory) = 0;
+                               const std::string& working_directory, const std::string& arguments = {},
+                               const std::string& icon = {}) = 0;
+  // A shell link's target and arguments; nothing when there is no link there.
+  struct ShortcutTarget {
+    std::string target;
+    std::string arguments;
+    bool operator==(const ShortcutTarget&) const = default;
+  };
+  virtual std::optional<ShortcutTarget> read_shortcut(const std::string& link_path) = 0;
   // A string value under the current user's Run key (created when missing). AppError when the
   // value cannot be written.
   virtual void set_run_value(const std::string& name, const std::string& data) = 0;

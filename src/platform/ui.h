@@ -165,6 +165,9 @@ struct FormEvents {
   std::function<bool(const WindowMessage&)> on_message;
   std::function<void()> on_minimize;
   std::function<void()> on_restore;
+  // WM_COPYDATA from another process: its tag (dwData) and bytes; the return value is the
+  // sender's answer, 0 for a message the form does not take.
+  std::function<intptr_t(uint32_t tag, const std::string& bytes)> on_copy_data;
 };
 
 class Form {

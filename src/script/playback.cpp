@@ -20,7 +20,7 @@ Playback::Run::~Run() {
   if (--playback_.runs_ == 0) playback_.input_.release();
 }
 
-void Playback::repeat(RepeatView& view, const CurrentScript& current) {
+void Playback::repeat(RepeatView& view, const CurrentScript& current, bool strict) {
   Run run(*this);
   const std::string count = view.count_text();
   count_ = count == "0" ? PlayCount::endless() : PlayCount::passes(str_to_int(count));
@@ -29,7 +29,12 @@ void Playback::repeat(RepeatView& view, const CurrentScript& current) {
     // An endless run ends once the count field holds another number.
     if (count_.state() == PlayCount::State::Endless && str_to_int(view.count_text()) != 0) break;
     progress_ = {.pass = pass, .passes = passes};
-    play(view, current.name(), 0);
+    const std::string& name = current.name();
+    if (strict && !name.empty() && !named_script_to_play(platform_.files(), state_.app_path, name)) {
+      missing_ = true;
+      break;
+    }
+    play(view, name, 0);
     count_.pass_played();
     if (stop_) break;
   }
@@ -52,6 +57,7 @@ void Playback::chain(ChainView& view, const std::vector<ChainStep>& steps) {
       if (stop_) return;
       // Looked at before every run: the player would play the scratch recording in its place.
       if (!named_script_to_play(platform_.files(), state_.app_path, step.name)) {
+        missing_ = true;
         view.skip_missing(step.name);
         break;
       }
@@ -71,6 +77,13 @@ void Playback::stop() {
   // At once: what runs next inside the playback's wait (a recording) must not find its buttons
   // and keys down. The frame in hand may press again; the end releases that.
   input_.release();
+}
+
+Playback::End Playback::end() const {
+  if (missing_) return End::Missing;
+  if (target_lost_) return End::TargetLost;
+  if (stop_) return End::Stopped;
+  return End::Played;
 }
 
 void Playback::toggle_pause() { pause_ = !pause_; }

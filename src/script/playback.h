@@ -78,8 +78,9 @@ class Playback {
   // the screen ends the playback with a message.
   void play(PlayerView& view, const std::string& name, int32_t after_delay_seconds, PointShift shift = {});
   // The play hotkey's run: the current script as often as the count field says, the one current
-  // as each pass begins.
-  void repeat(RepeatView& view, const CurrentScript& current);
+  // as each pass begins. strict: a named script that is gone when a pass begins ends the run
+  // instead of the scratch recording playing in its place.
+  void repeat(RepeatView& view, const CurrentScript& current, bool strict = false);
   // The chain's steps one after another, each its count of times, as one playback: a stop ends
   // it, the pause holds it, and a repeat run started inside it takes the count over, so the
   // chain ends once that run has. The second tab's count does not apply.
@@ -103,6 +104,9 @@ class Playback {
   bool stop_requested() const { return stop_; }
   // The play count's number (play_count.h).
   int64_t count() const { return count_.value(); }
+  // How the outermost playback that ran last ended, or how the one running is ending.
+  enum class End { Played, Stopped, TargetLost, Missing };
+  End end() const;
 
  private:
   void play_frames(PlayerView& view, IniFile& script, int32_t after_delay_seconds);
@@ -140,6 +144,8 @@ class Playback {
     targets_.start_run();
     follow_.start();
     window_ending_.clear();
+    target_lost_ = false;
+    missing_ = false;
   }
 
   Platform& platform_;
@@ -155,6 +161,10 @@ class Playback {
   bool playing_ = false;
   PlayCount count_ = PlayCount::endless();
   PlayProgress progress_;
+  // The player ended the playback because of its target (its window, a locked desktop).
+  bool target_lost_ = false;
+  // A chain or a strict run found its script gone, or a pass without a box failed.
+  bool missing_ = false;
 };
 
 }  // namespace qzr

@@ -93,6 +93,10 @@ void Playback::play_frames(PlayerView& view, IniFile& script, int32_t after_dela
     if (i >= read_frame_count(script).value_or(0) || stop_) break;
     const int32_t pace_ms = 40 - 2 * view.speed();
     delay_from(platform.clock(), platform.pump(), pace.start(platform.clock().now_ms(), pace_ms), pace_ms);
+    if (desktop.input_desktop_locked()) {
+      end_for_window(view, script_texts::kInputDesktopLocked);
+      break;
+    }
     // The user's hotkeys must come as pressed while the playback holds: Alt+T with the
     // script's Ctrl down would be Ctrl+Alt+T.
     if (pause_) input_.lift_modifiers();
@@ -169,6 +173,7 @@ bool Playback::wait_for_window(PlayerView& view, const std::vector<FramePoint>& 
 }
 
 void Playback::end_for_window(PlayerView& view, const std::string& why) {
+  target_lost_ = true;
   stop_ = true;
   input_.release();
   window_ending_ = why;
@@ -213,7 +218,13 @@ void Playback::play(PlayerView& view, const std::string& name, int32_t after_del
     playing_ = false;
     // Nothing stays down under the box, nor while a repeat run goes on to its next pass.
     input_.release();
-    remind(platform.ui(), script_texts::kPlayFailed);
+    if (view.shows_boxes()) {
+      remind(platform.ui(), script_texts::kPlayFailed);
+    } else {
+      missing_ = true;
+      stop_ = true;
+      if (Messages* messages = view.messages()) messages->say(script_texts::kPlayFailed);
+    }
     return;
   }
   playing_ = false;

@@ -29,6 +29,8 @@ class PlayerView {
   // 按屏幕比例缩放: points on the recorded primary monitor that no window maps are scaled onto
   // the current one when its size differs.
   virtual bool scale_to_screen() { return false; }
+  // A failed pass shows its box; a run from outside shows none, says it on the line and ends.
+  virtual bool shows_boxes() { return true; }
 
  protected:
   ~PlayerView() = default;

@@ -7,6 +7,8 @@ namespace qzr::script_texts {
 
 inline constexpr const char* kRecordFailed = "脚本出错,请检查后再录制！";
 inline constexpr const char* kPlayFailed = "脚本出错,请检查后再运行！";
+// The input desktop is not the user's (a locked workstation): the playback ends.
+inline constexpr const char* kInputDesktopLocked = "工作站已锁定，输入无处可去，播放已结束";
 inline constexpr const char* kRecordLimit = "您所做的记录时间超过了软件本身所能给定的时间！";
 inline constexpr const char* kScratchName = "jb_rec";
 // A task's playback shifted to where its image was found would leave the screen.

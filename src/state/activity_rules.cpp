@@ -61,6 +61,23 @@ Outcome decide(Ask ask, const Running& running) {
         o.clear_stop = true;
       }
       break;
+    case Ask::OutsidePlay:
+    case Ask::OutsideChain:
+      // Unlike the play hotkey, allowed while the watcher runs: it holds still meanwhile.
+      if (running.recording || running.playing) {
+        o.refusal = Refusal::BusyNoOutsidePlay;
+      } else if (running.clicking) {
+        o.refusal = Refusal::ClickingNoPlay;
+      } else {
+        o.start = true;
+        o.clear_stop = true;
+      }
+      break;
+    case Ask::OutsideStop:
+      // Unlike the stop key, a recording goes on: its end is the user's.
+      o.end_playback = true;
+      o.end_clicking = true;
+      break;
     case Ask::Exit:
       o.end_recording = true;
       o.end_clicking = true;

@@ -27,10 +27,17 @@ enum class Ask {
   EndWatch,     // the watcher's stop hotkey
   WatcherPlay,  // a task's colour matched: the watcher would play its script
   Exit,         // yes to the exit question
+  OutsidePlay,  // a play from outside (the command line, a shortcut, a schedule)
+  OutsideChain, // a chain from outside
+  OutsideStop,  // a stop from outside
 };
 
 // Why a start is refused; the program words each one.
-enum class Refusal { None, ClickingNoRecord, WatcherNoRecordOrPlay, RecordingNoClick, ClickingNoPlay };
+enum class Refusal {
+  None, ClickingNoRecord, WatcherNoRecordOrPlay, RecordingNoClick, ClickingNoPlay,
+  // A run from outside never records into the user's script nor takes over the user's run.
+  BusyNoOutsidePlay,
+};
 
 struct Outcome {
   Refusal refusal = Refusal::None;

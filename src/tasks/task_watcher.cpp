@@ -162,8 +162,9 @@ void TaskWatcher::restart_sweep() {
 void TaskWatcher::Timer_taskTimer() {
   // A broken task file reports once at a time, not a box per tick stacked on the last.
   if (error_open_) return;
-  // A slice whose playback handles messages must not start over inside itself.
-  if (tick_running_) return;
+  // A slice whose playback handles messages must not start over inside itself; a run from
+  // outside holds the watcher still as a task's playback does.
+  if (tick_running_ || held_) return;
   tick_running_ = true;
   struct SliceEnd {
     bool& running;

@@ -66,6 +66,8 @@ class TaskWatcher {
     screen_kept_.reset();
   }
   bool running() const { return timer_->enabled(); }
+  // While held (a run from outside plays) the ticks look at nothing and play nothing.
+  void hold(bool held) { held_ = held; }
 
   // One tick: the next slice of the sweep.
   void Timer_taskTimer();
@@ -96,6 +98,7 @@ class TaskWatcher {
   bool error_open_ = false;
   // A tick is under way (its playbacks handle messages, so the timer can fire inside).
   bool tick_running_ = false;
+  bool held_ = false;
   int next_ = 0;
   ColourGone gone_;
   // The copy of a task's area, kept from task to task.

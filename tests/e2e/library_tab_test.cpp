@@ -16,10 +16,12 @@
 #include "driver/input.h"
 #include "driver/list_view.h"
 #include "driver/message_box.h"
+#include "driver/private_desktop.h"
 #include "driver/proven_press.h"
 #include "driver/qzr_process.h"
 #include "driver/script_file.h"
 #include "driver/settle.h"
+#include "driver/shell_link.h"
 #include "driver/status_bar.h"
 #include "driver/tab_control.h"
 #include "driver/target_window.h"
@@ -183,6 +185,35 @@ TEST_F(LibraryVerbs, RenameCopyAndDeleteWithTheTaskFollowing) {
   tasks = read_bytes((fs::path(qzr_.folder()) / L"btask.ini").wstring());
   ASSERT_TRUE(tasks);
   EXPECT_EQ(*tasks, "[other]\r\nx=1\r\n");
+}
+
+// "创建快捷方式" puts a link on the desktop that runs QZR.exe with the command playing the
+// script, and the library's rename takes it along.
+TEST_F(LibraryVerbs, TheShortcutRunsThePlayAndFollowsARename) {
+  PrivateDesktop desktop;
+  ASSERT_TRUE(desktop.ok()) << "cannot move the desktop folder";
+  ASSERT_TRUE(lists({"a", "b"}));
+  ASSERT_TRUE(select("a"));
+  press(qzr_.control("sbu_shortcut"));
+  const std::wstring link = desktop.folder() + L"\\播放 a.lnk";
+  std::optional<ShellLinkFields> fields;
+  ASSERT_TRUE(wait_until([&] { return (fields = read_shell_link(link)).has_value(); })) << "no shortcut";
+  EXPECT_EQ(CompareStringOrdinal(fields->target.c_str(), -1, qzr_.program().c_str(), -1, TRUE), CSTR_EQUAL)
+      << win32::narrow(fields->target);
+  EXPECT_EQ(fields->arguments, L"/play a");
+  EXPECT_EQ(CompareStringOrdinal(fields->icon_location.c_str(), -1, qzr_.program().c_str(), -1, TRUE), CSTR_EQUAL)
+      << win32::narrow(fields->icon_location);
+  // What the shortcut runs, run as the shell would: the copy plays it and the start ends with 0.
+  ChildProcess run(fields->target, fields->working_directory, fields->arguments + L" /wait");
+  ASSERT_TRUE(run.wait_exit(30s));
+  EXPECT_EQ(run.exit_code(), 0u);
+
+  ASSERT_TRUE(name_window("sbu_rename", "早 班"));
+  EXPECT_TRUE(wait_until([&] { return read_shell_link(desktop.folder() + L"\\播放 早 班.lnk").has_value(); }));
+  EXPECT_FALSE(fs::exists(link));
+  const auto renamed = read_shell_link(desktop.folder() + L"\\播放 早 班.lnk");
+  ASSERT_TRUE(renamed);
+  EXPECT_EQ(renamed->arguments, L"/play \"早 班\"");
 }
 
 // Two chains of scripts that each click at a point of their own on the target.

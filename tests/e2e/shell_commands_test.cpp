@@ -7,8 +7,8 @@
 
 #include "driver/handled.h"
 #include "driver/processes.h"
+#include "driver/private_desktop.h"
 #include "driver/qzr_process.h"
-#include "driver/registry_value.h"
 #include "driver/shell_link.h"
 #include "driver/temp_path.h"
 #include "driver/windows_of.h"
@@ -43,60 +43,6 @@ std::wstring short_path(const std::wstring& path) {
   const DWORD n = GetShortPathNameW(path.c_str(), result, MAX_PATH);
   return n && n < MAX_PATH ? std::wstring(result, n) : std::wstring();
 }
-
-std::wstring temp_folder() {
-  wchar_t temp[MAX_PATH] = {};
-  GetTempPathW(MAX_PATH, temp);
-  return temp;
-}
-
-// The user's desktop moved to a fresh folder of the test's own for the test's duration: the
-// shortcut lands where the test can count files, and not on the desktop of the machine (Wine
-// links the prefix's desktop to the Linux home folder).
-class PrivateDesktop {
- public:
-  PrivateDesktop()
-      : menu_builder_(HKEY_CURRENT_USER, kDllOverrides, kMenuBuilder),
-        shell_folders_(HKEY_CURRENT_USER, kShellFolders, L"Desktop"),
-        user_shell_folders_(HKEY_CURRENT_USER, kUserShellFolders, L"Desktop") {
-    // Wine's shell starts its menu builder for every link saved on the desktop; it would write
-    // a .desktop file and the program's icons into the Linux home folder. Disabled, it does not
-    // start.
-    write_registry_string(HKEY_CURRENT_USER, kDllOverrides, kMenuBuilder, L"");
-    folder_ = temp_folder() + L"QZR desktop " + std::to_wstring(GetCurrentProcessId());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-    // The shell reads this value each time a program asks for the desktop folder.
-    ok_ = write_registry_string(HKEY_CURRENT_USER, kUserShellFolders, L"Desktop", folder_, REG_EXPAND_SZ);
-  }
-  ~PrivateDesktop() {
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
-  }
-  bool ok() const { return ok_; }
-  const std::wstring& folder() const { return folder_; }
-
-  std::vector<std::wstring> entries() const {
-    std::vector<std::wstring> names;
-    for (const auto& e : fs::directory_iterator(folder_)) names.push_back(e.path().filename().wstring());
-    return names;
-  }
-
- private:
-  static constexpr const wchar_t* kShellFolders =
-      L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
-  static constexpr const wchar_t* kUserShellFolders =
-      L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
-  static constexpr const wchar_t* kDllOverrides = L"Software\\Wine\\DllOverrides";
-  static constexpr const wchar_t* kMenuBuilder = L"winemenubuilder.exe";
-  // Restored in reverse order: the user's desktop setting, the shell's copy of it, the menu
-  // builder.
-  SavedRegistryValue menu_builder_;
-  SavedRegistryValue shell_folders_;
-  SavedRegistryValue user_shell_folders_;
-  std::wstring folder_;
-  bool ok_ = false;
-};
 
 std::string describe(const std::optional<ShellLinkFields>& link) {
   if (!link) return "no shell link";

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "outside/handover.h"
 #include "script_fixture.h"
 
 namespace qzr::testing {
@@ -19,8 +20,10 @@ constexpr unsigned kRecorded = kRecording | kStopAsked;
 
 // Chain: the third tab's "连续播放" with a chain of one long script. TaskShows: the point of
 // the task "t" turns to its colour, and the watcher's next tick asks whether to play "t".
-// ExitYes: the main window's close, its question answered yes.
-enum class Key { CtrlQ, CtrlW, ClickStart, ClickStop, PlayStart, PlayStop, AltT, AltF, Chain, TaskShows, ExitYes };
+// ExitYes: the main window's close, its question answered yes. Outside: a command from another
+// process (a play, a chain, a stop), which shows no box and answers with a code.
+enum class Key { CtrlQ, CtrlW, ClickStart, ClickStop, PlayStart, PlayStop, AltT, AltF, Chain, TaskShows, ExitYes,
+                 OutsidePlay, OutsideChain, OutsideStop };
 
 // Where the task "t" looks, and the point its script plays at: no other script goes there.
 constexpr Point kTaskPoint{50, 60};
@@ -35,6 +38,7 @@ struct Case {
   unsigned after;
   const char* box = nullptr;  // the refusal's text; its caption follows from it
   bool task_plays = false;    // TaskShows: the task's script played
+  int answer = -1;             // a command from outside: the code its sender gets
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -72,6 +76,26 @@ const Case kCases[] = {
     {"ChainInsideARecording", kRecorded, Key::Chain, kRecording | kPlaying},
     {"ChainInsideAPlayback", kPlaying, Key::Chain, kPlaying},
     {"ChainStartsPausedAfterAPause", kPaused, Key::Chain, kPlaying | kPaused},
+    {"OutsidePlayFromRest", 0, Key::OutsidePlay, kPlaying, nullptr, false, 0},
+    {"OutsidePlayRefusedWhileRecording", kRecorded, Key::OutsidePlay, kRecorded, nullptr, false, 4},
+    {"OutsidePlayRefusedWhilePlaying", kPlaying, Key::OutsidePlay, kPlaying, nullptr, false, 4},
+    {"OutsidePlayRefusedWhilePaused", kPlaying | kPaused, Key::OutsidePlay, kPlaying | kPaused, nullptr, false, 4},
+    {"OutsidePlayRefusedWhileClicking", kClicking, Key::OutsidePlay, kClicking, nullptr, false, 4},
+    {"OutsidePlayRefusedWhileClickingAndWatching", kClicking | kWatching, Key::OutsidePlay, kClicking | kWatching,
+     nullptr, false, 4},
+    // Unlike the play hotkey: the watcher holds still meanwhile.
+    {"OutsidePlayWhileWatching", kWatching, Key::OutsidePlay, kWatching | kPlaying, nullptr, false, 0},
+    {"OutsidePlayStartsPausedAfterAPause", kPaused, Key::OutsidePlay, kPlaying | kPaused, nullptr, false, 0},
+    {"OutsideChainFromRest", 0, Key::OutsideChain, kPlaying, nullptr, false, 0},
+    {"OutsideChainRefusedWhileRecording", kRecorded, Key::OutsideChain, kRecorded, nullptr, false, 4},
+    {"OutsideChainRefusedWhilePlaying", kPlaying, Key::OutsideChain, kPlaying, nullptr, false, 4},
+    {"OutsideChainRefusedWhileClicking", kClicking, Key::OutsideChain, kClicking, nullptr, false, 4},
+    {"OutsideChainWhileWatching", kWatching, Key::OutsideChain, kWatching | kPlaying, nullptr, false, 0},
+    {"OutsideStopEndsThePlaybackAndThePause", kPlaying | kPaused, Key::OutsideStop, kStopAsked, nullptr, false, 0},
+    {"OutsideStopEndsTheClicker", kClicking, Key::OutsideStop, kStopAsked, nullptr, false, 0},
+    // Unlike the stop key: the recording goes on, its end is the user's.
+    {"OutsideStopLeavesTheRecording", kRecorded, Key::OutsideStop, kRecorded, nullptr, false, 0},
+    {"OutsideStopLeavesTheWatcher", kWatching, Key::OutsideStop, kWatching | kStopAsked, nullptr, false, 0},
     {"WatcherStop", kWatching, Key::AltF, 0},
     {"WatcherStopLeavesTheClicker", kClicking | kWatching, Key::AltF, kClicking},
 };
@@ -133,6 +157,7 @@ class ActivityRules : public ScriptTest, public ::testing::WithParamInterface<Ca
     put_named("t", std::vector<Frame>(500, Frame{kTaskScriptPoint.x, kTaskScriptPoint.y}));
     put_ini("btask.ini", "[t]\r\nx=" + std::to_string(kTaskPoint.x) + "\r\ny=" + std::to_string(kTaskPoint.y) +
                              "\r\nc=0000FF\r\nt=0\r\n");
+    folder.put("jb_chain.ini", "[long]\r\n1=2|long\r\n");
     start();
   }
   bool send(Key key) {
@@ -155,9 +180,22 @@ class ActivityRules : public ScriptTest, public ::testing::WithParamInterface<Ca
         platform().answer(MbResult::Yes);
         platform().close_box(window().form());
         return true;
+      case Key::OutsidePlay:
+      case Key::OutsideChain:
+      case Key::OutsideStop: {
+        Command command;
+        command.action = key == Key::OutsideStop    ? CommandAction::Stop
+                         : key == Key::OutsidePlay ? CommandAction::Play
+                                                   : CommandAction::Chain;
+        if (key != Key::OutsideStop) command.name = "long";
+        CommandLink& link = platform().command_link();
+        answer = exit_value(hand_over(link, link.find_window("TForm_mainb"), command));
+        return true;
+      }
     }
     return false;
   }
+  int answer = -1;
   unsigned now_running() {
     TForm_mainb& w = window();
     return (w.recorder().recording() ? kRecording : 0) | (w.playback().playing() ? kPlaying : 0) |
@@ -224,6 +262,7 @@ TEST_P(ActivityRules, AnswerAsTheTableSays) {
   } else {
     EXPECT_EQ(box_count(), boxes_before);
   }
+  EXPECT_EQ(answer, c.answer);
   // However they nested, all of them unwound.
   EXPECT_EQ(describe(now_running() & ~kStopAsked), "nothing");
 }

@@ -163,6 +163,52 @@ TEST_F(LibraryTabTest, DeleteAsksNamingItsTaskAndRemovesBoth) {
   EXPECT_TRUE(control("ListBox_task").items().empty());
 }
 
+// The shortcut of a script or chain runs QZR.exe with the command that plays it, with QZR's
+// icon; the library's rename and delete take it along, but not one the user has changed.
+TEST_F(LibraryTabTest, ShortcutsRunTheCommandAndFollowRenameAndDelete) {
+  std::filesystem::create_directories(folder.native("Desktop"));
+  const std::string desktop = folder.path() + "\\Desktop\\";
+  platform().shell_record().desktop_ = folder.path() + "\\Desktop";
+  put_ini("jb_chain.ini", "[早 班]\r\n1=1|work\r\n");
+  start();
+  open_tab();
+  const std::string program = folder.path() + "/QZR.exe";
+  auto shortcut = [&](const std::string& title) -> std::optional<Shell::ShortcutTarget> {
+    return platform().shell().read_shortcut(desktop + title + ".lnk");
+  };
+  platform().click(control("sbu_shortcut"));
+  EXPECT_EQ(last_box().text, "请先选择一个脚本!");
+  select_script("登录");
+  platform().click(control("sbu_shortcut"));
+  EXPECT_EQ(shortcut("播放 登录"), (Shell::ShortcutTarget{program, "/play 登录"}));
+  EXPECT_EQ(platform().shell_record().shortcuts_[desktop + "播放 登录.lnk"].icon, program);
+  platform().select(control("P_library"), 1);
+  platform().click(control("sbu_chainshortcut"));
+  EXPECT_EQ(shortcut("连续播放 早 班"), (Shell::ShortcutTarget{program, "/chain \"早 班\""}));
+
+  platform().select(control("P_library"), 0);
+  select_script("登录");
+  EXPECT_EQ(name_window("sbu_rename", "sign in"), "");
+  EXPECT_EQ(shortcut("播放 登录"), std::nullopt);
+  EXPECT_EQ(shortcut("播放 sign in"), (Shell::ShortcutTarget{program, "/play \"sign in\""}));
+  // One the user pointed elsewhere stays as it is.
+  select_script("work");
+  platform().click(control("sbu_shortcut"));
+  platform().shell().create_shortcut(desktop + "播放 work.lnk", program, folder.path(), "/play work /count 3");
+  select_script("sign in");
+  platform().answer(MbResult::Yes);
+  platform().click(control("sbu_delete"));
+  EXPECT_EQ(shortcut("播放 sign in"), std::nullopt);
+  select_script("work");
+  platform().answer(MbResult::Yes);
+  platform().click(control("sbu_delete"));
+  EXPECT_EQ(shortcut("播放 work"), (Shell::ShortcutTarget{program, "/play work /count 3"}));
+  platform().select(control("P_library"), 1);
+  platform().answer(MbResult::Yes);
+  platform().click(control("sbu_delchain"));
+  EXPECT_EQ(shortcut("连续播放 早 班"), std::nullopt);
+}
+
 TEST_F(LibraryTabTest, AChainIsMadeFilledKeptAndPlayed) {
   put_named("b", {{30, 0}});
   start();

@@ -17,7 +17,7 @@
 namespace qzr::headless {
 
 struct Backend {
-  explicit Backend(HeadlessPlatform& p) : platform(p), loop(*this), desktop(*this), ui(*this) {}
+  explicit Backend(HeadlessPlatform& p) : platform(p), loop(*this), desktop(*this), ui(*this), link(*this) {}
   // Forms and timers the test still holds outlive the platform harmlessly.
   ~Backend() {
     for (HeadlessForm* f : ui.live_forms()) f->detach();
@@ -36,6 +36,7 @@ struct Backend {
   HeadlessUi ui;
   HeadlessHookLibraries hooks;
   HeadlessShell shell;
+  HeadlessCommandLink link;
   PosixFileSystem files;
   IconvCodec codec;
 };

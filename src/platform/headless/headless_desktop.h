@@ -77,6 +77,7 @@ class HeadlessDesktop : public Desktop {
   bool raise_window(uintptr_t window) override { return windows_.raise(window); }
 
   bool key_held(int32_t vk) override;
+  bool input_desktop_locked() override { return input_desktop_locked_; }
   void message_beep(uint32_t type) override { beeps_.push_back(type); }
   // Distinct numbers from 0xC000 on; names compare without case, as atoms do.
   uint32_t register_window_message(const std::string& name) override;
@@ -97,6 +98,7 @@ class HeadlessDesktop : public Desktop {
   // Another program registers the combination: no form of ours can have it.
   void hold_hotkey_elsewhere(uint32_t modifiers, int32_t vk) { foreign_hotkeys_.push_back({0, 0, modifiers, vk}); }
   void set_key_held(int32_t vk, bool held) { held_keys_[vk] = held; }
+  void set_input_desktop_locked(bool locked) { input_desktop_locked_ = locked; }
   void add_foreign_window(const std::string& window_class) { foreign_windows_.push_back(window_class); }
   void hold_instance(const std::string& name) { claimed_.push_back(name); }
   const std::vector<Registration>& registrations() const { return registrations_; }
@@ -152,6 +154,7 @@ class HeadlessDesktop : public Desktop {
   Backend& backend_;
   Point cursor_;
   std::vector<Point> moves_;  // the program's, in order
+  bool input_desktop_locked_ = false;
   std::map<int32_t, bool> held_keys_;
   std::vector<Registration> registrations_;
   std::vector<Registration> foreign_hotkeys_;

@@ -26,6 +26,9 @@ HookLibraries& HeadlessPlatform::hook_libraries() { return backend_->hooks; }
 Shell& HeadlessPlatform::shell() { return backend_->shell; }
 HeadlessShell& HeadlessPlatform::shell_record() { return backend_->shell; }
 HeadlessWindows& HeadlessPlatform::windows() { return backend_->desktop.windows(); }
+CommandLink& HeadlessPlatform::command_link() { return backend_->link; }
+HeadlessCommandLink& HeadlessPlatform::link_record() { return backend_->link; }
+void HeadlessPlatform::set_input_desktop_locked(bool locked) { backend_->desktop.set_input_desktop_locked(locked); }
 
 bool HeadlessPlatform::key_event(int32_t vk) { return backend_->desktop.key_event(vk); }
 void HeadlessPlatform::refuse_keyboard_hook() { backend_->desktop.refuse_keyboard_hook(); }

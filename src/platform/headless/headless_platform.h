@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/headless/headless_command_link.h"
 #include "platform/headless/headless_control.h"
 #include "platform/headless/headless_desktop.h"
 #include "platform/headless/headless_form.h"
@@ -37,6 +38,9 @@ class HeadlessPlatform : public Platform {
   // What the program asked of the shell and the registry; the test may set the desktop folder
   // (nothing: unknown) and make the registry refuse writes.
   HeadlessShell& shell_record();
+  CommandLink& command_link() override;
+  // The copies' messages; the test may hold the receiver up and end a window's process.
+  HeadlessCommandLink& link_record();
   std::string executable_path() override { return executable_path_; }
   // The same seed every run unless the test sets another.
   uint64_t random_seed() override { return random_seed_; }
@@ -94,6 +98,8 @@ class HeadlessPlatform : public Platform {
   bool screen_kept() const;
   int moves_while_screen_kept() const;
   void set_key_held(int32_t vk, bool held);
+  // The input desktop is another than the user's (the workstation is locked).
+  void set_input_desktop_locked(bool locked);
   // Another program holds this hotkey combination: registering it is refused.
   void hold_hotkey_elsewhere(uint32_t modifiers, int32_t vk);
   // Sends a raw window message to a form now (the tray callback, the hook libraries).

@@ -15,6 +15,8 @@ namespace qzr::headless {
 struct Shortcut {
   std::string target;
   std::string working_directory;
+  std::string arguments;
+  std::string icon;
   int writes = 0;
 };
 
@@ -22,12 +24,21 @@ class HeadlessShell : public Shell {
  public:
   void open(const std::string& path) override { opened_.push_back(path); }
   std::optional<std::string> desktop_folder() override { return desktop_; }
-  void create_shortcut(const std::string& link_path, const std::string& target,
-                       const std::string& working_directory) override {
+  // The link is a file too (its folder must exist), so that the program may remove it.
+  void create_shortcut(const std::string& link_path, const std::string& target, const std::string& working_directory,
+                       const std::string& arguments, const std::string& icon) override {
     Shortcut& s = shortcuts_[link_path];
     s.target = target;
     s.working_directory = working_directory;
+    s.arguments = arguments;
+    s.icon = icon;
     ++s.writes;
+    if (files_) files_().replace(link_path, "shell link");
+  }
+  std::optional<ShortcutTarget> read_shortcut(const std::string& link_path) override {
+    auto it = shortcuts_.find(link_path);
+    if (it == shortcuts_.end() || !files_ || !files_().exists(link_path)) return std::nullopt;
+    return ShortcutTarget{it->second.target, it->second.arguments};
   }
   void set_run_value(const std::string& name, const std::string& data) override {
     if (refuse_registry_) throw AppError("无法写入注册表的启动项。");

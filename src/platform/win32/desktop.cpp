@@ -229,6 +229,18 @@ uint32_t Win32Desktop::register_window_message(const std::string& name) {
   return RegisterWindowMessageW(widen(name).c_str());
 }
 
+bool Win32Desktop::input_desktop_locked() {
+  // The lock screen and the secure desktop cannot be opened by the user's programs; another
+  // desktop that can is not the one the user works on either.
+  HDESK desk = OpenInputDesktop(0, FALSE, DESKTOP_READOBJECTS);
+  if (!desk) return true;
+  wchar_t name[64] = {};
+  DWORD needed = 0;
+  const bool named = GetUserObjectInformationW(desk, UOI_NAME, name, sizeof name, &needed);
+  CloseDesktop(desk);
+  return !named || lstrcmpiW(name, L"Default") != 0;
+}
+
 bool Win32Desktop::top_level_window_exists(const std::string& window_class) {
   return FindWindowW(widen(window_class).c_str(), nullptr) != nullptr;
 }

@@ -44,6 +44,7 @@ class Win32Desktop : public Desktop {
   void restore_window(uintptr_t window) override;
   bool raise_window(uintptr_t window) override;
   bool key_held(int32_t vk) override;
+  bool input_desktop_locked() override;
   void message_beep(uint32_t type) override;
   uint32_t register_window_message(const std::string& name) override;
   bool top_level_window_exists(const std::string& window_class) override;

@@ -113,6 +113,19 @@ LRESULT Win32Form::handle(UINT msg, WPARAM wparam, LPARAM lparam) {
       });
       return 0;
     }
+    case WM_COPYDATA: {
+      // Another process's bytes: bounded before they are copied, as any input from outside.
+      constexpr DWORD kCopyDataMaxBytes = 64 * 1024;
+      const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lparam);
+      if (!data || data->cbData > kCopyDataMaxBytes || (data->cbData && !data->lpData)) return 0;
+      const uint32_t tag = static_cast<uint32_t>(data->dwData);
+      const std::string bytes(static_cast<const char*>(data->lpData), data->cbData);
+      intptr_t answer = 0;
+      fire([this, tag, &bytes, &answer] {
+        if (events.on_copy_data) answer = events.on_copy_data(tag, bytes);
+      });
+      return answer;
+    }
     case WM_TIMER: {
       auto it = timers_.find(wparam);
       if (it != timers_.end()) it->second->tick();

@@ -49,7 +49,8 @@ struct ComPtr {
 }  // namespace
 
 void Win32Shell::create_shortcut(const std::string& link_path, const std::string& target,
-                                 const std::string& working_directory) {
+                                 const std::string& working_directory, const std::string& arguments,
+                                 const std::string& icon) {
   ComPtr<IShellLinkW> link;
   if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                               reinterpret_cast<void**>(&link.p))))
@@ -59,7 +60,26 @@ void Win32Shell::create_shortcut(const std::string& link_path, const std::string
     throw AppError("无法保存快捷方式。");
   link.p->SetPath(widen(target).c_str());
   link.p->SetWorkingDirectory(widen(working_directory).c_str());
+  if (!arguments.empty()) link.p->SetArguments(widen(arguments).c_str());
+  if (!icon.empty()) link.p->SetIconLocation(widen(icon).c_str(), 0);
   file.p->Save(widen(link_path).c_str(), FALSE);
+}
+
+std::optional<Shell::ShortcutTarget> Win32Shell::read_shortcut(const std::string& link_path) {
+  ComPtr<IShellLinkW> link;
+  if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                              reinterpret_cast<void**>(&link.p))))
+    return std::nullopt;
+  ComPtr<IPersistFile> file;
+  if (FAILED(link.p->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file.p))) ||
+      FAILED(file.p->Load(widen(link_path).c_str(), STGM_READ)))
+    return std::nullopt;
+  wchar_t target[MAX_PATH] = {};
+  wchar_t arguments[INFOTIPSIZE] = {};
+  if (FAILED(link.p->GetPath(target, MAX_PATH, nullptr, SLGP_RAWPATH)) ||
+      FAILED(link.p->GetArguments(arguments, INFOTIPSIZE)))
+    return std::nullopt;
+  return ShortcutTarget{narrow(target), narrow(arguments)};
 }
 
 void Win32Shell::set_run_value(const std::string& name, const std::string& data) {

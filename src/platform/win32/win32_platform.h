@@ -5,6 +5,7 @@
 #include "platform/platform.h"
 #include "platform/win32/clock.h"
 #include "platform/win32/codec.h"
+#include "platform/win32/command_link.h"
 #include "platform/win32/desktop.h"
 #include "platform/win32/files.h"
 #include "platform/win32/hook_libraries.h"
@@ -39,6 +40,7 @@ class Win32Platform : public Platform {
   Ui& ui() override { return ui_; }
   qzr::HookLibraries& hook_libraries() override { return hooks_; }
   Shell& shell() override { return shell_; }
+  CommandLink& command_link() override { return link_; }
   std::string executable_path() override;
   uint64_t random_seed() override;
 
@@ -51,6 +53,7 @@ class Win32Platform : public Platform {
   Win32Ui ui_{*this};
   Win32HookLibraries hooks_;
   Win32Shell shell_;
+  Win32CommandLink link_;
 };
 
 }  // namespace qzr::win32

@@ -7,8 +7,9 @@
 
 namespace qzr::e2e {
 
-ChildProcess::ChildProcess(const std::wstring& exe, const std::wstring& cwd) {
+ChildProcess::ChildProcess(const std::wstring& exe, const std::wstring& cwd, const std::wstring& arguments) {
   std::wstring command = L"\"" + exe + L"\"";
+  if (!arguments.empty()) command += L" " + arguments;
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info{};

@@ -12,8 +12,9 @@ namespace qzr::e2e {
 class ChildProcess {
  public:
   ChildProcess() = default;
-  // Starts exe (full path) with working directory cwd; throws when Windows refuses.
-  ChildProcess(const std::wstring& exe, const std::wstring& cwd);
+  // Starts exe (full path) with working directory cwd and the arguments after its quoted name;
+  // throws when Windows refuses.
+  ChildProcess(const std::wstring& exe, const std::wstring& cwd, const std::wstring& arguments = L"");
   ~ChildProcess();  // terminates the process if it still runs
   ChildProcess(ChildProcess&& other) noexcept;
   ChildProcess& operator=(ChildProcess&& other) noexcept;

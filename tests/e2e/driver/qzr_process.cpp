@@ -57,7 +57,7 @@ std::wstring built_program_path() {
   return path;
 }
 
-QzrProcess::QzrProcess(const std::vector<ProgramFile>& files, const std::wstring& base)
+QzrProcess::QzrProcess(const std::vector<ProgramFile>& files, const std::wstring& base, const std::wstring& arguments)
     : folder_(fresh_folder(base)) {
   const fs::path built = built_program_path();
   fs::copy_file(built, fs::path(folder_) / L"QZR.exe");
@@ -76,7 +76,7 @@ QzrProcess::QzrProcess(const std::vector<ProgramFile>& files, const std::wstring
   if (!wait_until([] { return !main_window_exists(); }))
     throw std::runtime_error("another QZR main window is still open");
   // Started from another folder than its own: the program must find its files by its own path.
-  process_ = ChildProcess(program(), fs::path(folder_).parent_path().wstring());
+  process_ = ChildProcess(program(), fs::path(folder_).parent_path().wstring(), arguments);
 }
 
 QzrProcess::~QzrProcess() {

@@ -30,8 +30,10 @@ std::wstring built_program_path();
 
 class QzrProcess {
  public:
-  // base: where to make the program's folder; the temporary folder when empty.
-  explicit QzrProcess(const std::vector<ProgramFile>& files = {}, const std::wstring& base = L"");
+  // base: where to make the program's folder; the temporary folder when empty. arguments: the
+  // command line after the program's name.
+  explicit QzrProcess(const std::vector<ProgramFile>& files = {}, const std::wstring& base = L"",
+                      const std::wstring& arguments = L"");
   ~QzrProcess();
   QzrProcess(const QzrProcess&) = delete;
   QzrProcess& operator=(const QzrProcess&) = delete;
@@ -42,6 +44,7 @@ class QzrProcess {
   bool wait_exit(std::chrono::milliseconds timeout = kDefaultTimeout) const {
     return process_.wait_exit(timeout);
   }
+  DWORD exit_code() const { return process_.exit_code(); }
   const std::wstring& folder() const { return folder_; }
   std::wstring program() const { return folder_ + L"\\QZR.exe"; }
 
